@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds everything in the release configuration and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+preset=${1:-release}
+cmake --preset "$preset"
+cmake --build --preset "$preset"
+QT_QPA_PLATFORM=offscreen ctest --preset "$preset"

@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+
+#include "dib256.h"
+#include "world.h"
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 400;
+
+// Values of DrawFlags: what a column filler does in each column besides stepping its edges.
+inline constexpr int32_t kDrawFloor = 1;
+inline constexpr int32_t kDrawCeiling = 2;
+inline constexpr int32_t kClipBottomUp = 8;
+inline constexpr int32_t kClipTopDown = 16;
+
+// The software renderer: walks the level's BSP tree front to back and draws one frame into
+// a 640 x 400 frame buffer. It reads the viewer and the assets from the world and keeps its
+// working state in the record below, through which its stages hand values to each other.
+class TRenderer {
+ public:
+  TRenderer(const TWorld& world, TDIB256& dib);
+
+  // One complete frame: BeginFrame, the tree walk from record 0, the weapon overlay.
+  void RenderView();
+
+  // Stages of a frame, each in its own source file.
+  void BeginFrame();
+  void DrawGun();
+  void DrawSpan(uint16_t X, uint16_t Y, uint16_t Count);
+  void CeilingSpan(int32_t X, int32_t Y, uint16_t Count);
+  void FloorSpan(int32_t X, int32_t Y, uint16_t Count);
+  void DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
+  void FillFront(int32_t FromX, int32_t ToX, float Num, float Den);
+  void DrawSegFront(int32_t Index);
+  void FillBack(int32_t FromX, int32_t ToX);
+  void DrawSegBack(int32_t Index);
+  void WalkNode(int32_t Index);
+
+  const TWorld& World;
+
+  // The renderer record.
+  TDIB256* DIB;
+  float CosA = 0, SinA = 0;
+  float PosX256 = 0, PosY256 = 0;
+  int32_t OpenColumns = 0;
+  int32_t ClipTop[kScreenWidth] = {};
+  int32_t ClipBottom[kScreenWidth] = {};
+  uint16_t SpanStepU = 0, SpanStepV = 0;  // 8.8 fixed point
+  uint16_t SpanU = 0, SpanV = 0;
+  const uint8_t* ShadeRow = nullptr;
+  const uint8_t* WallTexture = nullptr;
+  const uint8_t* TexColumn = nullptr;
+  const uint8_t* FloorTexture = nullptr;
+  const uint8_t* CeilingTexture = nullptr;
+  const uint8_t* SpanTexture = nullptr;
+  int32_t SegTexX = 0, SegTexY = 0;
+  int32_t CeilAbove = 0, FloorBelow = 0;
+  float CeilSin = 0, CeilCos = 0, FloorSin = 0, FloorCos = 0;
+  float RotX = 0;
+  float VX1 = 0, VZ1 = 0, VX2 = 0, VZ2 = 0;
+  float EdgeDZ = 0;
+  float Det = 0;
+  float EdgeDX = 0;
+  float DX = 0, DZ = 0;
+  float UStep = 0, DenStep = 0;
+  float TopY = 0, BottomY = 0;
+  float TopStep = 0, BottomStep = 0;
+  int32_t DrawFlags = 0;
+};
