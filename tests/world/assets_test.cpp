@@ -1,0 +1,149 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "errors.h"
+#include "world_fixture.h"
+
+namespace {
+
+// The light table straight from its definition, without the double-precision pre-test.
+void ReferenceLightTable(const std::array<uint8_t, kPaletteBytes>& p, uint8_t* table) {
+  for (int s = 0; s < kLightLevels; ++s) {
+    const auto f = static_cast<float>(s / 254.0);
+    for (int c = 0; c < 256; ++c) {
+      const long double r = static_cast<float>(p[3 * c] * f), g = static_cast<float>(p[3 * c + 1] * f),
+                        b = static_cast<float>(p[3 * c + 2] * f);
+      float best = 196605.0f;
+      int index = 0;
+      for (int k = 0; k < 256; ++k) {
+        const long double dr = r - p[3 * k], dg = g - p[3 * k + 1], db = b - p[3 * k + 2];
+        const auto d = static_cast<float>((dr * dr + dg * dg) + db * db);
+        if (d < best) best = d, index = k;
+      }
+      table[s * 256 + c] = static_cast<uint8_t>(index);
+    }
+  }
+}
+
+TEST(LightTable, MatchesItsDefinitionOnVariedPalettes) {
+  std::mt19937 rng(7);
+  for (int trial = 0; trial < 3; ++trial) {
+    std::array<uint8_t, kPaletteBytes> pal;
+    // Few distinct values make many ties, which the lowest index must win.
+    const int range = trial == 0 ? 64 : trial == 1 ? 4 : 256;
+    for (auto& v : pal) v = static_cast<uint8_t>(rng() % range);
+    std::vector<uint8_t> fast(kLightTableBytes), ref(kLightTableBytes);
+    ComputeLightTable(pal, fast.data());
+    ReferenceLightTable(pal, ref.data());
+    EXPECT_EQ(fast, ref) << "trial " << trial;
+  }
+}
+
+TEST(LightTable, FullBrightnessAndDarkestRows) {
+  std::array<uint8_t, kPaletteBytes> pal{};
+  for (int c = 0; c < 256; ++c) {
+    pal[3 * c] = static_cast<uint8_t>(c % 64);
+    pal[3 * c + 1] = static_cast<uint8_t>(c / 64 * 20);
+    pal[3 * c + 2] = static_cast<uint8_t>(c % 7);
+  }
+  // Entry 200 repeats entry 3; entries 9 and 17 are the only black ones.
+  for (int i = 0; i < 3; ++i) pal[600 + i] = pal[9 + i];
+  pal[0] = pal[1] = pal[2] = 5;
+  pal[27] = pal[28] = pal[29] = 0;
+  pal[51] = pal[52] = pal[53] = 0;
+  std::vector<uint8_t> t(kLightTableBytes);
+  ComputeLightTable(pal, t.data());
+  for (int c = 0; c < 256; ++c) {
+    int first = c;
+    for (int k = 0; k < c; ++k)
+      if (pal[3 * k] == pal[3 * c] && pal[3 * k + 1] == pal[3 * c + 1] && pal[3 * k + 2] == pal[3 * c + 2]) {
+        first = k;
+        break;
+      }
+    EXPECT_EQ(t[254 * 256 + c], first) << c;
+    EXPECT_EQ(t[c], 9) << c;  // the lowest index among the entries nearest black
+  }
+  EXPECT_EQ(t[254 * 256 + 200], 3);
+}
+
+TEST_F(WorldDirTest, PaletteComputesAndSavesTheTableOnceThenReadsIt) {
+  TWorld w;
+  w.LoadPalette();
+  ASSERT_EQ(std::filesystem::file_size("PALTBL.DAT"), static_cast<uintmax_t>(kLightTableBytes));
+  std::vector<uint8_t> expected(kLightTableBytes);
+  ComputeLightTable(w.Palette, expected.data());
+  EXPECT_EQ(std::vector<uint8_t>(w.LightTable.get(), w.LightTable.get() + kLightTableBytes), expected);
+  EXPECT_EQ(Read("PALTBL.DAT"), std::string(expected.begin(), expected.end()));
+  EXPECT_EQ(w.Palette[3], Read("TEXTURES.PAL")[3]);
+
+  // A second start reads the file as it is, without comparing it with the palette.
+  Write("PALTBL.DAT", std::string(kLightTableBytes, '\x07'));
+  const auto before = std::filesystem::last_write_time("PALTBL.DAT");
+  TWorld again;
+  again.LoadPalette();
+  EXPECT_EQ(again.LightTable[12345], 7);
+  EXPECT_EQ(std::filesystem::last_write_time("PALTBL.DAT"), before);
+  // Nothing but the table itself was left behind.
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(".")) files += e.path().filename().string().rfind("PALTBL", 0) == 0;
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(WorldDirTest, ShortAssetFilesRaiseCode100) {
+  const std::string palette = Read("TEXTURES.PAL");
+  for (const char* name : {"PALTBL.DAT", "TEXTURES.PAL"}) {
+    Write("TEXTURES.PAL", palette);
+    Write(name, std::string(100, 'x'));
+    TWorld w;
+    try {
+      w.LoadPalette();
+      ADD_FAILURE() << name;
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Code(), 100) << name;
+      EXPECT_EQ(e.File(), name);
+    }
+    // A short table is not recomputed.
+    EXPECT_EQ(std::filesystem::file_size(name), 100u);
+  }
+}
+
+TEST_F(WorldDirTest, ImagesAreReadRawFromByte1078) {
+  // A header that claims another size and depth is not looked at.
+  std::string gun = "BM" + std::string(1076, '\xff');
+  for (int i = 0; i < kGunImageBytes; ++i) gun += static_cast<char>(i % 251);
+  Write("GUN.BMP", gun + "trailing bytes never read");
+  TWorld w;
+  w.LoadGun();
+  EXPECT_EQ(w.GunImage[0], 0);
+  EXPECT_EQ(w.GunImage[kGunImageBytes - 1], (kGunImageBytes - 1) % 251);
+}
+
+TEST_F(WorldDirTest, ReadOnlyAssetsLoadInReadOnlyMode) {
+  Write("level1.bsp", "1 0 0 0 0\r\n0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n");
+  TWorld once;
+  once.LevelName = "level1.bsp";
+  once.LoadPalette();  // writes PALTBL.DAT
+  for (const char* f : {"GUN.BMP", "WALL00.BMP", "FLOOR00.BMP", "TEXTURES.PAL", "PALTBL.DAT", "level1.bsp"})
+    chmod(f, 0444);
+  TWorld w;
+  w.LevelName = "level1.bsp";
+  w.AssetOpenMode = TFileMode::ReadOnly;
+  EXPECT_NO_THROW(w.LoadLevel());
+  EXPECT_NO_THROW(w.LoadPalette());
+  if (geteuid() != 0) {
+    // Opening for writing would be refused (root is never refused, so this runs as a user only).
+    TWorld rw;
+    rw.LevelName = "level1.bsp";
+    try {
+      rw.LoadLevel();
+      ADD_FAILURE() << "read/write open of a read-only file succeeded";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Code(), 5);
+    }
+  }
+}
+
+}  // namespace

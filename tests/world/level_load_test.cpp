@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "errors.h"
+#include "world_fixture.h"
+
+namespace {
+
+class LevelLoad : public WorldDirTest {
+ protected:
+  // Loads `text` as level1.bsp; returns the error report, or "" on success.
+  std::string Load(const std::string& text) {
+    Write("level1.bsp", text);
+    world_.LevelName = "level1.bsp";
+    try {
+      world_.LoadLevel();
+      return "";
+    } catch (const EStartupError& e) {
+      return e.what();
+    }
+  }
+  static std::string Rec(const std::string& fields) { return fields + "\r\n"; }
+  TWorld world_;
+};
+
+TEST_F(LevelLoad, OneSolidWall) {
+  ASSERT_EQ(Load("1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n"), "");
+  ASSERT_EQ(world_.SegCount, 1);
+  const TSeg& s = world_.Segs[0];
+  EXPECT_EQ(s.X1, -10);
+  EXPECT_EQ(s.Y2, 100);
+  EXPECT_EQ(s.FrontCeiling, 64);
+  EXPECT_EQ(s.Length, 20);
+  EXPECT_EQ(world_.PlayerX, 0);
+  EXPECT_EQ(world_.EyeZ, 32);
+  EXPECT_EQ(world_.Heading, 0);
+  EXPECT_EQ(world_.HorizonShift, 0);
+  ASSERT_NE(world_.WallTextures[0], nullptr);
+  ASSERT_NE(world_.FlatTextures[0], nullptr);
+  EXPECT_EQ(world_.WallTextures[0][0], 10);  // pixels from byte 1078 on
+  EXPECT_EQ(world_.FlatTextures[0][5], 25);
+  EXPECT_EQ(world_.GunImage[0], 1);
+  for (int i = 1; i < 10; ++i) {
+    EXPECT_EQ(world_.WallTextures[i], nullptr);
+    EXPECT_EQ(world_.FlatTextures[i], nullptr);
+  }
+}
+
+TEST_F(LevelLoad, LengthIsTheRoundedEuclideanLength) {
+  const struct {
+    const char* ends;
+    int32_t length;
+  } cases[] = {{"0 0 3 4", 5}, {"0 0 1 1", 1}, {"0 0 2 3", 4}, {"7 7 7 7", 0},
+               {"0 0 -3 0", 3},
+               {"-2147483647 0 2147483647 0", 2},  // the differences wrap at 32 bits
+               {"0 0 2147483647 2147483647", -1}};
+  for (const auto& c : cases) {
+    const std::string report = Load(Rec("1 0 0 0 0") + Rec(std::string(c.ends) + " 0 0 0 0 0 0 0 0 0 0 0 0 0"));
+    if (c.length < 0) {
+      // The length does not fit a 32-bit integer.
+      EXPECT_NE(report.find("Invalid floating point operation"), std::string::npos) << report;
+    } else {
+      ASSERT_EQ(report, "") << c.ends;
+      EXPECT_EQ(world_.Segs[0].Length, c.length) << c.ends;
+    }
+  }
+}
+
+TEST_F(LevelLoad, HeadingKeepsItsLowEightBits) {
+  for (auto [text, heading] : {std::pair{"300", 44}, {"-1", 255}, {"$1FF", 255}, {"128", 128}}) {
+    ASSERT_EQ(Load(Rec(std::string("1 0 0 0 ") + text) + Rec("0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0")), "");
+    EXPECT_EQ(world_.Heading, heading) << text;
+  }
+}
+
+TEST_F(LevelLoad, ShortFileGivesZeroRecordsAndLineFeedFileToo) {
+  ASSERT_EQ(Load(Rec("3 5 6 7 8") + Rec("1 2 3 4 0 0 0 0 2 3 0 0 0 0 0 0 0")), "");
+  EXPECT_EQ(world_.SegCount, 3);
+  EXPECT_EQ(world_.Segs[0].X1, 1);
+  EXPECT_EQ(world_.Segs[2].X1, 0);
+  EXPECT_EQ(world_.Segs[2].Length, 0);
+  EXPECT_NE(world_.WallTextures[2], nullptr);
+  EXPECT_NE(world_.WallTextures[0], nullptr);  // named by the zero records
+
+  // Lines ending in LF alone: the header, then records that are all zeros.
+  ASSERT_EQ(Load("2 5 6 7 8\n1 2 3 4 0 0 0 0 2 3 0 0 0 0 0 0 0\n"), "");
+  EXPECT_EQ(world_.PlayerX, 5);
+  EXPECT_EQ(world_.Segs[0].X1, 0);
+  EXPECT_EQ(world_.Segs[1].X2, 0);
+}
+
+TEST_F(LevelLoad, EachSlotIsReadOnceAtItsFirstRecord) {
+  ASSERT_EQ(Load(Rec("3 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 3 1 1 1 1 0 0 0 0") +
+                 Rec("0 0 2 0 0 0 0 0 3 1 1 1 1 0 0 0 0") + Rec("0 0 3 0 0 0 0 0 0 1 1 1 1 0 0 0 0")),
+            "");
+  // Replacing the file after loading shows whether the slot is read again: it is not.
+  WriteImage("WALL03.BMP", kWallTextureBytes, 99);
+  world_.LoadWallTexture(3);
+  EXPECT_EQ(world_.WallTextures[3][0], 13);
+  EXPECT_NE(world_.WallTextures[0], nullptr);
+  EXPECT_EQ(world_.WallTextures[1], nullptr);
+  EXPECT_EQ(world_.FlatTextures[0], nullptr);
+  EXPECT_NE(world_.FlatTextures[1], nullptr);
+}
+
+TEST_F(LevelLoad, FailuresAndWhenTheyArise) {
+  // Malformed number in a record: raised after its line, before any of its textures.
+  EXPECT_EQ(Load(Rec("2 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 1 1 1 1 1 0 0 0 0") +
+                 Rec("0 0 1 0 0 0 0 0 2 2 2 2 2 0 0 0 17;x")),
+            "I/O error 106: Invalid numeric format: level1.bsp");
+  EXPECT_NE(world_.WallTextures[1], nullptr);
+  EXPECT_EQ(world_.WallTextures[2], nullptr);
+
+  // A missing texture is reported while its record is handled, after earlier textures.
+  std::filesystem::remove("FLOOR04.BMP");
+  EXPECT_EQ(Load(Rec("3 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 1 1 1 1 1 0 0 0 0") +
+                 Rec("0 0 1 0 0 0 0 0 2 3 4 3 3 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 5 5 5 5 5 0 0 0 0")),
+            "I/O error 2: File not found: FLOOR04.BMP");
+  EXPECT_NE(world_.WallTextures[2], nullptr);
+  EXPECT_NE(world_.FlatTextures[3], nullptr);
+  EXPECT_EQ(world_.WallTextures[5], nullptr);
+
+  // Malformed header: raised after the header line.
+  EXPECT_EQ(Load(Rec("1 0 0 0 x") + Rec("0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0")),
+            "I/O error 106: Invalid numeric format: level1.bsp");
+
+  // A texture shorter than 1078 + its pixels.
+  Write("WALL07.BMP", std::string(2000, 'x'));
+  EXPECT_EQ(Load(Rec("1 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 7 0 0 0 0 0 0 0 0")),
+            "I/O error 100: Read past end of file (file too short): WALL07.BMP");
+}
+
+TEST_F(LevelLoad, MissingGunIsReportedBeforeTheMissingLevel) {
+  std::filesystem::remove("GUN.BMP");
+  world_.LevelName = "absent.bsp";
+  try {
+    world_.LoadLevel();
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Code(), 2);
+    EXPECT_EQ(e.File(), "GUN.BMP");
+  }
+  WriteImage("GUN.BMP", kGunImageBytes, 1);
+  try {
+    world_.LoadLevel();
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(std::string(e.what()), "I/O error 2: File not found: absent.bsp");
+  }
+}
+
+TEST_F(LevelLoad, RefusesLevelsTheRendererCannotWalk) {
+  const std::string ok = "0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 ";
+  const struct {
+    std::string level;
+    const char* report;
+  } cases[] = {
+      {Rec("0 0 0 0 0"), "Invalid level: level1.bsp: SegCount is 0; a level needs at least one record"},
+      {Rec("-4 0 0 0 0"), "Invalid level: level1.bsp: SegCount is -4; a level needs at least one record"},
+      {Rec("29826162 0 0 0 0"),
+       "Invalid level: level1.bsp: SegCount is 29826162; the segment table would not fit 2147483647 bytes"},
+      {Rec("2 0 0 0 0") + Rec(ok + "0 0") + Rec("0 0 1 0 0 0 0 0 0 0 10 0 0 0 0 0 0"),
+       "Invalid level: level1.bsp: record 1: FrontCeilTex is 10, must be 0..9"},
+      {Rec("1 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 -1 0 0 0 0 0 0 0 0"),
+       "Invalid level: level1.bsp: record 0: WallTex is -1, must be 0..9"},
+      {Rec("2 0 0 0 0") + Rec(ok + "0 2") + Rec(ok + "0 0"),
+       "Invalid level: level1.bsp: record 0: FrontChild is 2, must be below SegCount 2"},
+      {Rec("3 0 0 0 0") + Rec(ok + "1 2") + Rec(ok + "2 0") + Rec(ok + "0 0"),
+       "Invalid level: level1.bsp: record 1: BackChild names record 2, which record 0 already names as a child"},
+      {Rec("3 0 0 0 0") + Rec(ok + "0 0") + Rec(ok + "2 0") + Rec(ok + "0 1"),
+       "Invalid level: level1.bsp: record 1 is its own descendant: the child links form a cycle"},
+      {Rec("2 0 0 0 0") + Rec(ok + "0 0") + Rec(ok + "0 1"),
+       "Invalid level: level1.bsp: record 1 is its own descendant: the child links form a cycle"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Load(c.level), c.report);
+
+  // A slot refusal comes before any texture of its record is loaded.
+  EXPECT_NE(Load(Rec("1 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 4 0 0 12 0 0 0 0 0")), "");
+  EXPECT_EQ(world_.WallTextures[4], nullptr);
+
+  // Negative children mean no subtree, and unreached records are allowed.
+  EXPECT_EQ(Load(Rec("3 0 0 0 0") + Rec(ok + "-1 -5") + Rec(ok + "0 2") + Rec(ok + "0 0")), "");
+}
+
+}  // namespace
