@@ -1,0 +1,89 @@
+// o2vrax-world-bench: times the light table computation and the loading of a large level.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "world.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void BenchLightTable(int runs) {
+  std::array<uint8_t, kPaletteBytes> pal;
+  std::mt19937 rng(1);
+  for (auto& v : pal) v = static_cast<uint8_t>(rng() % 64);
+  std::vector<uint8_t> table(kLightTableBytes);
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto t0 = Clock::now();
+    ComputeLightTable(pal, table.data());
+    times.push_back(Ms(Clock::now() - t0));
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("light table: %d runs, median %.1f ms, min %.1f ms, max %.1f ms\n", runs, times[times.size() / 2],
+              times.front(), times.back());
+}
+
+// A level of `records` random records in a temporary directory with minimal asset files.
+std::filesystem::path WriteLargeLevel(int records) {
+  char templ[] = "/tmp/o2vrax-bench-XXXXXX";
+  std::filesystem::path dir = mkdtemp(templ);
+  auto image = [&](const std::string& name, size_t pixels) {
+    std::ofstream(dir / name, std::ios::binary) << std::string(kBmpPixelOffset + pixels, '\1');
+  };
+  image("GUN.BMP", kGunImageBytes);
+  for (int i = 0; i < 10; ++i) {
+    image("WALL0" + std::to_string(i) + ".BMP", kWallTextureBytes);
+    image("FLOOR0" + std::to_string(i) + ".BMP", kFlatTextureBytes);
+  }
+  std::ofstream out(dir / "big.bsp", std::ios::binary);
+  out << records << " 0 0 32 0\r\n";
+  std::mt19937 rng(2);
+  auto coord = [&] { return static_cast<int>(rng() % 65535) - 32767; };
+  for (int i = 0; i < records; ++i) {
+    // A chain: each record's front child is the next one.
+    out << coord() << ' ' << coord() << ' ' << coord() << ' ' << coord() << " 0 16 112 128 " << rng() % 10
+        << ' ' << rng() % 10 << ' ' << rng() % 10 << ' ' << rng() % 10 << ' ' << rng() % 10 << ' ' << rng() % 128
+        << ' ' << rng() % 128 << " 0 " << (i + 1 < records ? i + 1 : 0) << "\r\n";
+  }
+  return dir;
+}
+
+void BenchLoad(int records, int runs) {
+  const auto dir = WriteLargeLevel(records);
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const double mb = static_cast<double>(std::filesystem::file_size("big.bsp")) / 1e6;
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    TWorld w;
+    w.LevelName = "big.bsp";
+    const auto t0 = Clock::now();
+    w.LoadLevel();
+    times.push_back(Ms(Clock::now() - t0));
+  }
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
+  std::sort(times.begin(), times.end());
+  const double median = times[times.size() / 2];
+  std::printf("level load: %d records, %.1f MB, median %.1f ms over %d runs: %.0f MB/s, %.1f M records/s\n",
+              records, mb, median, runs, mb / (median / 1000), records / (median / 1000) / 1e6);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int records = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  BenchLightTable(9);
+  BenchLoad(records, 5);
+  return 0;
+}
