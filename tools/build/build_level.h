@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "bsp_build.h"
+#include "level_audit.h"
+#include "level_file.h"
+#include "map.h"
+#include "wall_records.h"
+
+// Everything one build makes from a map, kept for statistics and tests.
+struct TBuild {
+  TMap Map;                        // checked, with every edge facing into its sector
+  std::vector<TWallRecord> Walls;  // the records before the tree cut them
+  TBspResult Tree;
+  TLevel Level;
+  TTreeStats Stats;
+  double Seconds = 0;  // parse, check, walls and tree
+};
+
+// Raises EMapError for a bad map, and std::logic_error should the tree it made not be a
+// proper partition.
+TBuild BuildLevel(const std::string& mapText, const std::string& file, const TBspOptions& options = {});
