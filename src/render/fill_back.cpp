@@ -1,1 +1,17 @@
-// (being written)
+// Column loop for an opening seen from behind: no wall, only the floor below and the ceiling
+// above the opening, after which each column's window is narrowed to the opening.
+#include "flat_regions.h"
+#include "renderer.h"
+
+using namespace render;
+
+void TRenderer::FillBack(int32_t FromX, int32_t ToX) {
+  // The regions keep separate start arrays for the ceiling and the floor: with a single shared
+  // one, a ceiling move could restart rows still pending in the floor region and lose their
+  // floor spans. Columns closed here are not counted in OpenColumns.
+  const auto openColumn = [&](int32_t col, TFlatRegions::TRows rows) {
+    if ((DrawFlags & kClipTopDown) && ClipTop[col] < rows.Top) ClipTop[col] = rows.Top;
+    if ((DrawFlags & kClipBottomUp) && ClipBottom[col] > rows.Bottom) ClipBottom[col] = rows.Bottom;
+  };
+  FillColumns(*this, FromX, ToX, openColumn, [] {});
+}

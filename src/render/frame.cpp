@@ -1,1 +1,49 @@
-// (being written)
+// Frame set-up, the weapon overlay and the whole frame.
+#include <cmath>
+
+#include "numerics.h"
+#include "renderer.h"
+
+using render::Shl8;
+
+TRenderer::TRenderer(const TWorld& world, TDIB256& dib) : World(world), DIB(&dib) {}
+
+namespace {
+// Pi to the 64-bit significand of long double, so that headings facing along an axis give
+// the cosine and sine of the exact multiple of pi / 64 as closely as the format allows.
+constexpr long double kPi = 3.14159265358979323846264338327950288L;
+}  // namespace
+
+void TRenderer::BeginFrame() {
+  const long double angle = static_cast<long double>(2 * static_cast<int32_t>(World.Heading)) * kPi *
+                            (1.0L / 128.0L);
+  CosA = static_cast<float>(std::cos(angle));
+  SinA = static_cast<float>(std::sin(angle));
+  PosX256 = static_cast<float>(Shl8(World.PlayerX));
+  PosY256 = static_cast<float>(Shl8(World.PlayerY));
+  OpenColumns = kScreenWidth;
+  for (int i = 0; i < kScreenWidth; ++i) {
+    ClipTop[i] = 0;
+    ClipBottom[i] = kScreenHeight;
+  }
+}
+
+namespace {
+constexpr int32_t kGunLeft = 281, kGunTop = 340;
+constexpr int32_t kGunColumns = 79, kGunRows = 60;  // the image's stored rows become columns
+constexpr uint8_t kTransparent = 255;
+}  // namespace
+
+void TRenderer::DrawGun() {
+  for (int32_t i = 0; i < kGunRows; ++i)
+    for (int32_t j = 0; j < kGunColumns; ++j) {
+      const uint8_t c = World.GunImage[static_cast<size_t>(j * kGunRows + i)];
+      if (c != kTransparent) DIB->PutPixel(kGunLeft + j, kGunTop + i, c);
+    }
+}
+
+void TRenderer::RenderView() {
+  BeginFrame();
+  WalkNode(0);
+  DrawGun();
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "dib256.h"
 #include "world.h"
@@ -12,6 +13,16 @@ inline constexpr int32_t kDrawFloor = 1;
 inline constexpr int32_t kDrawCeiling = 2;
 inline constexpr int32_t kClipBottomUp = 8;
 inline constexpr int32_t kClipTopDown = 16;
+
+// Receives the drawing calls of the span and column drawers, for tools and tests that want to
+// see how a frame was put together. Called once per span or wall column, never per pixel.
+class TDrawListener {
+ public:
+  virtual ~TDrawListener() = default;
+  virtual void Span(bool ceiling, int32_t X, int32_t Y, uint16_t Count) = 0;
+  virtual void WallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) = 0;
+  virtual void Segment(bool front, int32_t Index) = 0;
+};
 
 // The software renderer: walks the level's BSP tree front to back and draws one frame into
 // a 640 x 400 frame buffer. It reads the viewer and the assets from the world and keeps its
@@ -35,6 +46,14 @@ class TRenderer {
   void FillBack(int32_t FromX, int32_t ToX);
   void DrawSegBack(int32_t Index);
   void WalkNode(int32_t Index);
+
+  // Steps shared by DrawSegFront and DrawSegBack. ProjectEnds moves the ends (AX, AY) and
+  // (BX, BY) into view space and projects them; it returns false when nothing of the segment
+  // can be on the screen. SetEdges prepares the edge lines at heights hT and hB relative to
+  // the eye; SetFlats the floor and ceiling below and above the piece.
+  bool ProjectEnds(int32_t AX, int32_t AY, int32_t BX, int32_t BY, float& SX1, float& SX2);
+  void SetEdges(int32_t hT, int32_t hB, float SX1);
+  void SetFlats(int32_t CeilingHeight, int32_t FloorHeight, int32_t CeilTex, int32_t FloorTex);
 
   const TWorld& World;
 
@@ -66,4 +85,18 @@ class TRenderer {
   float TopY = 0, BottomY = 0;
   float TopStep = 0, BottomStep = 0;
   int32_t DrawFlags = 0;
+
+  // Optional observer of the drawing calls; nullptr (the default) costs one test per call.
+  TDrawListener* Listener = nullptr;
+
+ private:
+  // The tree walk's own stack, kept between frames so that a frame allocates nothing once it
+  // has grown to the depth of the tree.
+  struct TWalkFrame {
+    int32_t Index;
+    bool Entered;     // the side test has been made and the near subtree entered
+    bool Front;       // the viewer is on the record's front side
+    bool NearWalked;  // a near subtree exists and was walked
+  };
+  std::vector<TWalkFrame> WalkStack;
 };

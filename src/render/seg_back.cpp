@@ -1,1 +1,25 @@
-// (being written)
+// Set-up of a segment seen from behind: no wall, only the floor and ceiling of the viewer's
+// space around the opening.
+#include "numerics.h"
+#include "renderer.h"
+#include "side_test.h"
+
+using namespace render;
+
+void TRenderer::DrawSegBack(int32_t Index) {
+  if (Listener) Listener->Segment(false, Index);
+  const TSeg& s = World.Segs[static_cast<size_t>(Index)];
+  if (s.BackFloor == s.BackCeiling) return;  // walls are one-sided
+  // A viewer on the segment's line sees it edge-on. Rounding leaves a tiny Det instead of 0
+  // there, whose edges would be drawn across the screen.
+  if (SideProducts(s, World.PlayerX, World.PlayerY).OnLine()) return;
+
+  // Seen from behind the ends appear in the opposite order; the first end stays the left one.
+  float sx1, sx2;
+  if (!ProjectEnds(s.X2, s.Y2, s.X1, s.Y1, sx1, sx2)) return;
+
+  SetEdges(Sub32(s.BackCeiling, World.EyeZ), Sub32(s.BackFloor, World.EyeZ), sx1);
+  SetFlats(s.BackCeiling, s.BackFloor, s.BackCeilTex, s.BackFloorTex);
+  DrawFlags = kDrawFloor | kClipBottomUp | kDrawCeiling | kClipTopDown;
+  FillBack(NearestRow(sx1), NearestRow(sx2));
+}

@@ -1,1 +1,37 @@
-// (being written)
+// Set-up of a segment seen from its front: a solid wall in one pass, or the lower and the
+// upper wall of an opening in two.
+#include "numerics.h"
+#include "renderer.h"
+
+using namespace render;
+
+void TRenderer::DrawSegFront(int32_t Index) {
+  if (Listener) Listener->Segment(true, Index);
+  const TSeg& s = World.Segs[static_cast<size_t>(Index)];
+  float sx1, sx2;
+  if (!ProjectEnds(s.X1, s.Y1, s.X2, s.Y2, sx1, sx2)) return;
+
+  const bool solid = s.BackFloor == s.BackCeiling;
+  DrawFlags = solid ? kDrawFloor | kClipBottomUp | kDrawCeiling | kClipTopDown : kDrawFloor | kClipBottomUp;
+  SetEdges(Sub32(solid ? s.FrontCeiling : s.BackFloor, World.EyeZ), Sub32(s.FrontFloor, World.EyeZ), sx1);
+
+  WallTexture = World.WallTextures[static_cast<size_t>(s.WallTex)].get();
+  SetFlats(s.FrontCeiling, s.FrontFloor, s.FrontCeilTex, s.FrontFloorTex);
+  SegTexX = s.TexX;
+  SegTexY = s.TexY;
+
+  // Num / Den is the distance along the wall from its first end, Det / Den the size of a pixel
+  // at the wall's depth; both are linear in the column.
+  const float num = Single((320.0 * VX1 - static_cast<double>(sx1) * VZ1) * s.Length);
+  const float den = Single(static_cast<double>(sx1) * DZ - 320.0 * DX);
+  UStep = Single(static_cast<double>(Neg32(s.Length)) * VZ1);
+  DenStep = DZ;
+
+  const int32_t fromX = NearestRow(sx1), toX = NearestRow(sx2);
+  FillFront(fromX, toX, num, den);
+  if (solid) return;
+
+  SetEdges(Sub32(s.FrontCeiling, World.EyeZ), Sub32(s.BackCeiling, World.EyeZ), sx1);
+  DrawFlags = kDrawCeiling | kClipTopDown;
+  FillFront(fromX, toX, num, den);
+}

@@ -1,1 +1,114 @@
-// (being written)
+// The innermost drawers: flat spans along a screen row, wall slices down a screen column.
+#include <algorithm>
+
+#include "numerics.h"
+#include "renderer.h"
+
+using namespace render;
+
+namespace {
+
+constexpr int32_t kHorizonRow = 200;
+constexpr int32_t kCentreColumn = 320;
+
+// The frame buffer's byte for picture pixel (x, y); rows are stored bottom-up.
+inline uint8_t* PixelAddress(TDIB256& dib, int32_t x, int32_t y) {
+  return dib.Bits() + static_cast<ptrdiff_t>(dib.MaxY() - y) * dib.RowBytes() + x;
+}
+
+// Byte of a 64 x 64 flat at the 8.8 position (u, v); only bits 8..13 of each count.
+inline uint32_t FlatTexel(uint32_t u, uint32_t v) { return ((v >> 2) & 0xFC0u) | ((u >> 8) & 63u); }
+
+}  // namespace
+
+void TRenderer::DrawSpan(uint16_t X, uint16_t Y, uint16_t Count) {
+  const uint8_t* tex = SpanTexture;
+  const uint8_t* shade = ShadeRow;
+  uint32_t u = SpanU, v = SpanV;
+  const uint32_t du = SpanStepU, dv = SpanStepV;
+  if (DIB->Bits() && Y < DIB->Height() && X + Count <= DIB->Width()) {
+    uint8_t* dst = PixelAddress(*DIB, X, Y);
+    for (uint32_t i = 0; i < Count; ++i) {
+      dst[i] = shade[tex[FlatTexel(u, v)]];
+      u += du;
+      v -= dv;
+    }
+  } else {
+    // Partly outside the buffer, or wrapping past column 65535: pixel by pixel.
+    for (uint32_t i = 0; i < Count; ++i) {
+      DIB->PutPixel(static_cast<uint16_t>(X + i), Y, shade[tex[FlatTexel(u, v)]]);
+      u += du;
+      v -= dv;
+    }
+  }
+  SpanU = static_cast<uint16_t>(u);
+  SpanV = static_cast<uint16_t>(v);
+}
+
+namespace {
+
+// One plane's view of a span: everything in which a ceiling span differs from a floor span.
+struct TPlane {
+  int32_t RowDist;   // rows from the horizon towards the plane
+  float Cos, Sin;    // plane height * 256 * CosA, SinA
+  int32_t Height;    // plane height relative to the eye, towards the plane
+  bool Shaded;       // whether the level is computed from the row distance
+  const uint8_t* Texture;
+};
+
+}  // namespace
+
+// Shared by CeilingSpan and FloorSpan: start position, steps and shade of the row.
+static void DrawPlaneSpan(TRenderer& r, const TPlane& p, int32_t X, int32_t Y, uint16_t Count) {
+  if (p.RowDist != 0) {
+    r.SpanStepU = NearestU16(static_cast<double>(p.Cos) / p.RowDist);
+    r.SpanStepV = NearestU16(static_cast<double>(p.Sin) / p.RowDist);
+    // PosX256 and PosY256 hold integers and the steps are integers, so the start position is an
+    // exact integer sum; its low 16 bits do not depend on how the steps are read.
+    const int64_t px = static_cast<int64_t>(r.PosX256), py = static_cast<int64_t>(r.PosY256);
+    const int64_t su = r.SpanStepU, sv = r.SpanStepV, dx = int64_t{X} - kCentreColumn;
+    r.SpanU = static_cast<uint16_t>(static_cast<uint64_t>(px + kCentreColumn * sv + dx * su));
+    r.SpanV = static_cast<uint16_t>(static_cast<uint64_t>(py + kCentreColumn * su - dx * sv));
+  } else {
+    r.SpanStepU = 0;
+    r.SpanStepV = 0;
+    r.SpanU = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosX256)));
+    r.SpanV = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosY256)));
+  }
+  const int32_t level = p.Shaded ? ShadeLevel(512.0 * p.RowDist / p.Height) : kFullBrightness;
+  r.ShadeRow = r.World.LightTable.get() + level * 256;
+  r.SpanTexture = p.Texture;
+  r.DrawSpan(static_cast<uint16_t>(X), static_cast<uint16_t>(Y), Count);
+}
+
+void TRenderer::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
+  if (Listener) Listener->Span(true, X, Y, Count);
+  const int32_t rowDist = Sub32(Add32(kHorizonRow, World.HorizonShift), Y);
+  DrawPlaneSpan(*this, {rowDist, CeilCos, CeilSin, CeilAbove, CeilAbove > 0, CeilingTexture}, X, Y, Count);
+}
+
+void TRenderer::FloorSpan(int32_t X, int32_t Y, uint16_t Count) {
+  if (Listener) Listener->Span(false, X, Y, Count);
+  const int32_t rowDist = Sub32(Sub32(Y, kHorizonRow), World.HorizonShift);
+  DrawPlaneSpan(*this, {rowDist, FloorCos, FloorSin, FloorBelow, FloorBelow != 0, FloorTexture}, X, Y, Count);
+}
+
+void TRenderer::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
+  if (Listener) Listener->WallColumn(X, Y, Count, VStep, V);
+  if (Count <= 0 || !DIB->Bits() || X < 0 || X >= DIB->Width()) return;
+  // Only rows inside the buffer are written; the texture position still advances over the
+  // rows above it.
+  const int64_t first = std::max<int64_t>(Y, 0);
+  const int64_t end = std::min<int64_t>(int64_t{Y} + Count, DIB->Height());
+  if (first >= end) return;
+  uint32_t v = static_cast<uint32_t>(V) + static_cast<uint32_t>(first - Y) * VStep;
+  const uint8_t* column = TexColumn;
+  const uint8_t* shade = ShadeRow;
+  uint8_t* dst = PixelAddress(*DIB, X, static_cast<int32_t>(first));
+  const ptrdiff_t rowStep = DIB->RowBytes();
+  for (int64_t y = first; y < end; ++y) {
+    *dst = shade[column[(v >> 8) & 127u]];
+    dst -= rowStep;
+    v += VStep;
+  }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Number handling shared by the renderer stages. Every float field is stored rounded to
+// single; right-hand sides are evaluated in double from the stored values; conversions to
+// integers round to nearest with ties to even (the default rounding mode).
+#include <cmath>
+#include <cstdint>
+
+namespace render {
+
+inline float Single(double x) { return static_cast<float>(x); }
+
+// 32-bit two's-complement arithmetic that wraps instead of overflowing.
+inline int32_t Wrap32(uint32_t x) { return static_cast<int32_t>(x); }
+inline int32_t Sub32(int32_t a, int32_t b) { return Wrap32(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+inline int32_t Add32(int32_t a, int32_t b) { return Wrap32(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+inline int32_t Neg32(int32_t a) { return Wrap32(0u - static_cast<uint32_t>(a)); }
+inline int32_t Shl8(int32_t a) { return Wrap32(static_cast<uint32_t>(a) << 8); }
+
+// Screen rows and columns. Edges of a segment seen nearly edge-on can lie far outside the
+// 32-bit range (or be NaN after an infinite step); they are saturated to +-2^30, where the
+// clamping against the clip arrays takes over and no later difference of two rows can
+// overflow. Results inside the range are the plain nearest integers.
+inline constexpr double kRowLimit = 1073741824.0;  // 2^30
+inline int32_t NearestRow(double x) {
+  if (std::isnan(x)) return -static_cast<int32_t>(kRowLimit);
+  if (x > kRowLimit) x = kRowLimit;
+  if (x < -kRowLimit) x = -kRowLimit;
+  return static_cast<int32_t>(std::nearbyint(x));
+}
+
+// Texture positions and steps keep only their low bits. The exact low 32 bits of the nearest
+// integer are returned for every finite value (values in the 32-bit range are unchanged);
+// non-finite values give 0.
+inline uint32_t NearestLowBits(double x) {
+  const double r = std::nearbyint(x);
+  if (!std::isfinite(r)) return 0;
+  if (std::fabs(r) < 9.0e15) return static_cast<uint32_t>(static_cast<int64_t>(r));
+  const double m = std::fmod(r, 4294967296.0);  // exact
+  return static_cast<uint32_t>(static_cast<int64_t>(m));
+}
+inline uint16_t NearestU16(double x) { return static_cast<uint16_t>(NearestLowBits(x)); }
+
+// Shade level 0..254 of a quotient: nearest, clamped. NaN counts as below range.
+inline constexpr int32_t kFullBrightness = 254;
+inline int32_t ShadeLevel(double q) {
+  if (!(q >= 0.0)) return 0;
+  if (q > kFullBrightness) return kFullBrightness;
+  return static_cast<int32_t>(std::nearbyint(q));
+}
+
+}  // namespace render

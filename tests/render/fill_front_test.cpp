@@ -1,0 +1,204 @@
+// The front-face column filler: wall slices, region bookkeeping, clips and OpenColumns.
+#include <cmath>
+
+#include "render_fixture.h"
+
+namespace render_test {
+namespace {
+
+class FillFrontTest : public RenderFixture {
+ protected:
+  FillFrontTest() {
+    World.EyeZ = 0;
+    R->BeginFrame();
+    R->Listener = &Recorder;
+    R->WallTexture = World.WallTextures[0].get();
+    R->FloorTexture = World.FlatTextures[0].get();
+    R->CeilingTexture = World.FlatTextures[1].get();
+    R->CeilAbove = 64;
+    R->FloorBelow = 64;
+    R->Det = 1;  // with Den 1: one level unit per pixel
+    R->UStep = 0;
+    R->DenStep = 0;
+  }
+  // Edges given as screen rows (horizon at 200), stepped by the given rows per column.
+  void SetRows(float topRow, float bottomRow, float topRowStep = 0, float bottomRowStep = 0) {
+    R->TopY = 200 - topRow;
+    R->BottomY = 200 - bottomRow;
+    R->TopStep = -topRowStep;
+    R->BottomStep = -bottomRowStep;
+  }
+  // Fills screen columns [first, first + count).
+  void Fill(int32_t first, int32_t count, int32_t flags, float num = 0, float den = 1) {
+    R->DrawFlags = flags;
+    R->FillFront(first - 320, first + count - 320, num, den);
+  }
+};
+
+TEST_F(FillFrontTest, EmptyRunOnlyConvertsTheEdgesToRows) {
+  World.HorizonShift = 7;
+  SetRows(100, 300);
+  R->DrawFlags = 27;
+  R->FillFront(5, 5, 0, 1);
+  EXPECT_EQ(R->TopY, 107);
+  EXPECT_EQ(R->BottomY, 307);
+  SetRows(100, 300);
+  R->FillFront(6, 5, 0, 1);
+  EXPECT_EQ(R->TopY, 107);
+  EXPECT_TRUE(Recorder.Calls.empty());
+  EXPECT_EQ(R->OpenColumns, 640);
+  EXPECT_EQ(R->ClipTop[325], 0);
+  EXPECT_EQ(R->ClipBottom[325], 400);
+}
+
+TEST_F(FillFrontTest, RowsPendingOverTheWholeRunAreDrawnAsOneSpanEachAtTheFlush) {
+  SetRows(100, 300);
+  Fill(100, 40, 27);
+  std::vector<TCall> expected;
+  for (int c = 100; c < 140; ++c) expected.push_back({TCall::Wall, c, 100, 200});
+  for (int r = 0; r < 100; ++r) expected.push_back({TCall::Ceiling, 100, r, 40});
+  for (int r = 300; r < 400; ++r) expected.push_back({TCall::Floor, 100, r, 40});
+  EXPECT_EQ(Recorder.Calls, expected);
+  // The solid wall closed every column of the run.
+  EXPECT_EQ(R->OpenColumns, 600);
+  EXPECT_EQ(R->ClipTop[100], 300);
+  EXPECT_EQ(R->ClipBottom[100], 100);
+}
+
+TEST_F(FillFrontTest, RowsLeavingTheRegionAreDrawnBeforeTheColumnsWall) {
+  SetRows(100, 300, -2);  // the top edge rises two rows per column
+  Fill(50, 3, 18);
+  std::vector<TCall> expected = {{TCall::Wall, 50, 100, 200},
+                                 {TCall::Ceiling, 50, 98, 1}, {TCall::Ceiling, 50, 99, 1}, {TCall::Wall, 51, 98, 202},
+                                 {TCall::Ceiling, 50, 96, 2}, {TCall::Ceiling, 50, 97, 2}, {TCall::Wall, 52, 96, 204}};
+  for (int r = 0; r < 96; ++r) expected.push_back({TCall::Ceiling, 50, r, 3});
+  EXPECT_EQ(Recorder.Calls, expected);
+  // Value 16 moved the top clips down to the bottom of the piece; the columns stay open.
+  EXPECT_EQ(R->ClipTop[50], 300);
+  EXPECT_EQ(R->ClipBottom[50], 400);
+  EXPECT_EQ(R->OpenColumns, 640);
+}
+
+TEST_F(FillFrontTest, RowsEnteringTheRegionStartTheirSpanAtTheirColumn) {
+  SetRows(100, 300, 2);  // the top edge falls two rows per column
+  Fill(50, 3, 18);
+  std::vector<TCall> expected;
+  for (int r = 0; r < 100; ++r) expected.push_back({TCall::Ceiling, 50, r, 3});
+  expected.push_back({TCall::Ceiling, 51, 100, 2});
+  expected.push_back({TCall::Ceiling, 51, 101, 2});
+  expected.push_back({TCall::Ceiling, 52, 102, 1});
+  expected.push_back({TCall::Ceiling, 52, 103, 1});
+  EXPECT_EQ(Recorder.OfKind(TCall::Ceiling), expected);
+}
+
+TEST_F(FillFrontTest, AClosedColumnEndsThePendingSpansAndTheRowsStartAgainAfterIt) {
+  R->ClipTop[51] = R->ClipBottom[51] = 200;
+  SetRows(100, 300);
+  Fill(50, 3, 27);
+  std::vector<TCall> expected = {{TCall::Wall, 50, 100, 200}};
+  for (int r = 0; r < 100; ++r) expected.push_back({TCall::Ceiling, 50, r, 1});
+  for (int r = 300; r < 400; ++r) expected.push_back({TCall::Floor, 50, r, 1});
+  expected.push_back({TCall::Wall, 52, 100, 200});
+  for (int r = 0; r < 100; ++r) expected.push_back({TCall::Ceiling, 52, r, 1});
+  for (int r = 300; r < 400; ++r) expected.push_back({TCall::Floor, 52, r, 1});
+  EXPECT_EQ(Recorder.Calls, expected);
+  EXPECT_EQ(R->OpenColumns, 638);  // the column that was already closed is not counted
+  EXPECT_EQ(R->ClipTop[51], 200);
+}
+
+TEST_F(FillFrontTest, RunOverClosedColumnsDrawsNothingButStepsTheEdges) {
+  for (int c = 10; c < 20; ++c) R->ClipTop[c] = R->ClipBottom[c] = 150 + c;
+  SetRows(100.25f, 300, 1.5f, -0.5f);
+  Fill(10, 10, 27);
+  EXPECT_TRUE(Recorder.Calls.empty());
+  EXPECT_EQ(R->TopY, 100.25f + 15);
+  EXPECT_EQ(R->BottomY, 295.0f);
+  for (int c = 10; c < 20; ++c) EXPECT_EQ(R->ClipTop[c], 150 + c);
+  EXPECT_EQ(R->OpenColumns, 640);
+}
+
+TEST_F(FillFrontTest, SolidWallOverTheWholeWindowClosesTheColumnWithoutSpans) {
+  R->ClipTop[200] = 20;
+  R->ClipBottom[200] = 380;
+  SetRows(-50, 450);
+  Fill(200, 2, 27);
+  EXPECT_EQ(Recorder.Calls, (std::vector<TCall>{{TCall::Wall, 200, 20, 360}, {TCall::Wall, 201, 0, 400}}));
+  EXPECT_EQ(R->OpenColumns, 638);
+  EXPECT_GE(R->ClipTop[200], R->ClipBottom[200]);
+}
+
+TEST_F(FillFrontTest, LowerWallWhoseTopIsBelowItsBottomLeavesTheRowsBetweenOpen) {
+  SetRows(250, 200);
+  Fill(300, 1, 9);
+  std::vector<TCall> expected;
+  for (int r = 200; r < 400; ++r) expected.push_back({TCall::Floor, 300, r, 1});
+  EXPECT_EQ(Recorder.Calls, expected);
+  EXPECT_EQ(R->ClipTop[300], 0);
+  EXPECT_EQ(R->ClipBottom[300], 250);
+  EXPECT_EQ(R->OpenColumns, 640);
+}
+
+TEST_F(FillFrontTest, AColumnClosedByTheLowerPassIsSkippedByTheUpperPassAndCountedOnce) {
+  SetRows(-10, 500);  // the lower wall covers the whole window
+  Fill(400, 5, 9);
+  EXPECT_EQ(R->OpenColumns, 635);
+  Recorder.Calls.clear();
+  SetRows(-100, 50);
+  Fill(400, 5, 18);
+  EXPECT_TRUE(Recorder.Calls.empty());
+  EXPECT_EQ(R->OpenColumns, 635);
+}
+
+TEST_F(FillFrontTest, WallSliceStartsAtTheTextureRowOfItsTopPixel) {
+  // TopRow 100, VStep 256, SegTexY 0, EyeZ 50: VTop = -38400 mod 65536 = 0x6A00, row 106.
+  SetWallTextures(World, [](int, int, int v) { return static_cast<uint8_t>(v); });
+  World.EyeZ = 50;
+  R->SegTexY = 0;
+  SetRows(100, 300);
+  Fill(10, 1, 27);
+  EXPECT_EQ(Pixel(10, 100), 106);
+  EXPECT_EQ(Pixel(10, 101), 107);
+  EXPECT_EQ(Pixel(10, 121), 127);
+  EXPECT_EQ(Pixel(10, 122), 0);
+  // SegTexY shifts the rows the other way; the horizon shift moves the slice, not its texture.
+  World.HorizonShift = -40;
+  R->SegTexY = 3;
+  SetRows(60, 300);
+  Fill(11, 1, 27);
+  EXPECT_EQ(Pixel(11, 20), 63);  // row 20 sees height 190 + 3: -193 mod 128
+}
+
+struct TSliceCase {
+  float det, num;
+  int32_t segTexX;
+  int expectedLevel, expectedColumn;
+};
+
+TEST_F(FillFrontTest, ShadeLevelAndTextureColumnOfASliceRoundTiesToEven) {
+  const TSliceCase cases[] = {
+      {4, 0, 0, 128, 0},        // PixelSize 4
+      {2, 130.5f, 0, 254, 2},   // 256 lowered to 254; 130.5 -> 130, mod 128
+      {1024, 1.5f, 0, 0, 2},    // 0.5 -> 0
+      {256, 0, 0, 2, 0},
+      {-3, 0, 0, 0, 0},         // negative size: level 0
+      {1, 2.5f, 126, 254, 0},   // (2 + 126) mod 128
+      {1, -1, 0, 254, 127},
+  };
+  for (const TSliceCase& c : cases) {
+    R->SegTexX = c.segTexX;
+    R->Det = c.det;
+    SetLightTable(World, [](int s, int) { return static_cast<uint8_t>(s); });
+    SetRows(100, 300);
+    Fill(20, 1, 18, c.num, 1);
+    EXPECT_EQ(Pixel(20, 150), c.expectedLevel) << c.det;
+    SetLightTable(World, [](int, int t) { return static_cast<uint8_t>(t); });
+    R->BeginFrame();
+    SetRows(100, 300);
+    Fill(20, 1, 18, c.num, 1);
+    EXPECT_EQ(Pixel(20, 150), c.expectedColumn) << c.num;
+    R->BeginFrame();
+  }
+}
+
+}  // namespace
+}  // namespace render_test

@@ -1,0 +1,93 @@
+// Frame set-up, the weapon overlay and what a frame leaves alone.
+#include <cmath>
+
+#include "render_fixture.h"
+
+namespace render_test {
+namespace {
+
+class FrameTest : public RenderFixture {};
+
+TEST_F(FrameTest, HeadingZeroIsExactAndAxisHeadingsLookAlongTheAxes) {
+  World.Heading = 0;
+  R->BeginFrame();
+  EXPECT_EQ(R->CosA, 1.0f);
+  EXPECT_EQ(R->SinA, 0.0f);
+
+  struct TCase {
+    uint8_t heading;
+    float cos, sin;
+  };
+  for (const TCase& c : {TCase{32, 0, 1}, TCase{64, -1, 0}, TCase{96, 0, -1}, TCase{128, 1, 0}, TCase{16, 0.70710677f, 0.70710677f}}) {
+    World.Heading = c.heading;
+    R->BeginFrame();
+    EXPECT_NEAR(R->CosA, c.cos, 1e-6) << int(c.heading);
+    EXPECT_NEAR(R->SinA, c.sin, 1e-6) << int(c.heading);
+  }
+  World.Heading = 127;
+  R->BeginFrame();
+  const float cos127 = R->CosA, sin127 = R->SinA;
+  World.Heading = 255;
+  R->BeginFrame();
+  EXPECT_NEAR(R->CosA, cos127, 1e-6);
+  EXPECT_NEAR(R->SinA, sin127, 1e-6);
+}
+
+TEST_F(FrameTest, BeginFrameResetsClipsAndCountAndWrapsTheShiftedPosition) {
+  for (int i = 0; i < 640; ++i) {
+    R->ClipTop[i] = 300;
+    R->ClipBottom[i] = 5;
+  }
+  R->OpenColumns = 3;
+  World.PlayerX = 3;
+  World.PlayerY = 0x01000001;  // shifted left by 8 in 32 bits only the low 1 survives
+  R->BeginFrame();
+  EXPECT_EQ(R->OpenColumns, 640);
+  for (int i = 0; i < 640; ++i) {
+    ASSERT_EQ(R->ClipTop[i], 0) << i;
+    ASSERT_EQ(R->ClipBottom[i], 400) << i;
+  }
+  EXPECT_EQ(R->PosX256, 768.0f);
+  EXPECT_EQ(R->PosY256, 256.0f);
+  World.PlayerX = -1;
+  R->BeginFrame();
+  EXPECT_EQ(R->PosX256, -256.0f);
+}
+
+TEST_F(FrameTest, WeaponImageRowsBecomeScreenColumnsAndValue255IsTransparent) {
+  for (int j = 0; j < 79; ++j)
+    for (int i = 0; i < 60; ++i)
+      World.GunImage[static_cast<size_t>(j * 60 + i)] = (i + j) % 7 == 0 ? 255 : static_cast<uint8_t>((j * 3 + i) % 200);
+  World.GunImage[0] = 0;  // colour 0 is drawn like any other
+  FillFrame(222);
+  R->DrawGun();
+  for (int j = 0; j < 79; ++j)
+    for (int i = 0; i < 60; ++i) {
+      const uint8_t b = World.GunImage[static_cast<size_t>(j * 60 + i)];
+      ASSERT_EQ(Pixel(281 + j, 340 + i), b == 255 ? 222 : b) << j << "," << i;
+    }
+  // Nothing outside the 79 x 60 block.
+  EXPECT_EQ(CountPixels(0, 0, 640, 340, 222), 640 * 340);
+  EXPECT_EQ(CountPixels(0, 340, 281, 400, 222), 281 * 60);
+  EXPECT_EQ(CountPixels(360, 340, 640, 400, 222), 280 * 60);
+}
+
+TEST_F(FrameTest, PixelsNoSegmentReachesKeepThePreviousFrame) {
+  // One solid wall straight ahead covers the centred columns -32..31 only.
+  SetSegs({MakeSeg(-10, 100, 10, 100, 0, 0, 0, 64)});
+  SetViewer(0, 0, 32, 0);
+  World.GunImage.fill(255);
+  FillFrame(250);
+  R->RenderView();
+  EXPECT_EQ(CountPixels(0, 0, 288, 400, 250), 288 * 400);
+  EXPECT_EQ(CountPixels(352, 0, 640, 400, 250), 288 * 400);
+  EXPECT_EQ(CountPixels(288, 0, 352, 400, 250), 0);
+  // The next frame from a position where the wall is off-screen draws nothing at all.
+  SetViewer(0, 0, 32, 64);
+  R->RenderView();
+  EXPECT_EQ(CountPixels(288, 0, 352, 400, 250), 0);
+  EXPECT_EQ(CountPixels(0, 0, 288, 400, 250), 288 * 400);
+}
+
+}  // namespace
+}  // namespace render_test

@@ -1,0 +1,170 @@
+// Flat spans and wall columns.
+#include "render_fixture.h"
+
+namespace render_test {
+namespace {
+
+class SpanDrawTest : public RenderFixture {
+ protected:
+  SpanDrawTest() {
+    // Texel value = texture column (flats also show their row in the high bits).
+    SetFlatTextures(World, [](int, int u, int v) { return static_cast<uint8_t>(u + 64 * (v & 1)); });
+    R->CeilingTexture = R->FloorTexture = World.FlatTextures[0].get();
+    R->ShadeRow = World.LightTable.get() + 254 * 256;
+    FillFrame(250);
+  }
+  void ShowLevels() { SetLightTable(World, [](int s, int) { return static_cast<uint8_t>(s); }); }
+};
+
+struct TLevelCase {
+  bool ceiling;
+  int32_t planeHeight;  // CeilAbove or FloorBelow
+  int32_t shift;
+  int32_t row;
+  int expectedLevel;
+};
+
+TEST_F(SpanDrawTest, ShadeLevelOfARowFollowsThePlaneHeightRules) {
+  ShowLevels();
+  const TLevelCase cases[] = {
+      {true, 64, 0, 168, 254},  // 32 rows above the horizon: 256, lowered to 254
+      {true, 64, 0, 184, 128},  // 16 rows above
+      {true, 64, 0, 199, 8},    // 1 row above
+      {true, 64, 0, 200, 0},    // the horizon row
+      {true, 64, 10, 194, 128}, // the horizon moves with the shift
+      {true, 1024, 0, 199, 0},  // 0.5: ties to even
+      {true, 1024, 0, 197, 2},  // 1.5
+      {true, 0, 0, 150, 254},   // ceiling level with the eye: full brightness
+      {true, -10, 0, 150, 254}, // ceiling below the eye: full brightness on every row
+      {true, -10, 0, 250, 254},
+      {false, 64, 0, 232, 254},
+      {false, 64, 0, 216, 128},
+      {false, 64, 0, 200, 0},
+      {false, 64, 0, 150, 0},   // rows above the horizon give negative levels, raised to 0
+      {false, 0, 0, 300, 254},  // floor level with the eye: full brightness
+      {false, -10, 0, 300, 0},  // floor above the eye: dark below the horizon
+      {false, -10, 0, 199, 51}, // and computed above it: 512 / 10
+  };
+  for (const TLevelCase& c : cases) {
+    R->CeilAbove = R->FloorBelow = c.planeHeight;
+    World.HorizonShift = c.shift;
+    if (c.ceiling)
+      R->CeilingSpan(100, c.row, 3);
+    else
+      R->FloorSpan(100, c.row, 3);
+    EXPECT_EQ(Pixel(100, c.row), c.expectedLevel) << (c.ceiling ? "ceiling " : "floor ") << c.planeHeight << " row " << c.row;
+    EXPECT_EQ(Pixel(102, c.row), c.expectedLevel);
+    EXPECT_EQ(R->ShadeRow, World.LightTable.get() + c.expectedLevel * 256);
+  }
+}
+
+TEST_F(SpanDrawTest, StepsRoundTiesToEvenAndWrapTo16Bits) {
+  R->CeilAbove = 50;
+  R->CeilCos = 5;    // / 2 rows = 2.5 -> 2
+  R->CeilSin = -7;   // -3.5 -> -4
+  R->CeilingSpan(0, 198, 1);
+  EXPECT_EQ(R->SpanStepU, 2);
+  EXPECT_EQ(R->SpanStepV, 65532);
+  R->CeilCos = -5;   // -2.5 -> -2
+  R->CeilingSpan(0, 198, 1);
+  EXPECT_EQ(R->SpanStepU, 65534);
+}
+
+TEST_F(SpanDrawTest, FloorRunAtHeadingZeroStepsOnlyTheColumnFromTheViewerPosition) {
+  // FloorBelow 32 seen 64 rows below the horizon: half a texel per pixel.
+  R->FloorBelow = 32;
+  R->FloorCos = 32 * 256;
+  R->FloorSin = 0;
+  R->PosX256 = 5 * 256;
+  R->PosY256 = 7 * 256;
+  R->FloorSpan(100, 264, 10);
+  EXPECT_EQ(R->SpanStepU, 128);
+  EXPECT_EQ(R->SpanStepV, 0);
+  // Start at level X = 5 + (100 - 320) / 2 = -105; after the run 10 half texels further.
+  const uint16_t start = static_cast<uint16_t>(5 * 256 - 220 * 128);
+  EXPECT_EQ(R->SpanU, static_cast<uint16_t>(start + 10 * 128));
+  // The row sees the floor 320 * 32 / 64 = 160 units ahead, along +Y at heading 0.
+  EXPECT_EQ(R->SpanV, (7 + 160) * 256);
+  // Texel column (-105 + i / 2) mod 64 on row 167 mod 64 = 39 (odd).
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(Pixel(100 + i, 264), 64 + ((23 + i / 2) & 63)) << i;
+}
+
+TEST_F(SpanDrawTest, HorizonRowShowsTheTexelUnderTheViewer) {
+  R->CeilAbove = 64;
+  R->CeilCos = 12345;
+  R->PosX256 = -1 * 256;  // level X -1: texel column 63
+  R->PosY256 = 0;
+  R->CeilingSpan(10, 200, 4);
+  EXPECT_EQ(R->SpanStepU, 0);
+  EXPECT_EQ(R->SpanStepV, 0);
+  for (int x = 10; x < 14; ++x) EXPECT_EQ(Pixel(x, 200), 63);
+}
+
+TEST_F(SpanDrawTest, DrawSpanWrapsPositionsAndStepsVDownwards) {
+  R->SpanTexture = World.FlatTextures[0].get();
+  R->SpanU = 65280;  // level X -1
+  R->SpanStepU = 256;
+  R->SpanV = 256;    // row 1, then row 0
+  R->SpanStepV = 256;
+  R->DrawSpan(5, 7, 3);
+  EXPECT_EQ(Pixel(5, 7), 63 + 64);
+  EXPECT_EQ(Pixel(6, 7), 0);
+  EXPECT_EQ(Pixel(7, 7), 1 + 64);  // V wrapped to 65280: row 63, odd
+  EXPECT_EQ(R->SpanU, 512);
+  EXPECT_EQ(R->SpanV, 65024);
+}
+
+TEST_F(SpanDrawTest, DrawSpanDropsPixelsOutsideTheBufferButStillAdvances) {
+  R->SpanTexture = World.FlatTextures[0].get();
+  R->SpanU = 0;
+  R->SpanV = 0;
+  R->SpanStepU = 256;
+  R->SpanStepV = 0;
+  R->DrawSpan(630, 20, 20);
+  for (int x = 630; x < 640; ++x) EXPECT_EQ(Pixel(x, 20), x - 630);
+  EXPECT_EQ(CountPixels(0, 19, 640, 22, 250), 640 * 3 - 10);
+  EXPECT_EQ(R->SpanU, 20 * 256);
+  R->DrawSpan(0, 400, 5);  // a row below the buffer
+  EXPECT_EQ(R->SpanU, 25 * 256);
+  R->DrawSpan(3, 3, 0);
+  EXPECT_EQ(R->SpanU, 25 * 256);
+  EXPECT_EQ(Pixel(3, 3), 250);
+}
+
+class WallColumnTest : public SpanDrawTest {
+ protected:
+  WallColumnTest() {
+    SetWallTextures(World, [](int, int, int v) { return static_cast<uint8_t>(v); });
+    R->TexColumn = World.WallTextures[0].get();
+  }
+};
+
+TEST_F(WallColumnTest, DrawsDownwardsFromTheTopPixelAndClipsToTheBuffer) {
+  R->DrawWallColumn(10, 50, 0, 256, 0);
+  R->DrawWallColumn(10, 50, -4, 256, 0);
+  EXPECT_EQ(CountPixels(0, 0, 640, 400, 250), 640 * 400);
+  R->DrawWallColumn(10, 50, 1, 256, 5 * 256);
+  EXPECT_EQ(Pixel(10, 50), 5);
+  EXPECT_EQ(CountPixels(0, 0, 640, 400, 250), 640 * 400 - 1);
+
+  R->DrawWallColumn(20, 398, 5, 256, 0);
+  EXPECT_EQ(Pixel(20, 398), 0);
+  EXPECT_EQ(Pixel(20, 399), 1);
+  R->DrawWallColumn(30, -2, 5, 512, 32768);  // 32768 is texel row 0 again
+  EXPECT_EQ(Pixel(30, 0), 4);
+  EXPECT_EQ(Pixel(30, 2), 8);
+  EXPECT_EQ(Pixel(30, 3), 250);
+  R->DrawWallColumn(640, 0, 5, 256, 0);
+  R->DrawWallColumn(-1, 0, 5, 256, 0);
+  EXPECT_EQ(CountPixels(0, 0, 640, 400, 250), 640 * 400 - 6);
+}
+
+TEST_F(WallColumnTest, TexelRowsRepeatEvery128UnitsThroughThe16BitWrap) {
+  R->DrawWallColumn(0, 0, 3, 0x7F00, 0x7F00);  // rows 127, 254 & 127 = 126, (0x17D00 & 0xFFFF) = 0x7D00
+  EXPECT_EQ(Pixel(0, 0), 127);
+  EXPECT_EQ(Pixel(0, 1), 126);
+  EXPECT_EQ(Pixel(0, 2), 125);
+}
+
+}  // namespace
+}  // namespace render_test

@@ -1,0 +1,121 @@
+// The tree walk: visiting order, sides, early stops and deep trees.
+#include "render_fixture.h"
+
+namespace render_test {
+namespace {
+
+class WalkTest : public RenderFixture {
+ protected:
+  WalkTest() {
+    SetViewer(0, 0, 32, 0);
+    R->Listener = &Recorder;
+    World.GunImage.fill(255);
+  }
+  std::vector<TCall> Faces() const {
+    std::vector<TCall> out;
+    for (const TCall& c : Recorder.Calls)
+      if (c.Kind == TCall::FrontFace || c.Kind == TCall::BackFace) out.push_back(c);
+    return out;
+  }
+  static TCall Front(int32_t i) { return {TCall::FrontFace, i, 0, 0}; }
+  static TCall Back(int32_t i) { return {TCall::BackFace, i, 0, 0}; }
+  // A solid wall at distance y ahead of the viewer at the origin, seen from its front when
+  // running towards +X, from its back when running towards -X.
+  static TSeg Wall(int32_t y, bool front, int32_t frontChild = 0, int32_t backChild = 0, int32_t halfWidth = 10) {
+    TSeg s = front ? MakeSeg(-halfWidth, y, halfWidth, y, 0, 0, 0, 64) : MakeSeg(halfWidth, y, -halfWidth, y, 0, 0, 0, 64);
+    s.FrontChild = frontChild;
+    s.BackChild = backChild;
+    return s;
+  }
+};
+
+TEST_F(WalkTest, NearSubtreeThenTheRecordThenTheFarSubtree) {
+  SetSegs({Wall(100, true, 1, 2), Wall(200, false, 4, 3), Wall(300, true), Wall(400, true), Wall(500, false)});
+  R->RenderView();
+  EXPECT_EQ(Faces(), (std::vector<TCall>{Front(3), Back(1), Back(4), Front(0), Front(2)}));
+}
+
+TEST_F(WalkTest, SingleRecordIsDrawnFromTheSideTheViewerIsOn) {
+  SetSegs({Wall(100, true, -3, -1)});  // children 0 or below are no subtrees
+  R->RenderView();
+  EXPECT_EQ(Faces(), (std::vector<TCall>{Front(0)}));
+  Recorder.Calls.clear();
+  World.PlayerY = 100;  // on the line: the back side
+  R->RenderView();
+  EXPECT_EQ(Faces(), (std::vector<TCall>{Back(0)}));
+  Recorder.Calls.clear();
+  World.PlayerY = 101;
+  R->RenderView();
+  EXPECT_EQ(Faces(), (std::vector<TCall>{Back(0)}));
+}
+
+TEST_F(WalkTest, SideTestHoldsForCoordinateDifferencesBeyond46341) {
+  // (Y1 - Y2)(X1 - PlayerX) = 0 > (X1 - X2)(Y1 - PlayerY) = -2e10, which 32-bit products
+  // would wrap to a positive number.
+  SetSegs({MakeSeg(-100000, 100000, 100000, 100000, 0, 0, 0, 64)});
+  R->RenderView();
+  EXPECT_EQ(Faces(), (std::vector<TCall>{Front(0)}));
+}
+
+TEST_F(WalkTest, ClosingTheLastColumnInTheNearSubtreeStopsEveryCaller) {
+  // Record 2 covers the whole screen. Neither record 1 and its far subtree (3) nor record 0
+  // and its far subtree (4) are drawn afterwards.
+  SetSegs({Wall(300, true, 1, 4), Wall(200, true, 2, 3), Wall(50, true, 0, 0, 1000), Wall(250, true), Wall(400, true)});
+  R->RenderView();
+  EXPECT_EQ(Faces(), (std::vector<TCall>{Front(2)}));
+  EXPECT_EQ(R->OpenColumns, 0);
+}
+
+TEST_F(WalkTest, FarSubtreeIsSkippedOnceTheRecordItselfClosedTheLastColumn) {
+  SetSegs({Wall(50, true, 0, 1, 1000), Wall(100, true)});
+  R->RenderView();
+  EXPECT_EQ(Faces(), (std::vector<TCall>{Front(0)}));
+}
+
+TEST_F(WalkTest, ColumnsClosedFromBehindDoNotStopTheWalk) {
+  // An opening seen from behind whose window lies wholly above the screen closes every
+  // column without counting; the far subtree is still walked but draws nothing.
+  TSeg opening = MakeSeg(1000, 100, -1000, 100, 0, 1000, 2000, 3000);
+  opening.FrontChild = 1;
+  SetSegs({opening, Wall(200, true, 0, 0, 1000)});
+  FillFrame(250);
+  R->RenderView();
+  EXPECT_EQ(Faces(), (std::vector<TCall>{Back(0), Front(1)}));
+  EXPECT_EQ(R->OpenColumns, 640);
+  EXPECT_TRUE(Recorder.OfKind(TCall::Wall).empty());
+  for (int i = 0; i < 640; ++i) ASSERT_GE(R->ClipTop[i], R->ClipBottom[i]) << i;
+}
+
+TEST_F(WalkTest, ViewerOnAnOpeningsLineDrawsNothingForItButWalksBothSubtrees) {
+  TSeg opening = MakeSeg(-10, 100, 10, 100, 0, 16, 48, 64);
+  opening.BackChild = 1;
+  opening.FrontChild = 2;
+  SetSegs({opening, Wall(300, true), Wall(400, true)});
+  SetViewer(-20, 100, 32, 32);  // on the opening's line, looking along it towards +X
+  R->RenderView();
+  EXPECT_EQ(Faces(), (std::vector<TCall>{Front(1), Back(0), Front(2)}));
+  EXPECT_TRUE(Recorder.OfKind(TCall::Ceiling).empty());
+  EXPECT_TRUE(Recorder.OfKind(TCall::Floor).empty());
+}
+
+TEST_F(WalkTest, AChainOfAMillionRecordsIsWalkedInOrderWithoutRecursion) {
+  // Every record lies behind the viewer and has the next one as its near subtree.
+  constexpr int32_t kCount = 1000000;
+  std::vector<TSeg> segs;
+  segs.reserve(kCount);
+  for (int32_t i = 0; i < kCount; ++i) {
+    TSeg s = MakeSeg(-10, -100 - i, 10, -100 - i, 0, 0, 0, 64);
+    s.BackChild = i + 1 < kCount ? i + 1 : 0;
+    segs.push_back(s);
+  }
+  SetSegs(std::move(segs));
+  R->RenderView();
+  const std::vector<TCall> faces = Faces();
+  ASSERT_EQ(faces.size(), static_cast<size_t>(kCount));
+  EXPECT_EQ(faces.front(), Back(kCount - 1));  // the deepest record is drawn first
+  EXPECT_EQ(faces.back(), Back(0));
+  EXPECT_EQ(faces[1], Back(kCount - 2));
+}
+
+}  // namespace
+}  // namespace render_test
