@@ -1,0 +1,72 @@
+#include "asset_set.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "bmp_writer.h"
+#include "palette.h"
+#include "textures.h"
+
+namespace {
+
+using TPainter = TPicture (*)();
+
+constexpr TPainter kWalls[] = {
+    RedBrickWall,      GreyStoneBlockWall, WoodPanelWall,         RivetedMetalWall,   GlazedTileWall,
+    CobblestoneWall,   ComputerPanelWall,  WallpaperWainscotWall, HazardConcreteWall, CorrugatedRustWall,
+};
+constexpr TPainter kFlats[] = {
+    CheckerTileFlat, GrassFlat,  WaterFlat,     WoodPlankFlat,    CeilingPanelFlat,
+    CarpetFlat,      FlagstoneFlat, DirtFlat,   DiamondPlateFlat, LavaFlat,
+};
+
+// The viewer reads wall textures and the weapon image column by column: each stored row
+// of the file is one column of the picture, top pixel first.
+std::vector<uint8_t> ColumnsAsRows(const TPicture& p) {
+  std::vector<uint8_t> rows;
+  rows.reserve(p.Pixels.size());
+  for (int x = 0; x < p.Width; ++x)
+    for (int y = 0; y < p.Height; ++y) rows.push_back(p.At(x, y));
+  return rows;
+}
+
+std::string SlotName(const char* stem, int slot) {
+  return std::string(stem) + "0" + std::to_string(slot) + ".BMP";
+}
+
+std::vector<uint8_t> PaletteFile(const TPalette& palette) {
+  return std::vector<uint8_t>(palette.begin(), palette.end());
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+std::vector<TAssetFile> BuildAssetSet() {
+  const TPalette palette = BuildPalette();
+  std::vector<TAssetFile> files;
+  files.push_back({"TEXTURES.PAL", PaletteFile(palette)});
+  for (int slot = 0; slot < 10; ++slot)
+    files.push_back({SlotName("WALL", slot), EncodeBmp8(kWallSize, kWallSize, ColumnsAsRows(kWalls[slot]()), palette)});
+  for (int slot = 0; slot < 10; ++slot)
+    files.push_back({SlotName("FLOOR", slot), EncodeBmp8(kFlatSize, kFlatSize, kFlats[slot]().Pixels, palette)});
+  files.push_back({"GUN.BMP", EncodeBmp8(kGunHeight, kGunWidth, ColumnsAsRows(Pistol()), palette)});
+  return files;
+}
+
+void WriteAssetSet(const std::filesystem::path& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) throw std::runtime_error("cannot create directory " + dir.string() + ": " + error.message());
+  for (const TAssetFile& f : BuildAssetSet()) WriteFile(dir / f.Name, f.Bytes);
+  std::filesystem::remove(dir / "PALTBL.DAT", error);
+  if (error) throw std::runtime_error("cannot remove " + (dir / "PALTBL.DAT").string() + ": " + error.message());
+}
