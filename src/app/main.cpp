@@ -1,0 +1,56 @@
+// o2vrax: the viewer. Loads the level named on the command line and opens its window.
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "errors.h"
+#include "form1.h"
+#include "world.h"
+
+namespace {
+
+// Platforms without a screen cannot show a box, and nobody could press its OK.
+bool CanShowBoxes() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void ShowUsage() {
+  if (!CanShowBoxes()) {
+    std::printf("%s\n", kUsageText);
+    return;
+  }
+  QMessageBox::information(nullptr, QStringLiteral("O2VRAX"), QString::fromLatin1(kUsageText), QMessageBox::Ok);
+}
+
+void ShowStartupError(const std::string& report) {
+  if (!CanShowBoxes()) {
+    std::fprintf(stderr, "%s\n", report.c_str());
+    return;
+  }
+  QMessageBox::critical(nullptr, QStringLiteral("O2VRAX"), QString::fromLocal8Bit(report), QMessageBox::Ok);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The platform first: it takes its own options off the command line.
+  QApplication app(argc, argv);
+
+  TWorld world;
+  try {
+    if (StartUp(world, std::vector<std::string>(argv + 1, argv + argc)) == TStartupResult::UsageRequested) {
+      ShowUsage();
+      return 0;
+    }
+  } catch (const std::exception& e) {
+    ShowStartupError(ErrorReport(e));
+    return 1;
+  }
+
+  TForm1 Form1(world);
+  Form1.show();
+  return app.exec();
+}
