@@ -1,0 +1,133 @@
+// Which records a shared edge becomes, for every way the heights on its two sides can relate.
+#include "build_test_util.h"
+
+namespace {
+
+// Two rooms side by side: "west" on x 0..128, "east" on x 128..256, sharing the edge x = 128.
+std::string TwoRooms(int westFloor, int westCeiling, int eastFloor, int eastCeiling) {
+  auto room = [](const char* name, int x0, int floor, int ceiling, int flat) {
+    return std::string("sector ") + name + "\n  floor " + std::to_string(floor) + " " + std::to_string(flat) +
+           "\n  ceiling " + std::to_string(ceiling) + " " + std::to_string(flat + 1) + "\n  wall " +
+           std::to_string(flat) + "\n  " + std::to_string(x0) + " 0\n  " + std::to_string(x0) + " 128\n  " +
+           std::to_string(x0 + 128) + " 128\n  " + std::to_string(x0 + 128) + " 0\n  " + std::to_string(x0) +
+           " 0\nend\n";
+  };
+  return "start 64 64 eye " + std::to_string(westFloor + 1) + " heading 0\n" +
+         room("west", 0, westFloor, westCeiling, 2) + room("east", 128, eastFloor, eastCeiling, 6);
+}
+
+// The records on the shared edge x = 128, by the sector their front (right-hand side) faces:
+// one facing west runs from north to south, one facing east from south to north.
+struct TSharedEdge {
+  std::vector<TSeg> FacingWest, FacingEast;
+};
+
+TSharedEdge SharedEdge(const TBuild& b) {
+  TSharedEdge e;
+  for (const TWallRecord& w : b.Walls) {
+    const TSeg& s = w.Seg;
+    if (s.X1 != 128 || s.X2 != 128) continue;
+    (s.Y1 > s.Y2 ? e.FacingWest : e.FacingEast).push_back(s);
+  }
+  return e;
+}
+
+struct TCase {
+  const char* What;
+  int WestFloor, WestCeiling, EastFloor, EastCeiling;
+  bool FacingWest, FacingEast;  // which records the shared edge gets
+  bool Solid;
+};
+
+const TCase kCases[] = {
+    {"same heights: one record, from the first sector", 0, 128, 0, 128, true, false, false},
+    {"step up to the east: only the west sees the riser", 0, 128, 16, 128, true, false, false},
+    {"step down to the east: only the east sees the riser", 16, 128, 0, 128, false, true, false},
+    {"window: the east is a sill, the west sees both walls", 0, 128, 32, 96, true, false, false},
+    {"lower ceiling to the west: the east sees the lintel", 0, 96, 0, 128, false, true, false},
+    {"both see a wall: riser from the west, lintel from the east", 0, 96, 16, 128, true, true, false},
+    {"no gap between the heights: solid from both sides", 0, 64, 64, 128, true, true, true},
+};
+
+TEST(WallRecords, SharedEdgeGetsARecordFacingEachSideThatSeesAWall) {
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.What);
+    const TBuild b = BuildLevel(TwoRooms(c.WestFloor, c.WestCeiling, c.EastFloor, c.EastCeiling), "rooms");
+    const TSharedEdge e = SharedEdge(b);
+    ASSERT_EQ(e.FacingWest.size(), c.FacingWest ? 1u : 0u);
+    ASSERT_EQ(e.FacingEast.size(), c.FacingEast ? 1u : 0u);
+    for (const TSeg& s : e.FacingWest) {
+      EXPECT_EQ(s.FrontFloor, c.WestFloor);
+      EXPECT_EQ(s.FrontCeiling, c.WestCeiling);
+      EXPECT_EQ(s.FrontFloorTex, 2);
+      EXPECT_EQ(s.FrontCeilTex, 3);
+      EXPECT_EQ(s.WallTex, 2);
+      if (c.Solid) {
+        EXPECT_EQ(s.BackFloor, s.BackCeiling);
+      } else {
+        EXPECT_EQ(s.BackFloor, c.EastFloor);
+        EXPECT_EQ(s.BackCeiling, c.EastCeiling);
+        EXPECT_EQ(s.BackFloorTex, 6);
+        EXPECT_EQ(s.BackCeilTex, 7);
+      }
+    }
+    for (const TSeg& s : e.FacingEast) {
+      EXPECT_EQ(s.FrontFloor, c.EastFloor);
+      EXPECT_EQ(s.FrontCeiling, c.EastCeiling);
+      EXPECT_EQ(s.WallTex, 6);
+      if (c.Solid) {
+        EXPECT_EQ(s.BackFloor, s.BackCeiling);
+      } else {
+        EXPECT_EQ(s.BackFloor, c.WestFloor);
+        EXPECT_EQ(s.BackCeiling, c.WestCeiling);
+        EXPECT_EQ(s.BackFloorTex, 2);
+      }
+    }
+  }
+}
+
+TEST(WallRecords, OutsideWallsAreSolidAndFaceIntoTheirRoom) {
+  const TBuild b = BuildLevel(TwoRooms(0, 128, 0, 128), "rooms");
+  int solid = 0;
+  for (const TWallRecord& w : b.Walls) {
+    const TSeg& s = w.Seg;
+    if (s.X1 == 128 && s.X2 == 128) continue;
+    ++solid;
+    EXPECT_EQ(s.BackFloor, s.BackCeiling);
+    // The room's centre is on the record's front (right-hand) side.
+    const int64_t cx = s.X1 < 128 || s.X2 < 128 ? 64 : 192, cy = 64;
+    EXPECT_GT((int64_t{s.Y1} - s.Y2) * (s.X1 - cx), (int64_t{s.X1} - s.X2) * (s.Y1 - cy)) << w.Line;
+  }
+  EXPECT_EQ(solid, 6);
+}
+
+TEST(WallRecords, EdgeOptionsStyleTheWallSeenFromTheirSector) {
+  const TBuild b = BuildLevel(
+      "start 100 20 eye 40 heading 0\n"
+      "sector box\n  floor 0 1\n  ceiling 128 1\n  wall 4 xoff 3 yoff -128\n"
+      "  0 0\n  0 128 wall 7 xoff 9\n  128 128 yoff 5\n  128 0\n  0 0\n"
+      "  hole wall 8\n  32 32\n  32 64 xoff 2\n  64 64\n  32 32\nend\n",
+      "box");
+  struct TStyleCase {
+    int X1, Y1, X2, Y2, WallTex, TexX, TexY;
+  };
+  const TStyleCase cases[] = {
+      {0, 0, 0, 128, 4, 3, -128},    {0, 128, 128, 128, 7, 9, -128}, {128, 128, 128, 0, 4, 3, 5},
+      {128, 0, 0, 0, 4, 3, -128},    {32, 32, 64, 64, 8, 3, -128},    {64, 64, 32, 64, 8, 2, -128},
+      {32, 64, 32, 32, 8, 3, -128},
+  };
+  for (const TStyleCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.X1) + "," + std::to_string(c.Y1));
+    const TSeg* s = nullptr;
+    for (const TWallRecord& w : b.Walls)
+      if (std::minmax(w.Seg.X1, w.Seg.X2) == std::minmax(c.X1, c.X2) &&
+          std::minmax(w.Seg.Y1, w.Seg.Y2) == std::minmax(c.Y1, c.Y2))
+        s = &w.Seg;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->WallTex, c.WallTex);
+    EXPECT_EQ(s->TexX, c.TexX);
+    EXPECT_EQ(s->TexY, c.TexY);
+  }
+}
+
+}  // namespace
