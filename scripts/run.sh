@@ -6,4 +6,5 @@ scripts/setup.sh
 cmake --preset release
 cmake --build --preset release
 cd build/release/demo
-exec ../o2vrax-render --dump-level "$@"
+../o2vrax-render "$@" --png o2vrax-demo.png
+echo "Rendered the demo level to $(pwd)/o2vrax-demo.png"

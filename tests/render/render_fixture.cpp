@@ -6,14 +6,15 @@
 namespace render_test {
 
 void SetLightTable(TWorld& w, const std::function<uint8_t(int, int)>& f) {
-  w.LightTable.reset(new uint8_t[kLightTableBytes]);
+  // Filled in place, so that pointers into it stay valid.
+  if (!w.LightTable) w.LightTable.reset(new uint8_t[kLightTableBytes]);
   for (int s = 0; s < kLightLevels; ++s)
     for (int c = 0; c < 256; ++c) w.LightTable[static_cast<size_t>(s * 256 + c)] = f(s, c);
 }
 
 void SetWallTextures(TWorld& w, const std::function<uint8_t(int, int, int)>& f) {
   for (int n = 0; n < kTextureSlots; ++n) {
-    w.WallTextures[n].reset(new uint8_t[kWallTextureBytes]);
+    if (!w.WallTextures[n]) w.WallTextures[n].reset(new uint8_t[kWallTextureBytes]);
     for (int u = 0; u < 128; ++u)
       for (int v = 0; v < 128; ++v) w.WallTextures[n][static_cast<size_t>(u * 128 + v)] = f(n, u, v);
   }
@@ -21,7 +22,7 @@ void SetWallTextures(TWorld& w, const std::function<uint8_t(int, int, int)>& f) 
 
 void SetFlatTextures(TWorld& w, const std::function<uint8_t(int, int, int)>& f) {
   for (int n = 0; n < kTextureSlots; ++n) {
-    w.FlatTextures[n].reset(new uint8_t[kFlatTextureBytes]);
+    if (!w.FlatTextures[n]) w.FlatTextures[n].reset(new uint8_t[kFlatTextureBytes]);
     for (int v = 0; v < 64; ++v)
       for (int u = 0; u < 64; ++u) w.FlatTextures[n][static_cast<size_t>(v * 64 + u)] = f(n, u, v);
   }

@@ -1,0 +1,100 @@
+// Random levels with degenerate geometry: zero-length segments, viewers on lines and at end
+// points, extreme coordinates and heights, large horizon shifts.
+#include <random>
+
+#include "render_fixture.h"
+
+namespace render_test {
+namespace {
+
+class DegenerateLevelTest : public RenderFixture {
+ protected:
+  std::mt19937 Rng{12345};
+
+  int32_t Any(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(Rng); }
+  // Mostly small values, sometimes the extremes of the 32-bit range.
+  int32_t Coordinate() {
+    switch (Any(0, 9)) {
+      case 0: return Any(INT32_MIN, INT32_MAX);
+      case 1: return Any(0, 1) ? INT32_MAX : INT32_MIN;
+      case 2: return Any(-70000, 70000);
+      default: return Any(-300, 300);
+    }
+  }
+  std::vector<TSeg> RandomLevel(int32_t count) {
+    std::vector<TSeg> segs;
+    for (int32_t i = 0; i < count; ++i) {
+      TSeg s = MakeSeg(Coordinate(), Coordinate(), 0, 0, Coordinate(), Coordinate(), 0, Coordinate());
+      if (Any(0, 4) == 0) {  // zero length
+        s.X2 = s.X1;
+        s.Y2 = s.Y1;
+      } else {
+        s.X2 = Coordinate();
+        s.Y2 = Coordinate();
+      }
+      s.BackCeiling = Any(0, 2) == 0 ? s.BackFloor : Coordinate();  // solid or opening
+      s.WallTex = Any(0, 9);
+      s.FrontFloorTex = Any(0, 9);
+      s.FrontCeilTex = Any(0, 9);
+      s.BackFloorTex = Any(0, 9);
+      s.BackCeilTex = Any(0, 9);
+      s.TexX = Coordinate();
+      s.TexY = Coordinate();
+      s.Length = Any(0, 3) == 0 ? Any(0, INT32_MAX) : Any(0, 1000);
+      s.FrontChild = Any(-3, 0);
+      s.BackChild = Any(-3, 0);
+      if (i > 0) {  // hang the record below an earlier one with a free side: a tree
+        while (true) {
+          TSeg& parent = segs[static_cast<size_t>(Any(0, i - 1))];
+          int32_t& child = Any(0, 1) ? parent.FrontChild : parent.BackChild;
+          if (child <= 0) {
+            child = i;
+            break;
+          }
+        }
+      }
+      segs.push_back(s);
+    }
+    return segs;
+  }
+  // Sometimes on a record's line or at one of its ends.
+  void RandomViewer() {
+    const TSeg& s = World.Segs[static_cast<size_t>(Any(0, World.SegCount - 1))];
+    int32_t x = Coordinate(), y = Coordinate();
+    switch (Any(0, 3)) {
+      case 0: x = s.X1; y = s.Y1; break;
+      case 1: {
+        const int64_t k = Any(-3, 3);  // a whole multiple of the segment along its line
+        x = static_cast<int32_t>(static_cast<uint32_t>(s.X1) + static_cast<uint32_t>(k * (int64_t{s.X2} - s.X1)));
+        y = static_cast<int32_t>(static_cast<uint32_t>(s.Y1) + static_cast<uint32_t>(k * (int64_t{s.Y2} - s.Y1)));
+        break;
+      }
+      default: break;
+    }
+    const int32_t shift = Any(0, 3) == 0 ? Coordinate() : Any(-500, 500);
+    SetViewer(x, y, Coordinate(), static_cast<uint8_t>(Any(0, 255)), shift);
+  }
+};
+
+TEST_F(DegenerateLevelTest, FramesKeepTheClipsInsideTheScreenAndOpenColumnsAnUpperBound) {
+  for (int level = 0; level < 150; ++level) {
+    SetSegs(RandomLevel(Any(1, 12)));
+    for (int view = 0; view < 20; ++view) {
+      RandomViewer();
+      R->RenderView();
+      int open = 0;
+      for (int i = 0; i < 640; ++i) {
+        ASSERT_GE(R->ClipTop[i], 0);
+        ASSERT_LE(R->ClipTop[i], 400);
+        ASSERT_GE(R->ClipBottom[i], 0);
+        ASSERT_LE(R->ClipBottom[i], 400);
+        open += R->ClipTop[i] < R->ClipBottom[i];
+      }
+      ASSERT_GE(R->OpenColumns, open);
+      ASSERT_LE(R->OpenColumns, 640);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace render_test

@@ -1,0 +1,162 @@
+// o2vrax-render's rendering options, run as a program on a small level in a temporary directory.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dib256.h"
+#include "renderer.h"
+#include "world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteBmp(const fs::path& p, size_t pixels, uint8_t seed) {
+  std::vector<uint8_t> bytes(1078 + pixels);
+  for (size_t i = 0; i < pixels; ++i) bytes[1078 + i] = static_cast<uint8_t>((i * 7 + seed) % 251);
+  WriteFile(p, bytes);
+}
+
+class RenderToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() / ("o2vrax-render-tool-" + std::to_string(::getpid()));
+    fs::create_directories(Dir);
+    WriteBmp(Dir / "GUN.BMP", 4740, 3);
+    WriteBmp(Dir / "WALL00.BMP", 16384, 5);
+    WriteBmp(Dir / "WALL01.BMP", 16384, 9);
+    WriteBmp(Dir / "FLOOR00.BMP", 4096, 11);
+    std::vector<uint8_t> palette(768);
+    for (size_t i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>((i * 13) % 64);
+    WriteFile(Dir / "TEXTURES.PAL", palette);
+    std::vector<uint8_t> light(65280);
+    for (size_t i = 0; i < light.size(); ++i) light[i] = static_cast<uint8_t>((i % 256 + i / 4096) % 256);
+    WriteFile(Dir / "PALTBL.DAT", light);
+    // A solid wall straight ahead and an opening to the right of it.
+    const std::string level =
+        "2 0 0 32 0\r\n"
+        "-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 1\r\n"
+        "20 100 60 100 0 16 48 64 1 0 0 0 0 0 0 0 0\r\n";
+    std::ofstream(Dir / "level1.bsp", std::ios::binary) << level;
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+
+  // Runs the tool in the directory; returns its exit code and keeps its standard error.
+  int Run(const std::string& args) {
+    const std::string cmd = "cd '" + Dir.string() + "' && '" O2VRAX_RENDER_TOOL "' " + args + " 2> stderr.txt > stdout.txt";
+    const int status = std::system(cmd.c_str());
+    const std::vector<uint8_t> err = ReadFile(Dir / "stderr.txt");
+    Stderr.assign(err.begin(), err.end());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  struct TView {
+    int32_t x, y, z, heading, shift;
+  };
+  // The same frames rendered in this process, top row first.
+  std::vector<uint8_t> RenderHere(const std::vector<TView>& views) {
+    const fs::path old = fs::current_path();
+    fs::current_path(Dir);
+    TWorld world;
+    StartUp(world, {});
+    fs::current_path(old);
+    TDIB256 dib;
+    dib.SetWidth(640);
+    dib.SetHeight(400);
+    TRenderer r(world, dib);
+    for (const TView& v : views) {
+      world.PlayerX = v.x;
+      world.PlayerY = v.y;
+      world.EyeZ = v.z;
+      world.Heading = static_cast<uint8_t>(v.heading);
+      world.HorizonShift = v.shift;
+      r.RenderView();
+    }
+    std::vector<uint8_t> out;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 640; ++x) out.push_back(dib.Bits()[static_cast<size_t>(399 - y) * 640 + x]);
+    return out;
+  }
+
+  fs::path Dir;
+  std::string Stderr;
+};
+
+TEST_F(RenderToolTest, WithoutViewsRendersTheStartPosition) {
+  ASSERT_EQ(Run("--raw frame.raw"), 0) << Stderr;
+  const std::vector<uint8_t> raw = ReadFile(Dir / "frame.raw");
+  ASSERT_EQ(raw.size(), 256000u);
+  EXPECT_EQ(raw, RenderHere({{0, 0, 32, 0, 0}}));
+}
+
+TEST_F(RenderToolTest, ViewsAreRenderedInOrderIntoTheSameBuffer) {
+  // The second view faces away from both walls, so the first view's pixels stay.
+  ASSERT_EQ(Run("level1 --view 5,-3,40,260,-17 --view 0,0,32,64,0 --raw frame.raw"), 0) << Stderr;
+  const std::vector<uint8_t> raw = ReadFile(Dir / "frame.raw");
+  const std::vector<uint8_t> expected = RenderHere({{5, -3, 40, 260, -17}, {0, 0, 32, 64, 0}});
+  EXPECT_EQ(raw, expected);
+  EXPECT_NE(expected, RenderHere({{0, 0, 32, 64, 0}}));
+}
+
+TEST_F(RenderToolTest, PngHoldsTheFrameWithThePaletteTimesFour) {
+  ASSERT_EQ(Run("--view 0,0,32,4,10 --png frame.png --raw frame.raw"), 0) << Stderr;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, (Dir / "frame.png").string().c_str()));
+  EXPECT_EQ(image.width, 640u);
+  EXPECT_EQ(image.height, 400u);
+  EXPECT_TRUE(image.format & PNG_FORMAT_FLAG_COLORMAP);
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  std::vector<uint8_t> indices(PNG_IMAGE_SIZE(image)), colours(PNG_IMAGE_COLORMAP_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, indices.data(), 0, colours.data()));
+  const std::vector<uint8_t> raw = ReadFile(Dir / "frame.raw");
+  const std::vector<uint8_t> palette = ReadFile(Dir / "TEXTURES.PAL");
+  ASSERT_EQ(indices.size(), raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    // libpng may renumber the colour map; compare colours, not indices.
+    for (int k = 0; k < 3; ++k)
+      ASSERT_EQ(colours[indices[i] * 3u + k], static_cast<uint8_t>(palette[raw[i] * 3u + k] * 4)) << i;
+  }
+}
+
+TEST_F(RenderToolTest, MalformedViewsAreUsageErrors) {
+  for (const char* view : {"1,2,3,4", "1,2,3,4,5,6", "1,2,x,4,5", "1,,3,4,5", "2147483648,0,0,0,0", "1,2,3,4,5.0", ""}) {
+    EXPECT_EQ(Run(std::string("--view '") + view + "'"), 2) << view;
+    EXPECT_NE(Stderr.find("--view"), std::string::npos) << Stderr;
+  }
+  EXPECT_EQ(Run("--view"), 2);
+  EXPECT_EQ(Run("--bench 0"), 2);
+}
+
+TEST_F(RenderToolTest, StartUpFailuresExitWithOne) {
+  EXPECT_EQ(Run("missing --raw frame.raw"), 1);
+  EXPECT_FALSE(fs::exists(Dir / "frame.raw"));
+}
+
+TEST_F(RenderToolTest, BenchmarkPrintsItsFigures) {
+  ASSERT_EQ(Run("--bench 20"), 0) << Stderr;
+  const std::vector<uint8_t> out = ReadFile(Dir / "stdout.txt");
+  const std::string text(out.begin(), out.end());
+  for (const char* field : {"frames 20\n", "ms per frame: median ", " min ", " max ", "frames per second ",
+                            "fill baseline: median ", "ratio frame/baseline "})
+    EXPECT_NE(text.find(field), std::string::npos) << field << " in " << text;
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+#pragma once
+// Writes a palettised picture as an 8-bit indexed PNG.
+#include <string>
+
+#include "dib256.h"
+
+// The picture's pixels, top row first, with its colour table (LogicalPalette) as the PNG
+// palette. Throws std::runtime_error naming the file when it cannot be written.
+void WritePng(const std::string& file, const TDIB256& dib);
