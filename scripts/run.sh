@@ -6,5 +6,10 @@ scripts/setup.sh
 cmake --preset release
 cmake --build --preset release
 cd build/release/demo
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec ../o2vrax "$@"
+fi
+# No screen to open the window on: show the first frame as a picture instead.
+echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): the viewer needs one; rendering a picture instead."
 ../o2vrax-render "$@" --png o2vrax-demo.png
 echo "Rendered the demo level to $(pwd)/o2vrax-demo.png"
