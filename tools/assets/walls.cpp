@@ -28,6 +28,14 @@ int NearestOf(int v, const std::array<int, N>& spots) {
   return best;
 }
 
+// Lines of "text" on the computer screen: each line three pixels high, of its own length,
+// broken into words.
+bool IsScreenText(int x, int y) {
+  const int line = (y - 18) / 6;
+  const int length = 6 * (4 + HashBelow(line, 0, 61, 12));
+  return (y - 18) % 6 < 3 && x > 18 && x < 18 + length && HashBelow(x / 3, y / 6, 62, 5) != 0;
+}
+
 }  // namespace
 
 // Courses of red bricks in light mortar, every other course shifted by half a brick.
@@ -155,9 +163,7 @@ TPicture ComputerPanelWall() {
     if (x == 0 || y == 0) return Colour(TRamp::Grey, 2);
     if (x >= 12 && x < 116 && y >= 14 && y < 58) {  // the screen
       if (x < 14 || x >= 114 || y < 16 || y >= 56) return Colour(TRamp::Grey, 9);
-      const bool text = (y - 18) % 6 < 3 && x > 18 && x < 18 + 6 * (4 + HashBelow((y - 18) / 6, 0, 61, 12)) &&
-                        HashBelow(x / 3, y / 6, 62, 5) != 0;
-      return Colour(TRamp::Teal, text ? 13 : 3 + ((y % 2) ? 0 : 1));
+      return Colour(TRamp::Teal, IsScreenText(x, y) ? 13 : 3 + ((y % 2) ? 0 : 1));
     }
     if (y >= 66 && y < 78 && x % 16 >= 3 && x % 16 < 13) {  // the lamps
       const int lx = x % 16, ly = y - 66;
