@@ -11,18 +11,20 @@ class TFormTest : public TFormFixture {
 
  private:
   // Every window pixel below the panel that the picture covers must show the frame
-  // buffer's pixel through its colour table.
+  // buffer's pixel through its colour table. At a whole device pixel ratio r each picture
+  // pixel covers r x r device pixels of one colour.
   void VerifyPictureInWindow() {
     const QImage window = Form->grab().toImage();
-    QCOMPARE(window.size(), Form->size());
+    const int ratio = qRound(window.devicePixelRatio());
+    QCOMPARE(window.size(), Form->size() * ratio);
     const QPoint origin = Form->PictureOrigin();
     int compared = 0;
-    for (int y = Form->Panel1->height(); y < window.height(); ++y)
+    for (int y = Form->Panel1->height() * ratio; y < window.height(); ++y)
       for (int x = 0; x < window.width(); ++x) {
-        const int px = x - origin.x(), py = y - origin.y();
+        const int px = x / ratio - origin.x(), py = y / ratio - origin.y();
         if (px < 0 || py < 0 || px >= Form->DIB.Width() || py >= Form->DIB.Height()) continue;
         if (window.pixel(x, y) != FrameColor(Form->DIB, px, py))
-          QFAIL(qPrintable(QStringLiteral("window pixel (%1, %2) differs from picture pixel (%3, %4)")
+          QFAIL(qPrintable(QStringLiteral("window device pixel (%1, %2) differs from picture pixel (%3, %4)")
                                .arg(x).arg(y).arg(px).arg(py)));
         ++compared;
       }
