@@ -1,5 +1,6 @@
 #include "render_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -39,8 +40,10 @@ TSeg MakeSeg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t frontFloor,
   s.BackFloor = backFloor;
   s.BackCeiling = backCeiling;
   s.FrontCeiling = frontCeiling;
-  const double dx = static_cast<float>(int64_t{x2} - x1), dy = static_cast<float>(int64_t{y2} - y1);
-  s.Length = static_cast<int32_t>(std::nearbyint(std::sqrt(dx * dx + dy * dy)));
+  // As the loader computes it, from 32-bit differences; lengths it would refuse are capped.
+  const double dx = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(x2) - static_cast<uint32_t>(x1)));
+  const double dy = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(y2) - static_cast<uint32_t>(y1)));
+  s.Length = static_cast<int32_t>(std::min(std::nearbyint(std::sqrt(dx * dx + dy * dy)), 2147483647.0));
   return s;
 }
 

@@ -1,4 +1,7 @@
 // Flat spans and wall columns.
+#include <cstring>
+#include <random>
+
 #include "render_fixture.h"
 
 namespace render_test {
@@ -164,6 +167,64 @@ TEST_F(WallColumnTest, TexelRowsRepeatEvery128UnitsThroughThe16BitWrap) {
   EXPECT_EQ(Pixel(0, 0), 127);
   EXPECT_EQ(Pixel(0, 1), 126);
   EXPECT_EQ(Pixel(0, 2), 125);
+}
+
+// The drawers pixel by pixel through PutPixel, to compare the direct buffer writes with.
+struct TPlainDrawers {
+  TRenderer& R;
+  void Span(uint16_t X, uint16_t Y, uint16_t Count) {
+    for (int i = 0; i < Count; ++i) {
+      const int u = (R.SpanU >> 8) & 63, v = (R.SpanV >> 8) & 63;
+      R.DIB->PutPixel(static_cast<uint16_t>(X + i), Y, R.ShadeRow[R.SpanTexture[v * 64 + u]]);
+      R.SpanU = static_cast<uint16_t>(R.SpanU + R.SpanStepU);
+      R.SpanV = static_cast<uint16_t>(R.SpanV - R.SpanStepV);
+    }
+  }
+  void Column(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
+    for (int32_t i = 0; i < Count; ++i) {
+      R.DIB->PutPixel(X, static_cast<int32_t>(int64_t{Y} + i), R.ShadeRow[R.TexColumn[(V >> 8) & 127]]);
+      V = static_cast<uint16_t>(V + VStep);
+    }
+  }
+};
+
+TEST_F(WallColumnTest, DirectWritesMatchPixelByPixelDrawingAnywhere) {
+  SetLightTable(World, [](int s, int c) { return static_cast<uint8_t>((c * 3 + s) % 256); });
+  SetWallTextures(World, [](int, int u, int v) { return static_cast<uint8_t>(u * 7 + v); });
+  TDIB256 plainDib;
+  plainDib.SetWidth(640);
+  plainDib.SetHeight(400);
+  std::memset(plainDib.Bits(), 250, static_cast<size_t>(plainDib.BufferSize()));  // as the fixture's frame
+  TRenderer plain(World, plainDib);
+  TPlainDrawers drawers{plain};
+  std::mt19937 rng(99);
+  auto any = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+  for (int i = 0; i < 3000; ++i) {
+    const uint8_t* shade = World.LightTable.get() + any(0, 254) * 256;
+    R->ShadeRow = plain.ShadeRow = shade;
+    R->SpanTexture = plain.SpanTexture = World.FlatTextures[static_cast<size_t>(any(0, 9))].get();
+    R->TexColumn = plain.TexColumn = World.WallTextures[0].get() + any(0, 127) * 128;
+    R->SpanU = plain.SpanU = static_cast<uint16_t>(any(0, 65535));
+    R->SpanV = plain.SpanV = static_cast<uint16_t>(any(0, 65535));
+    R->SpanStepU = plain.SpanStepU = static_cast<uint16_t>(any(0, 65535));
+    R->SpanStepV = plain.SpanStepV = static_cast<uint16_t>(any(0, 65535));
+    if (i % 2) {
+      const auto x = static_cast<uint16_t>(any(0, 3) ? any(0, 700) : any(64000, 65535));
+      const auto y = static_cast<uint16_t>(any(0, 3) ? any(0, 399) : any(0, 65535));
+      const auto count = static_cast<uint16_t>(any(0, 3) ? any(0, 700) : any(0, 65535));
+      R->DrawSpan(x, y, count);
+      drawers.Span(x, y, count);
+      ASSERT_EQ(R->SpanU, plain.SpanU);
+      ASSERT_EQ(R->SpanV, plain.SpanV);
+    } else {
+      const int32_t x = any(-2, 641), y = any(0, 3) ? any(-500, 500) : any(INT32_MIN, INT32_MAX);
+      const int32_t count = any(0, 3) ? any(-5, 900) : any(0, 200000);
+      const auto vStep = static_cast<uint16_t>(any(0, 65535)), v = static_cast<uint16_t>(any(0, 65535));
+      R->DrawWallColumn(x, y, count, vStep, v);
+      drawers.Column(x, y, count, vStep, v);
+    }
+    ASSERT_EQ(0, std::memcmp(Dib.Bits(), plainDib.Bits(), static_cast<size_t>(Dib.BufferSize()))) << i;
+  }
 }
 
 }  // namespace

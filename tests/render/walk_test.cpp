@@ -1,4 +1,7 @@
 // The tree walk: visiting order, sides, early stops and deep trees.
+#include <cstring>
+#include <random>
+
 #include "render_fixture.h"
 
 namespace render_test {
@@ -96,6 +99,72 @@ TEST_F(WalkTest, ViewerOnAnOpeningsLineDrawsNothingForItButWalksBothSubtrees) {
   EXPECT_EQ(Faces(), (std::vector<TCall>{Front(1), Back(0), Front(2)}));
   EXPECT_TRUE(Recorder.OfKind(TCall::Ceiling).empty());
   EXPECT_TRUE(Recorder.OfKind(TCall::Floor).empty());
+}
+
+// The walk as a plain recursion, to compare the explicit stack with.
+void RecursiveWalk(TRenderer& r, const TWorld& w, int32_t index) {
+  if (r.OpenColumns == 0) return;
+  const TSeg& s = w.Segs[static_cast<size_t>(index)];
+  const bool front = (int64_t{s.Y1} - s.Y2) * (int64_t{s.X1} - w.PlayerX) > (int64_t{s.X1} - s.X2) * (int64_t{s.Y1} - w.PlayerY);
+  const int32_t nearChild = front ? s.FrontChild : s.BackChild, farChild = front ? s.BackChild : s.FrontChild;
+  if (nearChild > 0) {
+    RecursiveWalk(r, w, nearChild);
+    if (r.OpenColumns == 0) return;
+  }
+  if (front)
+    r.DrawSegFront(index);
+  else
+    r.DrawSegBack(index);
+  if (farChild > 0) RecursiveWalk(r, w, farChild);
+}
+
+TEST_F(WalkTest, RandomTreesAreVisitedAsTheRecursiveWalkVisitsThem) {
+  std::mt19937 rng(7);
+  auto any = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+  TDIB256 otherDib;
+  otherDib.SetWidth(640);
+  otherDib.SetHeight(400);
+  TRenderer other(World, otherDib);
+  TRecorder otherRecorder;
+  other.Listener = &otherRecorder;
+  int earlyStops = 0;
+  for (int level = 0; level < 300; ++level) {
+    std::vector<TSeg> segs;
+    const int32_t count = any(1, 40);
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t reach = any(0, 3) == 0 ? 3000 : 200;  // some walls wide enough to fill the view
+      TSeg s = MakeSeg(any(-reach, reach), any(-reach, reach), any(-reach, reach), any(-reach, reach), any(-50, 20),
+                       0, 0, any(40, 120));
+      if (any(0, 2) == 0) {
+        s.BackFloor = any(-20, 30);
+        s.BackCeiling = any(30, 100);
+      }
+      if (i > 0) {
+        while (true) {
+          int32_t& child = any(0, 1) ? segs[static_cast<size_t>(any(0, i - 1))].FrontChild
+                                     : segs[static_cast<size_t>(any(0, i - 1))].BackChild;
+          if (child <= 0) {
+            child = i;
+            break;
+          }
+        }
+      }
+      segs.push_back(s);
+    }
+    SetSegs(std::move(segs));
+    SetViewer(any(-100, 100), any(-100, 100), any(0, 60), static_cast<uint8_t>(any(0, 255)), any(-100, 100));
+    Recorder.Calls.clear();
+    otherRecorder.Calls.clear();
+    R->RenderView();
+    other.BeginFrame();
+    RecursiveWalk(other, World, 0);
+    other.DrawGun();
+    ASSERT_EQ(Recorder.Calls, otherRecorder.Calls) << "level " << level;
+    ASSERT_EQ(R->OpenColumns, other.OpenColumns);
+    earlyStops += R->OpenColumns == 0;
+    ASSERT_EQ(0, std::memcmp(Dib.Bits(), otherDib.Bits(), static_cast<size_t>(Dib.BufferSize())));
+  }
+  EXPECT_GT(earlyStops, 10);  // the comparison covered the early stops
 }
 
 TEST_F(WalkTest, AChainOfAMillionRecordsIsWalkedInOrderWithoutRecursion) {
