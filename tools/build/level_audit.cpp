@@ -2,6 +2,7 @@
 #include "level_audit.h"
 
 #include <cmath>
+#include <fstream>
 #include <map>
 
 #include "bsp_build.h"
@@ -196,10 +197,24 @@ void NoteSpan(TAudit& a) {
                       " units: the walk's 32-bit side test overflows for some viewer positions");
 }
 
+// Only a carriage return ends a line for the loader: after a line ended by a line feed alone it
+// skips everything up to the next carriage return, so records silently read as zeros.
+void NoteLineEnds(const std::string& path, TAudit& a) {
+  std::ifstream in(path, std::ios::binary);
+  char previous = 0;
+  for (char c; in.get(c); previous = c)
+    if (c == '\n' && previous != '\r') {
+      a.Notes.push_back("a line ends in a line feed alone, which does not end a line for the loader;"
+                        " end every line with CR LF");
+      return;
+    }
+}
+
 }  // namespace
 
 TAudit AuditLevelFile(const std::string& path) {
   TAudit a;
+  NoteLineEnds(path, a);
   try {
     ReadLevel(path, a);
   } catch (const EStartupError& e) {
@@ -220,9 +235,9 @@ TAudit AuditLevelFile(const std::string& path) {
   if (!a.TreeOk) return a;
   for (const std::string& p : PartitionProblems(a.Level.Segs, kListLimit, &a.PartitionFaults)) a.Problems.push_back(p);
   a.Stats = TreeStats(a.Level.Segs);
-  if (a.Stats.Reachable < a.Stats.Records)
-    a.Notes.push_back(std::to_string(a.Stats.Records - a.Stats.Reachable) +
-                      " records are never reached from record 0 and are never drawn");
+  if (const int unreached = a.Stats.Records - a.Stats.Reachable; unreached > 0)
+    a.Notes.push_back(std::to_string(unreached) + (unreached == 1 ? " record is" : " records are") +
+                      " never reached from record 0 and never drawn");
   NoteSpan(a);
   return a;
 }

@@ -2,6 +2,8 @@
 // the viewer stands, the renderer writes every pixel of the frame: a frame drawn over a buffer
 // of 0s equals one drawn over a buffer of 255s.
 #include <cstring>
+#include <map>
+#include <set>
 #include <random>
 
 #include "../../world/world_fixture.h"
@@ -84,6 +86,59 @@ TEST_F(DemoFrames, EveryPixelIsWrittenFromRandomViewsInsideTheLevel) {
       ADD_FAILURE() << "view " << v.Text() << " in sector '" << s.Name << "': " << unwritten << " pixels unwritten";
   }
   EXPECT_EQ(faulty, 0);
+}
+
+// Counts the wall columns each segment drew as a front face.
+class TWallColumnCounter : public TDrawListener {
+ public:
+  void Segment(bool front, int32_t index) override {
+    current_ = front ? index : -1;
+    (front ? Front : Back).insert(index);
+  }
+  void WallColumn(int32_t, int32_t, int32_t, uint16_t, uint16_t) override {
+    if (current_ >= 0) ++Columns[current_];
+  }
+  void Span(bool, int32_t, int32_t, uint16_t) override {}
+
+  std::map<int32_t, int> Columns;
+  std::set<int32_t> Front, Back;
+
+ private:
+  int32_t current_ = -1;
+};
+
+// The doorway (floor 0, ceiling 128) meets the chapel (floor 8, ceiling 224) on x = -32: the
+// doorway sees the chapel's step, the chapel sees the doorway's lintel. Each side's record
+// shows its wall from its own side (the doorway side seen from the hall, through the doorway)
+// and is passed as a back face from the other.
+TEST_F(DemoFrames, BothSidesOfAnEdgeWhereEachSeesAWallShowTheirWalls) {
+  std::vector<int32_t> facingChapel, facingDoorway;
+  for (int32_t i = 0; i < static_cast<int32_t>(build_.Level.Segs.size()); ++i) {
+    const TSeg& s = build_.Level.Segs[i];
+    if (s.X1 != -32 || s.X2 != -32 || std::min(s.Y1, s.Y2) < 224 || std::max(s.Y1, s.Y2) > 288) continue;
+    (s.Y1 > s.Y2 ? facingChapel : facingDoorway).push_back(i);
+  }
+  ASSERT_FALSE(facingChapel.empty());
+  ASSERT_FALSE(facingDoorway.empty());
+  struct TSide {
+    TView View;
+    const std::vector<int32_t>& Facing;
+    const std::vector<int32_t>& Behind;
+  };
+  for (const TSide& side : {TSide{{-200, 256, 56, 32, 0}, facingChapel, facingDoorway},
+                            TSide{{100, 256, 48, 96, 0}, facingDoorway, facingChapel}}) {
+    SCOPED_TRACE(side.View.Text());
+    TWallColumnCounter counter;
+    world_.PlayerX = side.View.X, world_.PlayerY = side.View.Y, world_.EyeZ = side.View.EyeZ;
+    world_.Heading = side.View.Heading, world_.HorizonShift = side.View.Shift;
+    TRenderer r(world_, zeros_);
+    r.Listener = &counter;
+    r.RenderView();
+    int columns = 0;
+    for (int32_t i : side.Facing) columns += counter.Columns[i];
+    EXPECT_GT(columns, 0);
+    for (int32_t i : side.Behind) EXPECT_TRUE(counter.Back.count(i)) << "record " << i;
+  }
 }
 
 }  // namespace

@@ -120,4 +120,21 @@ TEST_F(LoaderRoundTrip, CheckReportsAMalformedNumberAsTheLoaderDoes) {
   EXPECT_NE(a.LoaderRefusal.find("record 1"), std::string::npos) << a.LoaderRefusal;
 }
 
+TEST_F(LoaderRoundTrip, CheckNotesLinesEndedByALineFeedAlone) {
+  const TBuild b = BuildLevel(DocumentedExampleMap(), "example");
+  std::string text;
+  for (char c : LevelText(b.Level))
+    if (c != '\r') text += c;
+  Write("lf.bsp", text);
+  TWorld w;
+  ASSERT_EQ(StartUp(w, {"lf.bsp"}), TStartupResult::Loaded);
+  EXPECT_EQ(w.Segs[0].X1, 0);  // the loader read the records as zeros
+  EXPECT_EQ(w.Segs[0].Length, 0);
+  const TAudit a = AuditLevelFile("lf.bsp");
+  EXPECT_EQ(a.LoaderRefusal, "");
+  bool noted = false;
+  for (const std::string& n : a.Notes) noted = noted || n.find("line feed alone") != std::string::npos;
+  EXPECT_TRUE(noted);
+}
+
 }  // namespace
