@@ -101,12 +101,11 @@ void TForm1::RenderAndShow() {
 
 QString TForm1::SaveFrame() {
   QString name;
-  for (int n = 1; n <= 9999; ++n) {
-    name = QStringLiteral("o2vrax-%1.png").arg(n, 4, 10, QLatin1Char('0'));
-    if (!QFileInfo::exists(name)) break;
-    name.clear();
+  for (int n = 1; n <= 9999 && name.isEmpty(); ++n) {
+    const QString candidate = QStringLiteral("o2vrax-%1.png").arg(n, 4, 10, QLatin1Char('0'));
+    if (!QFileInfo::exists(candidate)) name = candidate;
   }
-  if (name.isEmpty() || DIB.Width() == 0 || DIB.Height() == 0) return {};
+  if (name.isEmpty()) return QStringLiteral("not saved: o2vrax-0001.png to o2vrax-9999.png all exist");
   QImage frame(DIB.Width(), DIB.Height(), QImage::Format_RGB32);
   QImage converted;
   {
@@ -114,7 +113,7 @@ QString TForm1::SaveFrame() {
     TPainterDC dc(painter, converted);
     DIB.Draw(dc, 0, 0);
   }
-  return frame.save(name, "PNG") ? name : QString();
+  return frame.save(name, "PNG") ? QStringLiteral("saved ") + name : QStringLiteral("could not write ") + name;
 }
 
 void TForm1::NoteInCaption(const QString& note) {

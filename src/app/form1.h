@@ -67,7 +67,7 @@ class TForm1 : public QWidget {
   void WalkAlongHeading(int32_t distance);
   void Turn(int step);
   // Writes the current frame to the first unused o2vrax-NNNN.png of the working directory
-  // and returns its name, or an empty string when no file could be written.
+  // and returns what it did, in words for the caption.
   QString SaveFrame();
 
  protected:

@@ -155,11 +155,9 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageDown:
       SpinButton1DownClick();
       break;
-    case Qt::Key_F12: {
-      const QString name = SaveFrame();
-      NoteInCaption(name.isEmpty() ? QStringLiteral("could not save the frame") : QStringLiteral("saved ") + name);
+    case Qt::Key_F12:
+      NoteInCaption(SaveFrame());
       break;
-    }
     default:
       QWidget::keyPressEvent(event);
       return;

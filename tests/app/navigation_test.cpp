@@ -318,9 +318,9 @@ class TNavigationTest : public TFormFixture {
     taken.close();
 
     QTest::keyClick(Form.get(), Qt::Key_F12);
-    QVERIFY(Form->windowTitle().contains(QStringLiteral("o2vrax-0002.png")));
+    QCOMPARE(Form->windowTitle(), QStringLiteral("Orvane 2 VRAX - saved o2vrax-0002.png"));
     QTest::keyClick(Form.get(), Qt::Key_F12);
-    QVERIFY(Form->windowTitle().contains(QStringLiteral("o2vrax-0003.png")));
+    QCOMPARE(Form->windowTitle(), QStringLiteral("Orvane 2 VRAX - saved o2vrax-0003.png"));
     QCOMPARE(Form->Panel1->Caption, QStringLiteral("Use Left click to move and Right click to look around !"));
 
     const QImage saved(QStringLiteral("o2vrax-0002.png"));
@@ -330,6 +330,19 @@ class TNavigationTest : public TFormFixture {
         if (saved.pixel(x, y) != FrameColor(Form->DIB, x, y))
           QFAIL(qPrintable(QStringLiteral("saved pixel (%1, %2) differs").arg(x).arg(y)));
     QTRY_COMPARE_WITH_TIMEOUT(Form->windowTitle(), QStringLiteral("Orvane 2 VRAX"), 3 * TForm1::kCaptionNoteMs);
+    QVERIFY(QDir::setCurrent(previous));
+  }
+
+  // A working directory that has gone away: the caption names the file it could not write.
+  void F12ReportsAFailedWrite() {
+    const QString previous = QDir::currentPath();
+    {
+      QTemporaryDir dir;
+      QVERIFY(dir.isValid());
+      QVERIFY(QDir::setCurrent(dir.path()));
+    }
+    QTest::keyClick(Form.get(), Qt::Key_F12);
+    QCOMPARE(Form->windowTitle(), QStringLiteral("Orvane 2 VRAX - could not write o2vrax-0001.png"));
     QVERIFY(QDir::setCurrent(previous));
   }
 };
