@@ -14,7 +14,8 @@ namespace {
 int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
 // The distance D times a sine or cosine of the last frame, rounded to nearest, ties to even.
-// The double product is exact for every 32-bit D.
+// The double product is exact for every D below 2^29 in magnitude, which covers every
+// distance a window can produce.
 int64_t Nearest(int32_t d, float factor) {
   return static_cast<int64_t>(std::nearbyint(static_cast<double>(d) * static_cast<double>(factor)));
 }
