@@ -120,7 +120,7 @@ int Compare(const std::string& file) {
       if (best > 2) break;  // one run tells enough about a slow heuristic
     }
     std::string name = SplitterChoiceName(run.choice);
-    if (run.choice == TSplitterChoice::Sampled) name += " " + std::to_string(run.samples);
+    if (run.choice == TSplitterChoice::Sampled) name.append(" ").append(std::to_string(run.samples));
     std::printf("%-14s %8d %6d %6d %8.2f %10.1f\n", name.c_str(), b.Stats.Records, b.Tree.Splits, b.Stats.Depth,
                 b.Stats.MeanDepth, best * 1e3);
   }

@@ -177,7 +177,7 @@ void ReadLevel(const std::string& path, TAudit& a) {
     }
     if (!(RoundedLength(s) <= 2147483647.0L)) {
       Add(a.Problems, "record " + std::to_string(i) + ": its length does not fit a 32-bit integer");
-      if (a.LoaderRefusal.empty()) a.LoaderRefusal = "record " + std::to_string(i) + ": invalid floating-point operation (length)";
+      if (a.LoaderRefusal.empty()) a.LoaderRefusal = EInvalidOp(path, i).what();
     } else {
       s.Length = LoaderLength(s);
     }

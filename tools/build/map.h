@@ -72,5 +72,15 @@ TMap ReadMapFile(const std::string& file);
 // so that each edge has its own sector on its right. Raises EMapError listing the problems.
 void CheckMap(TMap& map);
 
+// "(X, Y)", for messages.
+inline std::string PointText(TPoint p) {
+  std::string text = "(";
+  text += std::to_string(p.X);
+  text += ", ";
+  text += std::to_string(p.Y);
+  text += ")";
+  return text;
+}
+
 // The sector whose inside holds p strictly (in doubled coordinates), or -1.
 int SectorAtDoubled(const TMap& map, TPoint p2);

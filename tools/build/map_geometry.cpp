@@ -13,8 +13,6 @@ constexpr size_t kMaxProblems = 25;
 // The walk's side test multiplies two coordinate differences in 32 bits.
 constexpr int64_t kMaxExtent = 46340;
 
-std::string PointText(TPoint p) { return "(" + std::to_string(p.X) + ", " + std::to_string(p.Y) + ")"; }
-
 struct TMapEdge {
   int Sector, Loop, Index;
   TPoint A, B;

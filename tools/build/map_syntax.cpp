@@ -1,4 +1,5 @@
 // The map file's syntax: one statement per line, "#" starts a comment.
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <map>
@@ -17,8 +18,6 @@ EMapError::EMapError(const std::string& file, std::vector<TMapProblem> problems)
       problems_(std::move(problems)) {}
 
 namespace {
-
-std::string PointText(TPoint p) { return "(" + std::to_string(p.X) + ", " + std::to_string(p.Y) + ")"; }
 
 class TMapParser {
  public:
@@ -42,7 +41,8 @@ class TMapParser {
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& text) { throw EMapError(map_.File, {{lineNo_, text}}); }
+  // An empty file fails at its line 1.
+  [[noreturn]] void Fail(const std::string& text) { throw EMapError(map_.File, {{std::max(lineNo_, 1), text}}); }
 
   void Statement() {
     const std::string& k = tokens_[0];

@@ -46,7 +46,8 @@ int CheckCutWalls(const TBuild& b) {
       EXPECT_EQ(p.TexX, wall.TexX + std::llround(Distance(wall.X1, wall.Y1, p.X1, p.Y1)));
       EXPECT_NE(p.Length, 0);
       for (int f = 4; f <= 14; ++f) {
-        if (f != 13) EXPECT_EQ(*SegField(p, f), *SegField(wall, f)) << kSegFieldNames[f];
+        if (f == 13) continue;  // TexX, checked above
+        EXPECT_EQ(*SegField(p, f), *SegField(wall, f)) << kSegFieldNames[f];
       }
     }
   }
