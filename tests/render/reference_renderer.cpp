@@ -1,0 +1,247 @@
+#include "reference_renderer.h"
+
+#include <cmath>
+
+namespace {
+
+// Conversions as the production renderer chose them where a value leaves the 32-bit range:
+// rows saturate at +-2^30 (NaN low), texture values keep the low bits of the exact integer.
+int32_t Row(double x) {
+  if (std::isnan(x)) return -(1 << 30);
+  if (x > 1073741824.0) x = 1073741824.0;
+  if (x < -1073741824.0) x = -1073741824.0;
+  return static_cast<int32_t>(std::nearbyint(x));
+}
+uint32_t Low(double x) {
+  const double r = std::nearbyint(x);
+  if (!std::isfinite(r)) return 0;
+  return static_cast<uint32_t>(static_cast<int64_t>(std::fmod(r, 4294967296.0)));
+}
+int32_t Level(double q) {
+  if (!(q >= 0)) return 0;
+  if (q > 254) return 254;
+  return static_cast<int32_t>(std::nearbyint(q));
+}
+int32_t Diff(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int32_t Shl8(int32_t a) { return static_cast<int32_t>(static_cast<uint32_t>(a) << 8); }
+
+}  // namespace
+
+void TReferenceRenderer::RenderView() {
+  const long double angle = (2.0L * W.Heading) * 3.141592653589793238462643383279L / 128;
+  CosA = static_cast<float>(cosl(angle));
+  SinA = static_cast<float>(sinl(angle));
+  PosX256 = static_cast<float>(Shl8(W.PlayerX));
+  PosY256 = static_cast<float>(Shl8(W.PlayerY));
+  Open = 640;
+  for (int i = 0; i < 640; ++i) ClipTop[i] = 0, ClipBottom[i] = 400;
+  WalkNode(0);
+  for (int i = 0; i < 60; ++i)
+    for (int j = 0; j < 79; ++j) {
+      const uint8_t b = W.GunImage[j * 60 + i];
+      if (b != 255) D.PutPixel(281 + j, 340 + i, b);
+    }
+}
+
+void TReferenceRenderer::WalkNode(int32_t index) {
+  if (Open == 0) return;
+  const TSeg& s = W.Segs[index];
+  const int64_t lhs = int64_t{Diff(s.Y1, s.Y2)} * Diff(s.X1, W.PlayerX);
+  const int64_t rhs = int64_t{Diff(s.X1, s.X2)} * Diff(s.Y1, W.PlayerY);
+  const int32_t near = lhs > rhs ? s.FrontChild : s.BackChild;
+  const int32_t far = lhs > rhs ? s.BackChild : s.FrontChild;
+  if (near > 0) {
+    WalkNode(near);
+    if (Open == 0) return;
+  }
+  if (lhs > rhs) DrawSegFront(index);
+  else if (lhs < rhs) DrawSegBack(index);  // seen edge-on: nothing to draw
+  if (far > 0) WalkNode(far);
+}
+
+bool TReferenceRenderer::Project(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+  float x1 = static_cast<float>(Diff(ax, W.PlayerX)), z1 = static_cast<float>(Diff(ay, W.PlayerY));
+  float x2 = static_cast<float>(Diff(bx, W.PlayerX)), z2 = static_cast<float>(Diff(by, W.PlayerY));
+  const float r1 = static_cast<float>(double{x1} * CosA - double{z1} * SinA);
+  VZ1 = static_cast<float>(double{x1} * SinA + double{z1} * CosA);
+  VX1 = r1;
+  const float r2 = static_cast<float>(double{x2} * CosA - double{z2} * SinA);
+  VZ2 = static_cast<float>(double{x2} * SinA + double{z2} * CosA);
+  VX2 = r2;
+  if (VZ1 <= 0 && VZ2 <= 0) return false;
+  Det = static_cast<float>(double{VX1} * VZ2 - double{VX2} * VZ1);
+  if (Det == 0) return false;
+  DZ = static_cast<float>(double{VZ2} - VZ1);
+  DX = static_cast<float>(double{VX2} - VX1);
+  if (VZ1 > 0) {
+    SX1 = static_cast<float>(double{VX1} * 320 / VZ1);
+    if (SX1 < -320) SX1 = -320;
+  } else {
+    SX1 = -320;
+  }
+  if (VZ2 > 0) {
+    SX2 = static_cast<float>(double{VX2} * 320 / VZ2);
+    if (SX2 > 320) SX2 = 320;
+  } else {
+    SX2 = 320;
+  }
+  return SX1 < SX2;
+}
+
+void TReferenceRenderer::Edges(int32_t hT, int32_t hB) {
+  float edz = static_cast<float>(double(hT) * DZ);
+  float edx = static_cast<float>(-double(hT) * DX);
+  TopY = static_cast<float>((double{edz} * SX1 + double{edx} * 320) / Det);
+  TopStep = static_cast<float>(double{edz} / Det);
+  edz = static_cast<float>(double(hB) * DZ);
+  edx = static_cast<float>(-double(hB) * DX);
+  BottomY = static_cast<float>((double{edz} * SX1 + double{edx} * 320) / Det);
+  BottomStep = static_cast<float>(double{edz} / Det);
+}
+
+void TReferenceRenderer::Flats(int32_t ceiling, int32_t floor, int32_t ceilTex, int32_t floorTex) {
+  FloorTexture = W.FlatTextures[floorTex].get();
+  CeilingTexture = W.FlatTextures[ceilTex].get();
+  CeilAbove = Diff(ceiling, W.EyeZ);
+  FloorBelow = Diff(W.EyeZ, floor);
+  CeilSin = static_cast<float>(double(Shl8(CeilAbove)) * SinA);
+  CeilCos = static_cast<float>(double(Shl8(CeilAbove)) * CosA);
+  FloorSin = static_cast<float>(double(Shl8(FloorBelow)) * SinA);
+  FloorCos = static_cast<float>(double(Shl8(FloorBelow)) * CosA);
+}
+
+void TReferenceRenderer::DrawSegFront(int32_t index) {
+  const TSeg& s = W.Segs[index];
+  if (!Project(s.X1, s.Y1, s.X2, s.Y2)) return;
+  const bool solid = s.BackFloor == s.BackCeiling;
+  Flags = solid ? 27 : 9;
+  Edges(Diff(solid ? s.FrontCeiling : s.BackFloor, W.EyeZ), Diff(s.FrontFloor, W.EyeZ));
+  WallTexture = W.WallTextures[s.WallTex].get();
+  TexX = s.TexX;
+  TexY = s.TexY;
+  Flats(s.FrontCeiling, s.FrontFloor, s.FrontCeilTex, s.FrontFloorTex);
+  const float num = static_cast<float>((320.0 * VX1 - double{SX1} * VZ1) * s.Length);
+  const float den = static_cast<float>(double{SX1} * DZ - 320.0 * DX);
+  UStep = static_cast<float>(-double(s.Length) * VZ1);
+  DenStep = DZ;
+  const auto fromX = static_cast<int32_t>(std::nearbyint(SX1));
+  const auto toX = static_cast<int32_t>(std::nearbyint(SX2));
+  Fill(true, fromX, toX, num, den);
+  if (solid) return;
+  Edges(Diff(s.FrontCeiling, W.EyeZ), Diff(s.BackCeiling, W.EyeZ));
+  Flags = 18;
+  Fill(true, fromX, toX, num, den);
+}
+
+void TReferenceRenderer::DrawSegBack(int32_t index) {
+  const TSeg& s = W.Segs[index];
+  if (s.BackFloor == s.BackCeiling) return;
+  if (!Project(s.X2, s.Y2, s.X1, s.Y1)) return;
+  Edges(Diff(s.BackCeiling, W.EyeZ), Diff(s.BackFloor, W.EyeZ));
+  Flats(s.BackCeiling, s.BackFloor, s.BackCeilTex, s.BackFloorTex);
+  Flags = 27;
+  Fill(false, static_cast<int32_t>(std::nearbyint(SX1)), static_cast<int32_t>(std::nearbyint(SX2)), 0, 0);
+}
+
+void TReferenceRenderer::Span(bool ceiling, int32_t x, int32_t y, int32_t count) {
+  const int32_t rowDist = ceiling ? 200 + W.HorizonShift - y : y - 200 - W.HorizonShift;
+  const double planeCos = ceiling ? CeilCos : FloorCos, planeSin = ceiling ? CeilSin : FloorSin;
+  const int32_t height = ceiling ? CeilAbove : FloorBelow;
+  uint16_t stepU = 0, stepV = 0, u, v;
+  if (rowDist != 0) {
+    stepU = static_cast<uint16_t>(Low(planeCos / rowDist));
+    stepV = static_cast<uint16_t>(Low(planeSin / rowDist));
+    const double su = static_cast<int16_t>(stepU), sv = static_cast<int16_t>(stepV);
+    u = static_cast<uint16_t>(Low(PosX256 + 320 * sv + (x - 320.0) * su));
+    v = static_cast<uint16_t>(Low(PosY256 + 320 * su - (x - 320.0) * sv));
+  } else {
+    u = static_cast<uint16_t>(Low(PosX256));
+    v = static_cast<uint16_t>(Low(PosY256));
+  }
+  int32_t level = 254;
+  if (ceiling ? height > 0 : height != 0) level = Level(512.0 * rowDist / height);
+  const uint8_t* shade = W.LightTable.get() + level * 256;
+  const uint8_t* tex = ceiling ? CeilingTexture : FloorTexture;
+  for (int32_t i = 0; i < count; ++i) {
+    D.PutPixel((x + i) & 0xFFFF, y & 0xFFFF, shade[tex[((v >> 8) & 63) * 64 + ((u >> 8) & 63)]]);
+    u = static_cast<uint16_t>(u + stepU);
+    v = static_cast<uint16_t>(v - stepV);
+  }
+}
+
+void TReferenceRenderer::Fill(bool front, int32_t fromX, int32_t toX, float num, float den) {
+  TopY = static_cast<float>(200.0 - TopY + W.HorizonShift);
+  BottomY = static_cast<float>(200.0 - BottomY + W.HorizonShift);
+  if (fromX >= toX) return;
+  int32_t ceilStart[400], floorStart[400];
+  int32_t cFirst = ClipTop[fromX + 320], cEnd = cFirst;
+  int32_t fFirst = ClipBottom[fromX + 320], fEnd = fFirst;
+  auto emit = [&](bool ceiling, int32_t r, int32_t c) {
+    const int32_t start = ceiling ? ceilStart[r] : floorStart[r];
+    if (c - start > 0) Span(ceiling, start, r, c - start);
+  };
+  auto move = [&](bool ceiling, int32_t& first, int32_t& end, int32_t nf, int32_t ne, int32_t col) {
+    int32_t* st = ceiling ? ceilStart : floorStart;
+    for (int32_t r = nf; r < first; ++r) st[r] = col;
+    for (int32_t r = end; r < ne; ++r) st[r] = col;
+    for (int32_t r = first; r < nf; ++r) emit(ceiling, r, col);
+    for (int32_t r = ne; r < end; ++r) emit(ceiling, r, col);
+    first = nf;
+    end = ne;
+  };
+  auto close = [&](bool ceiling, int32_t& first, int32_t end, int32_t col) {
+    for (int32_t r = first; r < end; ++r) emit(ceiling, r, col);
+    first = end;
+  };
+  for (int32_t col = fromX + 320; col <= toX + 319; ++col) {
+    if (ClipTop[col] >= ClipBottom[col]) {
+      if (Flags & 2) close(true, cFirst, cEnd, col);
+      if (Flags & 1) close(false, fFirst, fEnd, col);
+    } else {
+      int32_t top = Row(TopY), bottom = Row(BottomY);
+      if (top < ClipTop[col]) top = ClipTop[col];
+      if (bottom > ClipBottom[col]) bottom = ClipBottom[col];
+      if (Flags & 2) {
+        if (top > ClipBottom[col]) top = ClipBottom[col];
+        move(true, cFirst, cEnd, ClipTop[col], top, col);
+      }
+      if (Flags & 1) {
+        if (bottom < ClipTop[col]) bottom = ClipTop[col];
+        move(false, fFirst, fEnd, bottom, ClipBottom[col], col);
+      }
+      if (Flags & 16) {
+        const int32_t to = front ? bottom : top;
+        if (ClipTop[col] < to) ClipTop[col] = to;
+      }
+      if (Flags & 8) {
+        const int32_t to = front ? top : bottom;
+        if (ClipBottom[col] > to) ClipBottom[col] = to;
+      }
+      if (front && ClipTop[col] >= ClipBottom[col]) --Open;
+      if (front && bottom - top > 0) {
+        const float pixel = static_cast<float>(double{Det} / den);
+        const int32_t level = Level(512.0 / pixel);
+        const uint8_t* shade = W.LightTable.get() + level * 256;
+        const uint16_t vstep = static_cast<uint16_t>(Low(double{pixel} * 256));
+        uint16_t v = static_cast<uint16_t>(static_cast<uint32_t>(top - 200 - W.HorizonShift) * vstep -
+                                           (static_cast<uint32_t>(TexY) + static_cast<uint32_t>(W.EyeZ)) * 256u);
+        const uint32_t texU = (Low(double{num} / den) + static_cast<uint32_t>(TexX)) & 127;
+        const uint8_t* column = WallTexture + texU * 128;
+        for (int32_t i = 0; i < bottom - top; ++i) {
+          D.PutPixel(col, top + i, shade[column[(v >> 8) & 127]]);
+          v = static_cast<uint16_t>(v + vstep);
+        }
+      }
+    }
+    if (front) {
+      num = static_cast<float>(double{num} + UStep);
+      den = static_cast<float>(double{den} + DenStep);
+    }
+    TopY = static_cast<float>(double{TopY} - TopStep);
+    BottomY = static_cast<float>(double{BottomY} - BottomStep);
+  }
+  if (Flags & 2)
+    for (int32_t r = cFirst; r < cEnd; ++r) emit(true, r, toX + 320);
+  if (Flags & 1)
+    for (int32_t r = fFirst; r < fEnd; ++r) emit(false, r, toX + 320);
+}

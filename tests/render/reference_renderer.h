@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+
+#include "dib256.h"
+#include "world.h"
+
+// A second, deliberately plain renderer written straight from the rules of a frame: one
+// pixel at a time through PutPixel, recursion for the walk, no shared helpers with the
+// production renderer. Tests compare the two frame for frame.
+class TReferenceRenderer {
+ public:
+  TReferenceRenderer(const TWorld& world, TDIB256& dib) : W(world), D(dib) {}
+  void RenderView();
+
+ private:
+  void WalkNode(int32_t index);
+  void DrawSegFront(int32_t index);
+  void DrawSegBack(int32_t index);
+  bool Project(int32_t ax, int32_t ay, int32_t bx, int32_t by);
+  void Edges(int32_t hT, int32_t hB);
+  void Flats(int32_t ceiling, int32_t floor, int32_t ceilTex, int32_t floorTex);
+  void Fill(bool front, int32_t fromX, int32_t toX, float num, float den);
+  void Span(bool ceiling, int32_t x, int32_t y, int32_t count);
+
+  const TWorld& W;
+  TDIB256& D;
+  float CosA = 0, SinA = 0, PosX256 = 0, PosY256 = 0;
+  int32_t Open = 0;
+  int32_t ClipTop[640], ClipBottom[640];
+  float VX1, VZ1, VX2, VZ2, Det, DX, DZ, SX1, SX2;
+  float TopY, BottomY, TopStep, BottomStep, UStep, DenStep;
+  float CeilSin, CeilCos, FloorSin, FloorCos;
+  int32_t CeilAbove, FloorBelow, Flags, TexX, TexY;
+  const uint8_t *WallTexture, *FloorTexture, *CeilingTexture;
+};

@@ -1,0 +1,130 @@
+// Compares the renderer with the plain reference renderer on many random levels and views,
+// degenerate ones included: zero-length segments, viewers on a segment's line, ends at depth
+// 0, eyes above ceilings and below floors, large horizon shifts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "reference_renderer.h"
+#include "renderer.h"
+
+namespace {
+
+class RandomWorld {
+ public:
+  explicit RandomWorld(uint32_t seed) : rng_(seed) {
+    for (int i = 0; i < kTextureSlots; ++i) {
+      world.WallTextures[i].reset(new uint8_t[kWallTextureBytes]);
+      world.FlatTextures[i].reset(new uint8_t[kFlatTextureBytes]);
+      for (int b = 0; b < kWallTextureBytes; ++b) world.WallTextures[i][b] = static_cast<uint8_t>(rng_());
+      for (int b = 0; b < kFlatTextureBytes; ++b) world.FlatTextures[i][b] = static_cast<uint8_t>(rng_());
+    }
+    world.LightTable.reset(new uint8_t[kLightTableBytes]);
+    for (int b = 0; b < kLightTableBytes; ++b) world.LightTable[b] = static_cast<uint8_t>(rng_());
+    for (auto& g : world.GunImage) g = rng_() % 3 == 0 ? 255 : static_cast<uint8_t>(rng_());
+  }
+
+  int32_t Pick(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng_); }
+  // A coordinate within +-span; a span of 0 means anywhere in the 32-bit range.
+  int32_t Coord(int32_t span) { return span ? Pick(-span, span) : Pick(INT32_MIN, INT32_MAX); }
+
+  // A random tree of n records; coordinates drawn from a small grid so that viewers land on
+  // segment lines and ends coincide.
+  void MakeLevel(int n, int32_t span) {
+    world.Segs.assign(n, TSeg{});
+    world.SegCount = n;
+    for (int i = 0; i < n; ++i) {
+      TSeg& s = world.Segs[i];
+      s.X1 = Coord(span);
+      s.Y1 = Coord(span);
+      if (Pick(0, 9) == 0) {
+        s.X2 = s.X1, s.Y2 = s.Y1;  // zero length
+      } else {
+        s.X2 = Coord(span);
+        s.Y2 = Coord(span);
+      }
+      s.FrontFloor = Pick(-64, 64);
+      s.FrontCeiling = s.FrontFloor + Pick(-16, 256);
+      const bool solid = Pick(0, 2) == 0;
+      s.BackFloor = Pick(-64, 64);
+      s.BackCeiling = solid ? s.BackFloor : s.BackFloor + Pick(-16, 256);
+      s.WallTex = Pick(0, 9);
+      s.FrontFloorTex = Pick(0, 9);
+      s.FrontCeilTex = Pick(0, 9);
+      s.BackFloorTex = Pick(0, 9);
+      s.BackCeilTex = Pick(0, 9);
+      s.TexX = Pick(-300, 300);
+      s.TexY = Pick(-300, 300);
+      // The loader's rounded length of the wrapped differences, kept to lengths it accepts.
+      const long double dx = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(s.X2) - static_cast<uint32_t>(s.X1)));
+      const long double dy = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(s.Y2) - static_cast<uint32_t>(s.Y1)));
+      const long double length = std::nearbyint(std::sqrt(dx * dx + dy * dy));
+      s.Length = length <= INT32_MAX ? static_cast<int32_t>(length) : INT32_MAX;
+    }
+    // Each record i > 0 hangs below a random earlier record that still has a free side.
+    for (int i = 1; i < n; ++i) {
+      for (;;) {
+        TSeg& p = world.Segs[Pick(0, i - 1)];
+        int32_t& side = Pick(0, 1) ? p.FrontChild : p.BackChild;
+        if (side == 0) {
+          side = i;
+          break;
+        }
+      }
+    }
+  }
+
+  void PlaceViewer(int32_t span) {
+    if (Pick(0, 4) == 0) {
+      // Exactly on the line of a record, at an integer point of it when there is one nearby.
+      const TSeg& s = world.Segs[Pick(0, world.SegCount - 1)];
+      const int32_t t = Pick(-2, 3);
+      world.PlayerX = static_cast<int32_t>(s.X1 + static_cast<uint32_t>(t) * (static_cast<uint32_t>(s.X2) - s.X1));
+      world.PlayerY = static_cast<int32_t>(s.Y1 + static_cast<uint32_t>(t) * (static_cast<uint32_t>(s.Y2) - s.Y1));
+    } else {
+      world.PlayerX = Coord(span);
+      world.PlayerY = Coord(span);
+    }
+    world.EyeZ = Pick(-100, 300);
+    world.Heading = static_cast<uint8_t>(Pick(0, 255));
+    world.HorizonShift = Pick(0, 3) == 0 ? Pick(-2000, 2000) : Pick(-200, 200);
+  }
+
+  TWorld world;
+
+ private:
+  std::mt19937 rng_;
+};
+
+TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevels) {
+  int differing = 0;
+  for (uint32_t seed = 1; seed <= 300 && differing < 5; ++seed) {
+    RandomWorld r(seed);
+    const int32_t spans[] = {20, 400, 5000, 0};
+    const int32_t span = spans[seed % 4];
+    r.MakeLevel(r.Pick(1, 40), span);
+    TDIB256 a, b;
+    a.SetWidth(640), a.SetHeight(400), b.SetWidth(640), b.SetHeight(400);
+    for (int i = 0; i < a.BufferSize(); ++i) a.Bits()[i] = b.Bits()[i] = static_cast<uint8_t>(i * 7);
+    TRenderer renderer(r.world, a);
+    TReferenceRenderer reference(r.world, b);
+    for (int frame = 0; frame < 8; ++frame) {
+      r.PlaceViewer(span);
+      renderer.RenderView();
+      reference.RenderView();
+      if (std::memcmp(a.Bits(), b.Bits(), a.BufferSize()) != 0) {
+        int first = 0;
+        while (a.Bits()[first] == b.Bits()[first]) ++first;
+        ADD_FAILURE() << "seed " << seed << " frame " << frame << ": first difference at column "
+                      << first % 640 << ", row " << 399 - first / 640 << " (viewer " << r.world.PlayerX << ","
+                      << r.world.PlayerY << " eye " << r.world.EyeZ << " heading " << int(r.world.Heading)
+                      << " shift " << r.world.HorizonShift << ")";
+        ++differing;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
