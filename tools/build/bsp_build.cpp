@@ -117,16 +117,27 @@ class TBspBuilder {
     const size_t candidates = all ? n : static_cast<size_t>(options_.Samples);
     size_t best = 0;
     int64_t bestScore = INT64_MAX;
+    bool bestBends = false;
     for (size_t c = 0; c < candidates; ++c) {
       const size_t at = all ? c : c * n / candidates;
-      const int64_t score = Score(set, at, bestScore);
-      if (score < bestScore) bestScore = score, best = at;
+      bool bends = false;
+      const int64_t score = Score(set, at, bestScore, bends);
+      if (score < bestScore) bestScore = score, best = at, bestBends = bends;
+    }
+    // A cut off the grid bends a wall; before making one, look for a line that needs none.
+    if (!all && bestBends) {
+      for (size_t at = 0; at < n; ++at) {
+        bool bends = false;
+        const int64_t score = Score(set, at, bestScore, bends);
+        if (score < bestScore) bestScore = score, best = at;
+      }
     }
     return best;
   }
 
-  // The line's score, or a value of at least `bound` once it cannot beat it.
-  int64_t Score(const std::vector<int>& set, size_t at, int64_t bound) const {
+  // The line's score, or a value of at least `bound` once it cannot beat it; `bends` tells
+  // whether it needs a cut off the grid.
+  int64_t Score(const std::vector<int>& set, size_t at, int64_t bound, bool& bends) const {
     const TSeg& line = pieces_[set[at]].Seg;
     int64_t front = 0, back = 0, cuts = 0;
     for (size_t i = 0; i < set.size(); ++i) {
@@ -139,7 +150,9 @@ class TBspBuilder {
         ++back;
       } else {
         TPoint p;
-        cuts += ExactCrossing(s, sides, p) ? options_.SplitCost : kInexactSplitCost;
+        const bool exact = ExactCrossing(s, sides, p);
+        bends = bends || !exact;
+        cuts += exact ? options_.SplitCost : kInexactSplitCost;
         if (cuts >= bound) return cuts;
       }
     }
@@ -168,7 +181,9 @@ class TBspBuilder {
         throw std::runtime_error("a cut of the wall at map line " + std::to_string(whole.Line) +
                                  " would leave the coordinate range");
       ++out_.InexactSplits;
-      out_.MaxBend = std::max(out_.MaxBend, static_cast<double>(std::hypot(cut.X - x, cut.Y - y)));
+      const auto bend = static_cast<double>(std::hypot(cut.X - x, cut.Y - y));
+      out_.MaxBend = std::max(out_.MaxBend, bend);
+      if (bend > 1) out_.Bends.push_back({whole.Line, bend});
     }
     ++out_.Splits;
     TWallRecord first = whole, second = whole;

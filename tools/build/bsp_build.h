@@ -14,7 +14,7 @@ enum class TSplitterChoice {
 
 struct TBspOptions {
   TSplitterChoice Choice = TSplitterChoice::Sampled;
-  int Samples = 24;
+  int Samples = 64;
   // Score of a partition line: SplitCost per record it cuts plus the difference in size of its
   // two sides; a cut that misses the integer grid counts as kInexactSplitCost.
   int SplitCost = 8;
@@ -29,6 +29,8 @@ struct TBspResult {
   int Splits = 0;           // cuts made; each adds one record
   int InexactSplits = 0;    // cuts whose crossing point was not an integer point
   double MaxBend = 0;       // farthest such a cut point was moved onto the partition line
+  // Cuts that bent their wall by more than a unit: the map line of the wall and the distance.
+  std::vector<std::pair<int, double>> Bends;
 };
 
 // Builds the tree. Every record of a FrontChild subtree has both ends on or in front of its

@@ -25,7 +25,7 @@ constexpr const char* kHelp =
     "  --heuristic NAME    how partition lines are chosen: first (the first record),\n"
     "                      sampled (best score of --samples records, the default) or\n"
     "                      full (best score of all records)\n"
-    "  --samples N         records scored per node by 'sampled' (default 24)\n"
+    "  --samples N         records scored per node by 'sampled' (default 64)\n"
     "  --check LEVEL       report what the loader would refuse, whether the tree is a\n"
     "                      proper partition, and the tree's statistics\n"
     "  --generate-grid N   write a benchmark map of N x N rooms (N = 41: about 10,000 edges)\n"
@@ -59,6 +59,7 @@ void PrintStats(const TTreeStats& st) {
   std::printf("  split pieces   %d\n", st.SplitPieces);
   std::printf("  tree depth     %d (a perfectly balanced tree: %d), mean depth %.2f\n", st.Depth, st.BalancedDepth,
               st.MeanDepth);
+  std::printf("  balance        the root has %d records in front, %d behind\n", st.RootFront, st.RootBack);
 }
 
 int Build(const TOptions& opt) {
@@ -77,7 +78,12 @@ int Build(const TOptions& opt) {
   if (b.Tree.InexactSplits)
     std::printf(" (%d off the integer grid, moved up to %.2f units onto their partition lines)", b.Tree.InexactSplits,
                 b.Tree.MaxBend);
-  std::printf("\n  heuristic      %s", SplitterChoiceName(opt.bsp.Choice));
+  std::printf("\n");
+  for (const auto& [line, bend] : b.Tree.Bends)
+    std::printf("  warning: %s:%d: a cut off the integer grid bent this wall by %.2f units; walls whose lines\n"
+                "           meet at integer points (such as walls along the axes or at 45 degrees) need no bends\n",
+                opt.input.c_str(), line, bend);
+  std::printf("  heuristic      %s", SplitterChoiceName(opt.bsp.Choice));
   if (opt.bsp.Choice == TSplitterChoice::Sampled) std::printf(" (%d samples)", opt.bsp.Samples);
   std::printf("\n  build time     %.1f ms (writing %.1f ms)\n", b.Seconds * 1e3, writeSeconds * 1e3);
   return 0;

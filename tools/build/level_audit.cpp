@@ -84,6 +84,23 @@ TTreeStats TreeStats(const std::vector<TSeg>& segs) {
     depthSum += static_cast<double>(depth);
   });
   st.MeanDepth = st.Reachable ? depthSum / st.Reachable : 0;
+  if (!segs.empty()) {
+    auto count = [&](int32_t root) {
+      int n = 0;
+      std::vector<int32_t> stack;
+      if (root > 0) stack.push_back(root);
+      while (!stack.empty()) {
+        const TSeg& s = segs[stack.back()];
+        stack.pop_back();
+        ++n;
+        for (int32_t c : {s.FrontChild, s.BackChild})
+          if (c > 0) stack.push_back(c);
+      }
+      return n;
+    };
+    st.RootFront = count(segs[0].FrontChild);
+    st.RootBack = count(segs[0].BackChild);
+  }
   st.BalancedDepth = static_cast<int>(std::ceil(std::log2(st.Reachable + 1.0)));
   st.SplitPieces = CountSplitPieces(segs);
   return st;

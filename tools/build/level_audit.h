@@ -12,6 +12,7 @@ struct TTreeStats {
   double MeanDepth = 0;   // mean depth of the reached records
   int BalancedDepth = 0;  // the depth of a perfectly balanced tree of as many records
   int SplitPieces = 0;    // records that continue a collinear record end to end, as cut pieces do
+  int RootFront = 0, RootBack = 0;  // records in the root's two subtrees
 };
 
 // Requires child links that form a tree (see LinkProblems).
