@@ -1,4 +1,6 @@
 // Which records a shared edge becomes, for every way the heights on its two sides can relate.
+#include <set>
+
 #include "build_test_util.h"
 
 namespace {
@@ -128,6 +130,20 @@ TEST(WallRecords, EdgeOptionsStyleTheWallSeenFromTheirSector) {
     EXPECT_EQ(s->TexX, c.TexX);
     EXPECT_EQ(s->TexY, c.TexY);
   }
+}
+
+// Every wall slot shows on some wall piece and every flat slot on some floor or ceiling.
+TEST(WallRecords, DemoLevelShowsEveryTextureSlot) {
+  const TBuild b = BuildLevel(ReadSourceFile("data/demo.map"), "demo.map");
+  std::set<int32_t> walls, flats;
+  for (const TSeg& s : b.Level.Segs) {
+    const bool solid = s.BackFloor == s.BackCeiling;
+    if (solid || s.BackFloor > s.FrontFloor || s.BackCeiling < s.FrontCeiling) walls.insert(s.WallTex);
+    flats.insert({s.FrontFloorTex, s.FrontCeilTex});
+    if (!solid) flats.insert({s.BackFloorTex, s.BackCeilTex});
+  }
+  EXPECT_EQ(walls, (std::set<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(flats, (std::set<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 }  // namespace
