@@ -184,6 +184,7 @@ class TBspBuilder {
       const auto bend = static_cast<double>(std::hypot(cut.X - x, cut.Y - y));
       out_.MaxBend = std::max(out_.MaxBend, bend);
       if (bend > 1) out_.Bends.push_back({whole.Line, bend});
+      out_.BentOrigins.push_back(whole.Origin);
     }
     ++out_.Splits;
     TWallRecord first = whole, second = whole;

@@ -31,6 +31,7 @@ struct TBspResult {
   double MaxBend = 0;       // farthest such a cut point was moved onto the partition line
   // Cuts that bent their wall by more than a unit: the map line of the wall and the distance.
   std::vector<std::pair<int, double>> Bends;
+  std::vector<int> BentOrigins;  // walls with a cut off the grid, by their index in the input
 };
 
 // Builds the tree. Every record of a FrontChild subtree has both ends on or in front of its

@@ -1,7 +1,20 @@
 #include "build_level.h"
 
 #include <chrono>
+#include <set>
 #include <stdexcept>
+
+std::vector<int> CrossingBends(const TBspResult& tree) {
+  const std::set<int> bent(tree.BentOrigins.begin(), tree.BentOrigins.end());
+  std::set<int> lines;
+  for (size_t i = 0; i < tree.Segs.size(); ++i) {
+    if (!bent.count(tree.Origin[i])) continue;
+    const TSeg& a = tree.Segs[i];
+    for (const TSeg& b : tree.Segs)
+      if (Meet({a.X1, a.Y1}, {a.X2, a.Y2}, {b.X1, b.Y1}, {b.X2, b.Y2}) == TMeet::Cross) lines.insert(tree.Line[i]);
+  }
+  return {lines.begin(), lines.end()};
+}
 
 TBuild BuildLevel(const std::string& mapText, const std::string& file, const TBspOptions& options) {
   const auto t0 = std::chrono::steady_clock::now();
@@ -21,5 +34,6 @@ TBuild BuildLevel(const std::string& mapText, const std::string& file, const TBs
   const std::vector<std::string> faults = PartitionProblems(b.Level.Segs, 1);
   if (!faults.empty()) throw std::logic_error(file + ": internal error, the tree is not a partition: " + faults[0]);
   b.Stats = TreeStats(b.Level.Segs);
+  b.CrossingBends = CrossingBends(b.Tree);
   return b;
 }

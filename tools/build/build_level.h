@@ -16,7 +16,13 @@ struct TBuild {
   TLevel Level;
   TTreeStats Stats;
   double Seconds = 0;  // parse, check, walls and tree
+  // Map lines of walls that a cut off the grid bent so far that they now cross another wall.
+  std::vector<int> CrossingBends;
 };
+
+// Map lines of bent walls (tree.BentOrigins) whose pieces cross another record: a bend may
+// cut through a wall nearby, which would open a gap in the level.
+std::vector<int> CrossingBends(const TBspResult& tree);
 
 // Raises EMapError for a bad map, and std::logic_error should the tree it made not be a
 // proper partition.

@@ -78,6 +78,25 @@ TEST(Partition, ScoredChoiceAvoidsCutsOffTheGridWhereItCan) {
   EXPECT_LT(sampled.Stats.Depth, first.Stats.Depth);
 }
 
+TEST(Partition, BentPiecesThatCrossAWallAreReported) {
+  // Wall 0 (map line 10) was cut off the grid at (5, 3): its piece reaches over wall 1 (line 20),
+  // which the straight wall from (0, 0) to (10, 0) did not cross.
+  TBspResult tree;
+  auto seg = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    TSeg s{};
+    s.X1 = x1, s.Y1 = y1, s.X2 = x2, s.Y2 = y2;
+    return s;
+  };
+  tree.Segs = {seg(0, 0, 5, 3), seg(5, 3, 10, 0), seg(2, 1, 2, 5), seg(20, 0, 20, 9)};
+  tree.Origin = {0, 0, 1, 2};
+  tree.Line = {10, 10, 20, 30};
+  EXPECT_EQ(CrossingBends(tree), std::vector<int>{});
+  tree.BentOrigins = {0};
+  EXPECT_EQ(CrossingBends(tree), std::vector<int>{10});
+  tree.Segs[2] = seg(7, 3, 9, 5);  // now clear of the bent piece
+  EXPECT_EQ(CrossingBends(tree), std::vector<int>{});
+}
+
 // A level with a cut made by hand in the wrong place is caught by the builder's own check too.
 TEST(Partition, LevelCheckFindsASubtreeOnTheWrongSide) {
   TBuild b = BuildLevel(ReadSourceFile("data/demo.map"), "demo");
