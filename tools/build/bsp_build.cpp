@@ -177,7 +177,7 @@ class TBspBuilder {
       const long double x = whole.Seg.X1 + t * (whole.Seg.X2 - whole.Seg.X1);
       const long double y = whole.Seg.Y1 + t * (whole.Seg.Y2 - whole.Seg.Y1);
       cut = NearestOnLine(line, x, y);
-      if (std::llabs(cut.X) > kMapCoordLimitForCuts || std::llabs(cut.Y) > kMapCoordLimitForCuts)
+      if (std::llabs(cut.X) > kMapCoordLimit || std::llabs(cut.Y) > kMapCoordLimit)
         throw std::runtime_error("a cut of the wall at map line " + std::to_string(whole.Line) +
                                  " would leave the coordinate range");
       ++out_.InexactSplits;
@@ -203,8 +203,6 @@ class TBspBuilder {
     const long double dx = p.X - wall.X1, dy = p.Y - wall.Y1;
     return wall.TexX + static_cast<int32_t>(std::nearbyint(std::sqrt(dx * dx + dy * dy)));
   }
-
-  static constexpr int64_t kMapCoordLimitForCuts = 32767;
 
   const std::vector<TWallRecord>& walls_;
   const TBspOptions& options_;
