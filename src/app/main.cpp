@@ -33,9 +33,18 @@ void ShowStartupError(const std::string& report) {
   QMessageBox::critical(nullptr, QStringLiteral("O2VRAX"), QString::fromLocal8Bit(report), QMessageBox::Ok);
 }
 
+// With no display at all and no platform asked for, Qt's usual platform cannot start. The
+// offscreen one can, so the usage text and start-up errors still reach the console.
+bool NoDisplayAtAll() {
+  return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool noDisplay = NoDisplayAtAll();
+  if (noDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The platform first: it takes its own options off the command line.
   QApplication app(argc, argv);
 
@@ -47,6 +56,12 @@ int main(int argc, char** argv) {
     }
   } catch (const std::exception& e) {
     ShowStartupError(ErrorReport(e));
+    return 1;
+  }
+
+  if (noDisplay) {
+    // A window nobody can see would never be closed.
+    std::fprintf(stderr, "o2vrax: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
     return 1;
   }
 

@@ -53,6 +53,55 @@ class TStartupTest : public QObject {
     // Nothing was written: the light table is only made once a palette has been read.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
   }
+
+  // With no display and no platform named, the answers still reach the console, and a level
+  // that loads is refused a window nobody could see instead of leaving it running.
+  void WithoutAnyDisplay_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("withLevel");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addRow("usage") << QStringList{"/?"} << false << 0 << QString::fromLatin1(kUsageText) + '\n' << QString();
+    QTest::addRow("no level") << QStringList{} << false << 1 << QString()
+                              << QString::fromStdString(ErrorReport(EInOutError(2, "GUN.BMP"))) + '\n';
+    QTest::addRow("level loads") << QStringList{} << true << 1 << QString()
+                                 << QStringLiteral("o2vrax: no display to open the window on (DISPLAY and "
+                                                   "WAYLAND_DISPLAY are unset)\n");
+  }
+  void WithoutAnyDisplay() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, withLevel);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (withLevel) {
+      for (const char* name : {"GUN.BMP", "level1.bsp", "WALL00.BMP", "FLOOR00.BMP", "TEXTURES.PAL"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (QByteArray(name) == "level1.bsp")
+          f.write("1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
+        else
+          f.write(QByteArray(1078 + 16384, '\1'));
+      }
+    }
+    QProcess viewer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    viewer.setProcessEnvironment(env);
+    viewer.setWorkingDirectory(dir.path());
+    viewer.start(QStringLiteral(O2VRAX_VIEWER), args);
+    QVERIFY(viewer.waitForFinished(30000));
+    QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(viewer.exitCode(), exitCode);
+    QCOMPARE(QString::fromLocal8Bit(viewer.readAllStandardOutput()), out);
+    QCOMPARE(QString::fromLocal8Bit(viewer.readAllStandardError()), err);
+  }
 };
 
 QTEST_MAIN(TStartupTest)
