@@ -26,14 +26,22 @@ class DemoFrames : public WorldDirTest {
  protected:
   void SetUp() override {
     WorldDirTest::SetUp();
-    build_ = BuildLevel(ReadSourceFile("data/demo.map"), "demo.map");
-    WriteLevelFile("demo.bsp", build_.Level);
-    ASSERT_EQ(StartUp(world_, {"demo.bsp"}), TStartupResult::Loaded);
+    Load({});
     for (TDIB256* dib : {&zeros_, &ones_}) {
       dib->SetWidth(kScreenWidth);
       dib->SetHeight(kScreenHeight);
     }
   }
+
+  void Load(const TBspOptions& options) {
+    build_ = BuildLevel(ReadSourceFile("data/demo.map"), "demo.map", options);
+    WriteLevelFile("demo.bsp", build_.Level);
+    world_ = TWorld();
+    ASSERT_EQ(StartUp(world_, {"demo.bsp"}), TStartupResult::Loaded);
+  }
+
+  // Renders `count` random views from inside the level; returns how many left pixels unwritten.
+  int FaultyViews(int count);
 
   // Pixels that the frame of this view leaves unwritten.
   int Unwritten(const TView& v) {
@@ -53,20 +61,20 @@ class DemoFrames : public WorldDirTest {
   TDIB256 zeros_, ones_;
 };
 
-TEST_F(DemoFrames, EveryPixelIsWrittenFromRandomViewsInsideTheLevel) {
+int DemoFrames::FaultyViews(int count) {
   std::mt19937 random(20261222);
   int64_t lo[2] = {INT64_MAX, INT64_MAX}, hi[2] = {INT64_MIN, INT64_MIN};
   for (const TSector& s : build_.Map.Sectors)
     for (TPoint p : s.Loops[0].Points)
       lo[0] = std::min(lo[0], p.X), hi[0] = std::max(hi[0], p.X), lo[1] = std::min(lo[1], p.Y), hi[1] = std::max(hi[1], p.Y);
   // The comparison sees unwritten pixels: from outside the level most of the frame is empty.
-  ASSERT_GT(Unwritten({5000, 5000, 48, 0, 0}), kScreenWidth * kScreenHeight / 2);
+  EXPECT_GT(Unwritten({5000, 5000, 48, 0, 0}), kScreenWidth * kScreenHeight / 2);
   // A quarter of the views stand on the line of a wall along an axis, where the walk takes
   // the viewer to be behind the wall.
   const std::vector<TSeg>& segs = build_.Level.Segs;
   std::uniform_int_distribution<size_t> anyRecord(0, segs.size() - 1);
   int views = 0, faulty = 0;
-  while (views < 4000) {
+  while (views < count) {
     auto x = static_cast<int32_t>(std::uniform_int_distribution<int64_t>(lo[0], hi[0])(random));
     auto y = static_cast<int32_t>(std::uniform_int_distribution<int64_t>(lo[1], hi[1])(random));
     switch (random() % 8) {
@@ -85,7 +93,18 @@ TEST_F(DemoFrames, EveryPixelIsWrittenFromRandomViewsInsideTheLevel) {
     if (unwritten != 0 && ++faulty <= 10)
       ADD_FAILURE() << "view " << v.Text() << " in sector '" << s.Name << "': " << unwritten << " pixels unwritten";
   }
-  EXPECT_EQ(faulty, 0);
+  return faulty;
+}
+
+TEST_F(DemoFrames, EveryPixelIsWrittenFromRandomViewsInsideTheLevel) { EXPECT_EQ(FaultyViews(4000), 0); }
+
+// Another tree of the same level, as the first-record heuristic cuts it.
+TEST_F(DemoFrames, EveryPixelIsWrittenWithATreeOfOtherCuts) {
+  TBspOptions first;
+  first.Choice = TSplitterChoice::First;
+  Load(first);
+  ASSERT_GT(build_.Tree.Splits, 3);
+  EXPECT_EQ(FaultyViews(1500), 0);
 }
 
 // Counts the wall columns each segment drew as a front face.
