@@ -2,7 +2,8 @@
 # Installs the Debian packages that building and testing need, when they are missing.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config libgtest-dev libpng-dev qt6-base-dev libgl-dev xvfb xauth)
+packages=(build-essential cmake ninja-build pkg-config libgtest-dev libpng-dev qt6-base-dev libgl-dev
+          fonts-dejavu-core xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -13,4 +14,4 @@ done
 echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 "${sudo[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
