@@ -51,6 +51,27 @@ const TCase kCases[] = {
     {"no gap between the heights: solid from both sides", 0, 64, 64, 128, true, true, true},
 };
 
+// A room of TwoRooms: its heights, and its slot: the wall and floor slot, the ceiling one above.
+struct TRoom {
+  int Floor, Ceiling, Slot;
+};
+
+void ExpectFacing(const TSeg& s, const TRoom& front, const TRoom& back, bool solid) {
+  EXPECT_EQ(s.FrontFloor, front.Floor);
+  EXPECT_EQ(s.FrontCeiling, front.Ceiling);
+  EXPECT_EQ(s.WallTex, front.Slot);
+  EXPECT_EQ(s.FrontFloorTex, front.Slot);
+  EXPECT_EQ(s.FrontCeilTex, front.Slot + 1);
+  if (solid) {
+    EXPECT_EQ(s.BackFloor, s.BackCeiling);
+    return;
+  }
+  EXPECT_EQ(s.BackFloor, back.Floor);
+  EXPECT_EQ(s.BackCeiling, back.Ceiling);
+  EXPECT_EQ(s.BackFloorTex, back.Slot);
+  EXPECT_EQ(s.BackCeilTex, back.Slot + 1);
+}
+
 TEST(WallRecords, SharedEdgeGetsARecordFacingEachSideThatSeesAWall) {
   for (const TCase& c : kCases) {
     SCOPED_TRACE(c.What);
@@ -58,33 +79,9 @@ TEST(WallRecords, SharedEdgeGetsARecordFacingEachSideThatSeesAWall) {
     const TSharedEdge e = SharedEdge(b);
     ASSERT_EQ(e.FacingWest.size(), c.FacingWest ? 1u : 0u);
     ASSERT_EQ(e.FacingEast.size(), c.FacingEast ? 1u : 0u);
-    for (const TSeg& s : e.FacingWest) {
-      EXPECT_EQ(s.FrontFloor, c.WestFloor);
-      EXPECT_EQ(s.FrontCeiling, c.WestCeiling);
-      EXPECT_EQ(s.FrontFloorTex, 2);
-      EXPECT_EQ(s.FrontCeilTex, 3);
-      EXPECT_EQ(s.WallTex, 2);
-      if (c.Solid) {
-        EXPECT_EQ(s.BackFloor, s.BackCeiling);
-      } else {
-        EXPECT_EQ(s.BackFloor, c.EastFloor);
-        EXPECT_EQ(s.BackCeiling, c.EastCeiling);
-        EXPECT_EQ(s.BackFloorTex, 6);
-        EXPECT_EQ(s.BackCeilTex, 7);
-      }
-    }
-    for (const TSeg& s : e.FacingEast) {
-      EXPECT_EQ(s.FrontFloor, c.EastFloor);
-      EXPECT_EQ(s.FrontCeiling, c.EastCeiling);
-      EXPECT_EQ(s.WallTex, 6);
-      if (c.Solid) {
-        EXPECT_EQ(s.BackFloor, s.BackCeiling);
-      } else {
-        EXPECT_EQ(s.BackFloor, c.WestFloor);
-        EXPECT_EQ(s.BackCeiling, c.WestCeiling);
-        EXPECT_EQ(s.BackFloorTex, 2);
-      }
-    }
+    const TRoom west{c.WestFloor, c.WestCeiling, 2}, east{c.EastFloor, c.EastCeiling, 6};
+    for (const TSeg& s : e.FacingWest) ExpectFacing(s, west, east, c.Solid);
+    for (const TSeg& s : e.FacingEast) ExpectFacing(s, east, west, c.Solid);
   }
 }
 
