@@ -35,21 +35,10 @@ class TStartupTest : public QObject {
     QFETCH(QString, err);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QProcess viewer;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    // Qt warns on stderr without a runtime directory of the user's own.
-    QTemporaryDir runtime;
-    QVERIFY(runtime.isValid());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    viewer.setProcessEnvironment(env);
-    viewer.setWorkingDirectory(dir.path());
-    viewer.start(QStringLiteral(O2VRAX_VIEWER), args);
-    QVERIFY(viewer.waitForFinished(30000));
-    QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(viewer.exitCode(), exitCode);
-    QCOMPARE(QString::fromLocal8Bit(viewer.readAllStandardOutput()), out);
-    QCOMPARE(QString::fromLocal8Bit(viewer.readAllStandardError()), err);
+    RunViewer(dir.path(), env, args, exitCode, out, err);
+    if (QTest::currentTestFailed()) return;
     // Nothing was written: the light table is only made once a palette has been read.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
   }
@@ -87,14 +76,22 @@ class TStartupTest : public QObject {
           f.write(QByteArray(1078 + 16384, '\1'));
       }
     }
-    QProcess viewer;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
+    RunViewer(dir.path(), env, args, exitCode, out, err);
+  }
+
+ private:
+  // Runs the viewer in dir and compares its exit code and console output.
+  static void RunViewer(const QString& dir, QProcessEnvironment env, const QStringList& args, int exitCode,
+                        const QString& out, const QString& err) {
+    // Qt warns on stderr without a runtime directory of the user's own.
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess viewer;
     viewer.setProcessEnvironment(env);
-    viewer.setWorkingDirectory(dir.path());
+    viewer.setWorkingDirectory(dir);
     viewer.start(QStringLiteral(O2VRAX_VIEWER), args);
     QVERIFY(viewer.waitForFinished(30000));
     QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
