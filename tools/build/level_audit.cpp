@@ -14,7 +14,8 @@
 namespace {
 
 constexpr size_t kListLimit = 20;
-constexpr int64_t kSideTestSpan = 46340;
+// Beyond this span, differences of coordinates wrap at 32 bits in the renderer.
+constexpr int64_t kWrapSpan = INT32_MAX;
 constexpr int kSlotFields[] = {8, 9, 10, 11, 12};
 constexpr int kChildFields[] = {15, 16};
 
@@ -209,9 +210,9 @@ void NoteSpan(TAudit& a) {
   for (const TSeg& s : a.Level.Segs)
     for (TPoint p : {Start(s), End(s)})
       lo[0] = std::min(lo[0], p.X), hi[0] = std::max(hi[0], p.X), lo[1] = std::min(lo[1], p.Y), hi[1] = std::max(hi[1], p.Y);
-  if (hi[0] - lo[0] > kSideTestSpan || hi[1] - lo[1] > kSideTestSpan)
-    a.Notes.push_back("the records span more than " + std::to_string(kSideTestSpan) +
-                      " units: the walk's 32-bit side test overflows for some viewer positions");
+  if (hi[0] - lo[0] > kWrapSpan || hi[1] - lo[1] > kWrapSpan)
+    a.Notes.push_back("the records span more than " + std::to_string(kWrapSpan) +
+                      " units: differences of their coordinates wrap at 32 bits and draw wrongly");
 }
 
 // Only a carriage return ends a line for the loader: after a line ended by a line feed alone it

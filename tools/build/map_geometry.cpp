@@ -10,8 +10,6 @@
 namespace {
 
 constexpr size_t kMaxProblems = 25;
-// The walk's side test multiplies two coordinate differences in 32 bits.
-constexpr int64_t kMaxExtent = 46340;
 
 struct TMapEdge {
   int Sector, Loop, Index;
@@ -64,7 +62,6 @@ class TMapChecker {
     if (problems_.empty()) SharedEdges();
     if (problems_.empty()) SectorInsides();
     if (problems_.empty()) StartInside();
-    Extent();
     if (!problems_.empty()) throw EMapError(map_.File, problems_);
   }
 
@@ -241,20 +238,6 @@ class TMapChecker {
       Problem(st.Line, "the eye height " + std::to_string(st.EyeZ) + " is not between the floor " +
                            std::to_string(s.Floor) + " and the ceiling " + std::to_string(s.Ceiling) +
                            " of sector '" + s.Name + "', where the start lies");
-  }
-
-  void Extent() {
-    int64_t lo[2] = {map_.Start.X, map_.Start.Y}, hi[2] = {lo[0], lo[1]};
-    for (const TMapEdge& e : edges_) {
-      lo[0] = std::min(lo[0], e.A.X), hi[0] = std::max(hi[0], e.A.X);
-      lo[1] = std::min(lo[1], e.A.Y), hi[1] = std::max(hi[1], e.A.Y);
-    }
-    for (int axis = 0; axis < 2; ++axis)
-      if (hi[axis] - lo[axis] > kMaxExtent)
-        Problem(map_.Start.Line, std::string("the map spans ") + (axis ? "Y" : "X") + " from " +
-                                     std::to_string(lo[axis]) + " to " + std::to_string(hi[axis]) +
-                                     "; the viewer's side test holds only spans up to " +
-                                     std::to_string(kMaxExtent));
   }
 
   TMap& map_;

@@ -36,6 +36,15 @@ inline std::string StarRoomMap() {
          "end\n";
 }
 
+// A room as wide as coordinates go, with a pillar: coordinate differences reach 65534.
+inline std::string WideRoomMap() {
+  return "start 0 -30000 eye 40 heading 0\n"
+         "sector wide\n  floor 0 1\n  ceiling 128 2\n  wall 3\n"
+         "  -32767 -32767\n  -32767 32767\n  32767 32767\n  32767 -32767\n  -32767 -32767\n"
+         "  hole wall 4\n  -100 -100\n  -100 100\n  100 100\n  100 -100\n  -100 -100\n"
+         "end\n";
+}
+
 struct TNamedMap {
   const char* Name;
   std::string Text;
@@ -45,5 +54,6 @@ inline std::vector<TNamedMap> BuiltMaps() {
   return {{"demo", ReadSourceFile("data/demo.map")},
           {"example", DocumentedExampleMap()},
           {"grid", GridMapText(7)},
-          {"star", StarRoomMap()}};
+          {"star", StarRoomMap()},
+          {"wide", WideRoomMap()}};
 }

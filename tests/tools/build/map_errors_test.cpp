@@ -58,7 +58,6 @@ struct TBadMap {
 
 const std::vector<TBadMap>& BadMaps() {
   const std::string inner = "sector inner\n floor 0 6\n ceiling 50 6\n wall 0\n 20 60\n 20 80\n 40 80\n 40 60\n 20 60\nend\n";
-  const std::string far = "sector far\n floor 0 6\n ceiling 9 6\n wall 0\n -20000 0\n -20000 10\n -19990 10\n -20000 0\nend\n";
   static const std::vector<TBadMap> maps = {
       {"outline not closed", Edit(14, ""), 14, "(from line 8) is not closed: repeat its first vertex (0, 0)"},
       {"hole not closed at end", Edit(19, ""), 19, "is not closed"},
@@ -89,7 +88,6 @@ const std::vector<TBadMap>& BadMaps() {
       {"not a whole number", Edit(13, "  256 0.5\n"), 13, "Y '0.5' is not a whole number"},
       {"ceiling not above the floor", Edit(23, "  ceiling 16 stone\n"), 30, "its ceiling 16 must lie above its floor 16"},
       {"unknown word", Edit(24, "  walls 2\n"), 24, "unknown word 'walls'"},
-      {"map too wide for the side test", Edit(13, "  32000 0\n") + far, 3, "the map spans X from -20000 to 32000"},
   };
   return maps;
 }
