@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -43,10 +46,15 @@ struct ReadResult {
 };
 
 ReadResult ReadFile(const std::string& bytes, int lines, int perLine) {
-  const std::string name = "/tmp/o2vrax-reader-test.txt";
+  // A file of its own: the tests of this program may run in parallel processes.
+  char name[] = "/tmp/o2vrax-reader-XXXXXX";
+  const int fd = mkstemp(name);
+  EXPECT_GE(fd, 0);
+  close(fd);
   std::ofstream(name, std::ios::binary) << bytes;
   TLevelReader r;
   r.Open(name);
+  std::remove(name);  // the open file stays readable
   ReadResult out;
   for (int l = 0; l < lines; ++l) {
     for (int i = 0; i < perLine; ++i) out.numbers.push_back(r.ReadNumber());
