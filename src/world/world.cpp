@@ -40,15 +40,19 @@ void LoadSlot(std::unique_ptr<uint8_t[]>& slot, const char* templ, int32_t n, si
 }
 
 int32_t SegmentLength(const TSeg& s, const std::string& file, int record) {
-  const auto dx = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(s.X2) - static_cast<uint32_t>(s.X1)));
-  const auto dy = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(s.Y2) - static_cast<uint32_t>(s.Y1)));
-  const long double ldx = dx, ldy = dy;
-  const long double length = std::nearbyint(std::sqrt(ldx * ldx + ldy * ldy));
+  const long double length = RoundedSegmentLength(s);
   if (!(length <= 2147483647.0L)) throw EInvalidOp(file, record);
   return static_cast<int32_t>(length);
 }
 
 }  // namespace
+
+long double RoundedSegmentLength(const TSeg& s) {
+  const auto dx = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(s.X2) - static_cast<uint32_t>(s.X1)));
+  const auto dy = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(s.Y2) - static_cast<uint32_t>(s.Y1)));
+  const long double ldx = dx, ldy = dy;
+  return std::nearbyint(std::sqrt(ldx * ldx + ldy * ldy));
+}
 
 void TWorld::LoadGun() {
   TBlockFile file;

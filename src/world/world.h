@@ -55,6 +55,11 @@ class TWorld {
   void LoadPalette();
 };
 
+// A segment's length rounded to nearest, ties to even: the coordinate differences wrap at 32
+// bits and are taken as floats, the root is taken with a 64-bit significand. The result may
+// not fit 32 bits; the loader refuses such a length.
+long double RoundedSegmentLength(const TSeg& s);
+
 // Fills the 65280-byte light table from a palette of 6-bit colours.
 void ComputeLightTable(const std::array<uint8_t, kPaletteBytes>& palette, uint8_t* table);
 

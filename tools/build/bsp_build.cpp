@@ -15,15 +15,9 @@
 #include <stdexcept>
 
 #include "geometry.h"
+#include "world.h"
 
-long double RoundedLength(const TSeg& s) {
-  const auto dx = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(s.X2) - static_cast<uint32_t>(s.X1)));
-  const auto dy = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(s.Y2) - static_cast<uint32_t>(s.Y1)));
-  const long double ldx = dx, ldy = dy;
-  return std::nearbyint(std::sqrt(ldx * ldx + ldy * ldy));
-}
-
-int32_t LoaderLength(const TSeg& s) { return static_cast<int32_t>(RoundedLength(s)); }
+int32_t LoaderLength(const TSeg& s) { return static_cast<int32_t>(RoundedSegmentLength(s)); }
 
 TSplitterChoice ParseSplitterChoice(const std::string& name) {
   if (name == "first") return TSplitterChoice::First;

@@ -39,9 +39,7 @@ struct TBspResult {
 // line itself go to the front subtree.
 TBspResult BuildBsp(const std::vector<TWallRecord>& walls, const TBspOptions& options);
 
-// The record's Length as the level loader computes it: float differences, extended-precision
-// root, rounded to nearest even. LoaderLength requires a result that fits 32 bits.
-long double RoundedLength(const TSeg& s);
+// The record's Length as the level loader computes it; the length must fit 32 bits.
 int32_t LoaderLength(const TSeg& s);
 
 TSplitterChoice ParseSplitterChoice(const std::string& name);  // "first", "sampled", "full"

@@ -10,6 +10,7 @@
 #include "geometry.h"
 #include "level_check.h"
 #include "level_reader.h"
+#include "world.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ void ReadLevel(const std::string& path, TAudit& a) {
         a.LoaderRefusal = e.what();
       }
     }
-    if (!(RoundedLength(s) <= 2147483647.0L)) {
+    if (!(RoundedSegmentLength(s) <= 2147483647.0L)) {
       Add(a.Problems, "record " + std::to_string(i) + ": its length does not fit a 32-bit integer");
       if (a.LoaderRefusal.empty()) a.LoaderRefusal = EInvalidOp(path, i).what();
     } else {
