@@ -48,14 +48,7 @@ void TForm1::BuildLayout() {
 void TForm1::FormCreate() {
   DIB.SetWidth(kScreenWidth);
   DIB.SetHeight(kScreenHeight);
-  // The palette file holds 6-bit components; four times each gives the 8-bit colour, kept
-  // to its low 8 bits.
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t red = (World.Palette[3 * i] * 4u) & 0xFFu;
-    const uint32_t green = (World.Palette[3 * i + 1] * 4u) & 0xFFu;
-    const uint32_t blue = (World.Palette[3 * i + 2] * 4u) & 0xFFu;
-    DIB.SetColor(i, red | green << 8 | blue << 16);
-  }
+  SetSixBitColors(DIB, World.Palette.data());
   DIB.ApplyPalette();
   Renderer.RenderView();
 }

@@ -68,3 +68,12 @@ void TDIB256::Draw(TDeviceContext& dc, int32_t x, int32_t y) const {
   dc.RealizePalette();
   dc.SetDIBitsToDevice(x, y, Width_, Height_, Bits_.get(), RowBytes_, DIBInfo_);
 }
+
+void SetSixBitColors(TDIB256& dib, const uint8_t* palette) {
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t red = (palette[3 * i] * 4u) & 0xFFu;
+    const uint32_t green = (palette[3 * i + 1] * 4u) & 0xFFu;
+    const uint32_t blue = (palette[3 * i + 2] * 4u) & 0xFFu;
+    dib.SetColor(i, red | green << 8 | blue << 16);
+  }
+}

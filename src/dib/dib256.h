@@ -113,3 +113,7 @@ class TDIB256 {
   TDIBInfo DIBInfo_;
   bool Loading_ = false;
 };
+
+// Sets all 256 colours from a palette of 6-bit components (red, green, blue per entry): four
+// times each component, kept to its low 8 bits. The colours take effect with ApplyPalette.
+void SetSixBitColors(TDIB256& dib, const uint8_t* palette);

@@ -132,12 +132,7 @@ void DumpLevel(const TWorld& w) {
 void MakeFrameBuffer(const TWorld& w, TDIB256& dib) {
   dib.SetWidth(kScreenWidth);
   dib.SetHeight(kScreenHeight);
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t r = (w.Palette[static_cast<size_t>(3 * i)] * 4u) & 255u;
-    const uint32_t g = (w.Palette[static_cast<size_t>(3 * i + 1)] * 4u) & 255u;
-    const uint32_t b = (w.Palette[static_cast<size_t>(3 * i + 2)] * 4u) & 255u;
-    dib.SetColor(i, r | g << 8 | b << 16);
-  }
+  SetSixBitColors(dib, w.Palette.data());
   dib.ApplyPalette();
 }
 
