@@ -89,6 +89,12 @@ class TRenderer {
   // Optional observer of the drawing calls; nullptr (the default) costs one test per call.
   TDrawListener* Listener = nullptr;
 
+  // Optional flags, one byte per record: a record's byte is set to 1 when a frame reaches it
+  // while one of the columns it covers is still open, so that part of it is drawn. The
+  // renderer never clears them. nullptr (the default) costs one test per segment.
+  uint8_t* SeenFlags = nullptr;
+  void MarkSeen(int32_t Index, int32_t FromX, int32_t ToX);
+
  private:
   // The tree walk's own stack, kept between frames so that a frame allocates nothing once it
   // has grown to the depth of the tree.

@@ -21,5 +21,6 @@ void TRenderer::DrawSegBack(int32_t Index) {
   SetEdges(Sub32(s.BackCeiling, World.EyeZ), Sub32(s.BackFloor, World.EyeZ), sx1);
   SetFlats(s.BackCeiling, s.BackFloor, s.BackCeilTex, s.BackFloorTex);
   DrawFlags = kDrawFloor | kClipBottomUp | kDrawCeiling | kClipTopDown;
+  if (SeenFlags) MarkSeen(Index, NearestRow(sx1), NearestRow(sx2));
   FillBack(NearestRow(sx1), NearestRow(sx2));
 }

@@ -28,6 +28,7 @@ void TRenderer::DrawSegFront(int32_t Index) {
   DenStep = DZ;
 
   const int32_t fromX = NearestRow(sx1), toX = NearestRow(sx2);
+  if (SeenFlags) MarkSeen(Index, fromX, toX);
   FillFront(fromX, toX, num, den);
   if (solid) return;
 
