@@ -13,6 +13,7 @@
 #include "errors.h"
 #include "png_write.h"
 #include "renderer.h"
+#include "view_text.h"
 #include "world.h"
 
 namespace {
@@ -41,10 +42,6 @@ constexpr const char* kHelp =
     "\n"
     "Exit codes: 0 success, 1 start-up or output failure, 2 usage error.\n";
 
-struct TView {
-  int32_t X, Y, Z, Heading, Shift;
-};
-
 struct TOptions {
   std::vector<std::string> levelArgs;  // the level name, as the viewer takes it
   bool dumpLevel = false;
@@ -63,23 +60,11 @@ bool ParseInt(const std::string& text, int64_t lo, int64_t hi, int64_t& value) {
   return ec == std::errc() && ptr == end && !text.empty() && value >= lo && value <= hi;
 }
 
-TView ParseView(const std::string& text) {
-  std::vector<int32_t> parts;
-  size_t begin = 0;
-  while (true) {
-    const size_t comma = text.find(',', begin);
-    const std::string part = text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
-    int64_t v = 0;
-    if (!ParseInt(part, INT32_MIN, INT32_MAX, v))
-      throw TUsageError{"--view " + text + ": '" + part + "' is not a 32-bit integer"};
-    parts.push_back(static_cast<int32_t>(v));
-    if (comma == std::string::npos) break;
-    begin = comma + 1;
-  }
-  if (parts.size() != 5)
-    throw TUsageError{"--view " + text + ": expected five numbers X,Y,Z,HEADING,SHIFT, got " +
-                      std::to_string(parts.size())};
-  return {parts[0], parts[1], parts[2], parts[3], parts[4]};
+TView ParseViewOption(const std::string& text) {
+  std::string error;
+  const std::optional<TView> v = ParseView(text, error);
+  if (!v) throw TUsageError{"--view " + text + ": " + error};
+  return *v;
 }
 
 TOptions ParseOptions(int argc, char** argv) {
@@ -93,7 +78,7 @@ TOptions ParseOptions(int argc, char** argv) {
     if (a == "--dump-level") {
       opt.dumpLevel = true;
     } else if (a == "--view") {
-      opt.views.push_back(ParseView(valueOf(i, a)));
+      opt.views.push_back(ParseViewOption(valueOf(i, a)));
     } else if (a == "--png") {
       opt.pngFile = valueOf(i, a);
     } else if (a == "--raw") {
