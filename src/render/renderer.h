@@ -89,6 +89,12 @@ class TRenderer {
   // Optional observer of the drawing calls; nullptr (the default) costs one test per call.
   TDrawListener* Listener = nullptr;
 
+  // Counts of the last frame, for benchmarks: reset by BeginFrame.
+  struct TFrameStats {
+    int64_t NodesEntered = 0;  // records whose side test the walk made
+  };
+  TFrameStats Stats;
+
  private:
   // The tree walk's own stack, kept between frames so that a frame allocates nothing once it
   // has grown to the depth of the tree.

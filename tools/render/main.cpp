@@ -13,13 +13,14 @@
 #include "errors.h"
 #include "png_write.h"
 #include "renderer.h"
+#include "views_file.h"
 #include "world.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "Usage: o2vrax-render [LEVEL] [--dump-level] [--view X,Y,Z,HEADING,SHIFT]... [--png FILE]\n"
-    "                     [--raw FILE] [--bench FRAMES]\n"
+    "                     [--views-file FILE] [--raw FILE] [--bench FRAMES]\n"
     "Runs the viewer's start-up in the current directory on LEVEL (default level1.bsp;\n"
     "\".bsp\" is added to a name without a dot), then renders frames into a 640 x 400 frame\n"
     "buffer that starts all zero, with the level's palette.\n"
@@ -31,24 +32,25 @@ constexpr const char* kHelp =
     "                     (low 8 bits; 128 steps per turn) and horizon shift SHIFT; repeatable,\n"
     "                     the frames are drawn in order into the same buffer. Without --view one\n"
     "                     frame is drawn from the level's start position\n"
+    "  --views-file FILE  views, one X,Y,Z,HEADING,SHIFT a line (blank lines and lines starting\n"
+    "                     with '#' are skipped), drawn in order after the --view ones\n"
     "  --png FILE         write the final frame as an indexed PNG with the palette\n"
     "  --raw FILE         write the final frame as 256000 palette indices, top row first\n"
     "  --bench FRAMES     render FRAMES frames along a fixed path from the start position (or\n"
     "                     the last --view): a full turn in place, then a walk forward and back;\n"
-    "                     print the frame times, frames per second and a fill baseline\n"
+    "                     or over the --views-file views round-robin; print the median, p90 and\n"
+    "                     maximum frame time, nodes entered, a fill baseline and the ratio, and\n"
+    "                     warn when frames are mostly background\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "\n"
     "Exit codes: 0 success, 1 start-up or output failure, 2 usage error.\n";
 
-struct TView {
-  int32_t X, Y, Z, Heading, Shift;
-};
-
 struct TOptions {
   std::vector<std::string> levelArgs;  // the level name, as the viewer takes it
   bool dumpLevel = false;
   std::vector<TView> views;
+  std::string viewsFile;
   std::string pngFile, rawFile;
   std::optional<int64_t> benchFrames;
 };
@@ -63,25 +65,6 @@ bool ParseInt(const std::string& text, int64_t lo, int64_t hi, int64_t& value) {
   return ec == std::errc() && ptr == end && !text.empty() && value >= lo && value <= hi;
 }
 
-TView ParseView(const std::string& text) {
-  std::vector<int32_t> parts;
-  size_t begin = 0;
-  while (true) {
-    const size_t comma = text.find(',', begin);
-    const std::string part = text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
-    int64_t v = 0;
-    if (!ParseInt(part, INT32_MIN, INT32_MAX, v))
-      throw TUsageError{"--view " + text + ": '" + part + "' is not a 32-bit integer"};
-    parts.push_back(static_cast<int32_t>(v));
-    if (comma == std::string::npos) break;
-    begin = comma + 1;
-  }
-  if (parts.size() != 5)
-    throw TUsageError{"--view " + text + ": expected five numbers X,Y,Z,HEADING,SHIFT, got " +
-                      std::to_string(parts.size())};
-  return {parts[0], parts[1], parts[2], parts[3], parts[4]};
-}
-
 TOptions ParseOptions(int argc, char** argv) {
   TOptions opt;
   auto valueOf = [&](int& i, const std::string& name) {
@@ -93,7 +76,14 @@ TOptions ParseOptions(int argc, char** argv) {
     if (a == "--dump-level") {
       opt.dumpLevel = true;
     } else if (a == "--view") {
-      opt.views.push_back(ParseView(valueOf(i, a)));
+      const std::string v = valueOf(i, a);
+      try {
+        opt.views.push_back(ParseView(v, "--view " + v));
+      } catch (const EViewsError& e) {
+        throw TUsageError{e.what()};
+      }
+    } else if (a == "--views-file") {
+      opt.viewsFile = valueOf(i, a);
     } else if (a == "--png") {
       opt.pngFile = valueOf(i, a);
     } else if (a == "--raw") {
@@ -176,18 +166,29 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (opt.dumpLevel) DumpLevel(world);
-  const bool render = !opt.views.empty() || !opt.pngFile.empty() || !opt.rawFile.empty() || opt.benchFrames;
+  std::vector<TView> listed;
+  try {
+    if (!opt.viewsFile.empty()) listed = ReadViewsFile(opt.viewsFile);
+  } catch (const EViewsError& e) {
+    std::cerr << "o2vrax-render: " << e.what() << "\n";
+    return 1;
+  }
+  const bool render = !opt.views.empty() || !listed.empty() || !opt.pngFile.empty() || !opt.rawFile.empty() ||
+                      opt.benchFrames;
   if (!render) return 0;
 
   try {
     TDIB256 dib;
     MakeFrameBuffer(world, dib);
     TRenderer renderer(world, dib);
-    if (opt.views.empty()) {
+    if (opt.views.empty() && listed.empty()) {
       world.HorizonShift = 0;
       renderer.RenderView();
     }
-    for (const TView& v : opt.views) {
+    // Without --bench the listed views are drawn in order after the --view ones.
+    std::vector<TView> drawn = opt.views;
+    if (!opt.benchFrames) drawn.insert(drawn.end(), listed.begin(), listed.end());
+    for (const TView& v : drawn) {
       world.PlayerX = v.X;
       world.PlayerY = v.Y;
       world.EyeZ = v.Z;
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
       world.HorizonShift = v.Shift;
       renderer.RenderView();
     }
-    if (opt.benchFrames) RunBenchmark(world, renderer, dib, *opt.benchFrames, std::cout);
+    if (opt.benchFrames) RunBenchmark(world, renderer, dib, *opt.benchFrames, listed, std::cout);
     if (!opt.rawFile.empty()) WriteRaw(opt.rawFile, dib);
     if (!opt.pngFile.empty()) WritePng(opt.pngFile, dib);
   } catch (const std::exception& e) {
