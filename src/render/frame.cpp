@@ -22,6 +22,7 @@ void TRenderer::BeginFrame() {
   PosX256 = static_cast<float>(Shl8(World.PlayerX));
   PosY256 = static_cast<float>(Shl8(World.PlayerY));
   OpenColumns = kScreenWidth;
+  Stats = {};
   for (int i = 0; i < kScreenWidth; ++i) {
     ClipTop[i] = 0;
     ClipBottom[i] = kScreenHeight;

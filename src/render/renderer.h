@@ -95,6 +95,12 @@ class TRenderer {
   uint8_t* SeenFlags = nullptr;
   void MarkSeen(int32_t Index, int32_t FromX, int32_t ToX);
 
+  // Counts of the last frame, for benchmarks: reset by BeginFrame.
+  struct TFrameStats {
+    int64_t NodesEntered = 0;  // records whose side test the walk made
+  };
+  TFrameStats Stats;
+
  private:
   // The tree walk's own stack, kept between frames so that a frame allocates nothing once it
   // has grown to the depth of the tree.

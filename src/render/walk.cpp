@@ -22,6 +22,7 @@ void TRenderer::WalkNode(int32_t Index) {
         continue;
       }
       f.Entered = true;
+      ++Stats.NodesEntered;
       f.Front = SideProducts(s, World.PlayerX, World.PlayerY).Front();
       f.NearWalked = (f.Front ? s.FrontChild : s.BackChild) > 0;
       if (f.NearWalked) {

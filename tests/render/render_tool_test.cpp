@@ -154,9 +154,45 @@ TEST_F(RenderToolTest, BenchmarkPrintsItsFigures) {
   ASSERT_EQ(Run("--bench 20"), 0) << Stderr;
   const std::vector<uint8_t> out = ReadFile(Dir / "stdout.txt");
   const std::string text(out.begin(), out.end());
-  for (const char* field : {"frames 20\n", "ms per frame: median ", " min ", " max ", "frames per second ",
-                            "fill baseline: median ", "ratio frame/baseline "})
+  for (const char* field : {"frames 20 along the fixed path, 2 records\n", "ms per frame: median ", " p90 ", " max ",
+                            "frames per second ", "nodes entered per frame: median ", "fill baseline: median ",
+                            "ratio frame/baseline ", "background: "})
     EXPECT_NE(text.find(field), std::string::npos) << field << " in " << text;
+}
+
+TEST_F(RenderToolTest, ViewsFileIsDrawnInOrderAfterTheViews) {
+  std::ofstream(Dir / "views.txt") << "# a heading line\n5,-3,40,260,-17\n\n0,0,32,64,0\r\n";
+  ASSERT_EQ(Run("--view 0,0,32,4,10 --views-file views.txt --raw frame.raw"), 0) << Stderr;
+  EXPECT_EQ(ReadFile(Dir / "frame.raw"), RenderHere({{0, 0, 32, 4, 10}, {5, -3, 40, 260, -17}, {0, 0, 32, 64, 0}}));
+}
+
+TEST_F(RenderToolTest, BadViewsFilesNameTheFileAndLine) {
+  struct TCase {
+    const char* text;
+    const char* message;
+  } cases[] = {{"0,0,32,0,0\n1,2,3\n", "views.txt:2: expected five numbers"},
+               {"0,0,x,0,0\n", "views.txt:1: 'x' is not"},
+               {"# only a heading\n\n", "views.txt: no views"}};
+  for (const TCase& c : cases) {
+    std::ofstream(Dir / "views.txt") << c.text;
+    EXPECT_EQ(Run("--views-file views.txt --raw frame.raw"), 1) << c.text;
+    EXPECT_NE(Stderr.find(c.message), std::string::npos) << Stderr;
+  }
+  EXPECT_EQ(Run("--views-file missing.txt --bench 5"), 1);
+  EXPECT_NE(Stderr.find("cannot read views file missing.txt"), std::string::npos) << Stderr;
+}
+
+TEST_F(RenderToolTest, BenchmarkWarnsAboutFramesOfMostlyBackground) {
+  // The first view faces the walls, which cover a small part of the screen; the second faces
+  // away from them and draws nothing but the weapon.
+  std::ofstream(Dir / "views.txt") << "0,0,32,0,0\n0,0,32,64,0\n";
+  ASSERT_EQ(Run("--views-file views.txt --bench 6 --raw frame.raw"), 0) << Stderr;
+  const std::vector<uint8_t> out = ReadFile(Dir / "stdout.txt");
+  const std::string text(out.begin(), out.end());
+  EXPECT_NE(text.find("frames 6 over the listed views"), std::string::npos) << text;
+  EXPECT_NE(text.find("warning: 2 of 2 sampled frames are mostly background"), std::string::npos) << text;
+  // The last frame of the round (frame 5, the second view) stays in the buffer.
+  EXPECT_EQ(ReadFile(Dir / "frame.raw"), RenderHere({{0, 0, 32, 0, 0}, {0, 0, 32, 64, 0}}));
 }
 
 }  // namespace

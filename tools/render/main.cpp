@@ -14,13 +14,14 @@
 #include "png_write.h"
 #include "renderer.h"
 #include "view_text.h"
+#include "views_file.h"
 #include "world.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "Usage: o2vrax-render [LEVEL] [--dump-level] [--view X,Y,Z,HEADING,SHIFT]... [--png FILE]\n"
-    "                     [--raw FILE] [--bench FRAMES]\n"
+    "                     [--views-file FILE] [--raw FILE] [--bench FRAMES]\n"
     "Runs the viewer's start-up in the current directory on LEVEL (default level1.bsp;\n"
     "\".bsp\" is added to a name without a dot), then renders frames into a 640 x 400 frame\n"
     "buffer that starts all zero, with the level's palette.\n"
@@ -32,11 +33,15 @@ constexpr const char* kHelp =
     "                     (low 8 bits; 128 steps per turn) and horizon shift SHIFT; repeatable,\n"
     "                     the frames are drawn in order into the same buffer. Without --view one\n"
     "                     frame is drawn from the level's start position\n"
+    "  --views-file FILE  views, one X,Y,Z,HEADING,SHIFT a line (blank lines and lines starting\n"
+    "                     with '#' are skipped), drawn in order after the --view ones\n"
     "  --png FILE         write the final frame as an indexed PNG with the palette\n"
     "  --raw FILE         write the final frame as 256000 palette indices, top row first\n"
     "  --bench FRAMES     render FRAMES frames along a fixed path from the start position (or\n"
     "                     the last --view): a full turn in place, then a walk forward and back;\n"
-    "                     print the frame times, frames per second and a fill baseline\n"
+    "                     or over the --views-file views round-robin; print the median, p90 and\n"
+    "                     maximum frame time, nodes entered, a fill baseline and the ratio, and\n"
+    "                     warn when frames are mostly background\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "\n"
@@ -46,6 +51,7 @@ struct TOptions {
   std::vector<std::string> levelArgs;  // the level name, as the viewer takes it
   bool dumpLevel = false;
   std::vector<TView> views;
+  std::string viewsFile;
   std::string pngFile, rawFile;
   std::optional<int64_t> benchFrames;
 };
@@ -79,6 +85,8 @@ TOptions ParseOptions(int argc, char** argv) {
       opt.dumpLevel = true;
     } else if (a == "--view") {
       opt.views.push_back(ParseViewOption(valueOf(i, a)));
+    } else if (a == "--views-file") {
+      opt.viewsFile = valueOf(i, a);
     } else if (a == "--png") {
       opt.pngFile = valueOf(i, a);
     } else if (a == "--raw") {
@@ -161,18 +169,29 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (opt.dumpLevel) DumpLevel(world);
-  const bool render = !opt.views.empty() || !opt.pngFile.empty() || !opt.rawFile.empty() || opt.benchFrames;
+  std::vector<TView> listed;
+  try {
+    if (!opt.viewsFile.empty()) listed = ReadViewsFile(opt.viewsFile);
+  } catch (const EViewsError& e) {
+    std::cerr << "o2vrax-render: " << e.what() << "\n";
+    return 1;
+  }
+  const bool render = !opt.views.empty() || !listed.empty() || !opt.pngFile.empty() || !opt.rawFile.empty() ||
+                      opt.benchFrames;
   if (!render) return 0;
 
   try {
     TDIB256 dib;
     MakeFrameBuffer(world, dib);
     TRenderer renderer(world, dib);
-    if (opt.views.empty()) {
+    if (opt.views.empty() && listed.empty()) {
       world.HorizonShift = 0;
       renderer.RenderView();
     }
-    for (const TView& v : opt.views) {
+    // Without --bench the listed views are drawn in order after the --view ones.
+    std::vector<TView> drawn = opt.views;
+    if (!opt.benchFrames) drawn.insert(drawn.end(), listed.begin(), listed.end());
+    for (const TView& v : drawn) {
       world.PlayerX = v.X;
       world.PlayerY = v.Y;
       world.EyeZ = v.Z;
@@ -180,7 +199,7 @@ int main(int argc, char** argv) {
       world.HorizonShift = v.Shift;
       renderer.RenderView();
     }
-    if (opt.benchFrames) RunBenchmark(world, renderer, dib, *opt.benchFrames, std::cout);
+    if (opt.benchFrames) RunBenchmark(world, renderer, dib, *opt.benchFrames, listed, std::cout);
     if (!opt.rawFile.empty()) WriteRaw(opt.rawFile, dib);
     if (!opt.pngFile.empty()) WritePng(opt.pngFile, dib);
   } catch (const std::exception& e) {
