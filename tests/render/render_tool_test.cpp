@@ -59,8 +59,9 @@ class RenderToolTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(Dir); }
 
   // Runs the tool in the directory; returns its exit code and keeps its standard error.
-  int Run(const std::string& args) {
-    const std::string cmd = "cd '" + Dir.string() + "' && '" O2VRAX_RENDER_TOOL "' " + args + " 2> stderr.txt > stdout.txt";
+  int Run(const std::string& args, const std::string& environment = "") {
+    const std::string cmd =
+        "cd '" + Dir.string() + "' && " + environment + " '" O2VRAX_RENDER_TOOL "' " + args + " 2> stderr.txt > stdout.txt";
     const int status = std::system(cmd.c_str());
     const std::vector<uint8_t> err = ReadFile(Dir / "stderr.txt");
     Stderr.assign(err.begin(), err.end());
@@ -193,6 +194,125 @@ TEST_F(RenderToolTest, BenchmarkWarnsAboutFramesOfMostlyBackground) {
   EXPECT_NE(text.find("warning: 2 of 2 sampled frames are mostly background"), std::string::npos) << text;
   // The last frame of the round (frame 5, the second view) stays in the buffer.
   EXPECT_EQ(ReadFile(Dir / "frame.raw"), RenderHere({{0, 0, 32, 0, 0}, {0, 0, 32, 64, 0}}));
+}
+
+// A walk whose first pass draws what its last, facing away from the walls, leaves alone: the
+// last frame shows whether each pass is drawn on its own.
+constexpr const char* kWalk = "o2vrax-walk 1 rate=10 level=level1.bsp\n5,-3,40,260,-17\n0,0,32,4,10\n0,0,32,64,0\n";
+
+std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+TEST_F(RenderToolTest, PlaybackEndsOnTheFrameOfTheLastPassAlone) {
+  std::ofstream(Dir / "walk.txt") << kWalk;
+  ASSERT_EQ(Run("--play walk.txt --raw played.raw --png played.png"), 0) << Stderr;
+  ASSERT_EQ(Run("--view 0,0,32,64,0 --raw viewed.raw --png viewed.png"), 0) << Stderr;
+  EXPECT_EQ(ReadFile(Dir / "played.raw"), ReadFile(Dir / "viewed.raw"));
+  EXPECT_EQ(ReadFile(Dir / "played.raw"), RenderHere({{0, 0, 32, 64, 0}}));
+
+  ASSERT_EQ(Run("--play walk.txt --png-pattern 'pass %%-%03d.png'"), 0) << Stderr;
+  EXPECT_EQ(ReadFile(Dir / "pass %-002.png"), ReadFile(Dir / "viewed.png"));
+  ASSERT_EQ(Run("--view 5,-3,40,260,-17 --png first.png"), 0) << Stderr;
+  EXPECT_EQ(ReadFile(Dir / "pass %-000.png"), ReadFile(Dir / "first.png"));
+  EXPECT_TRUE(fs::exists(Dir / "pass %-001.png"));
+  EXPECT_FALSE(fs::exists(Dir / "pass %-003.png"));
+}
+
+TEST_F(RenderToolTest, AMalformedWalkPlaysNothing) {
+  std::ofstream(Dir / "walk.txt") << "o2vrax-walk 1 rate=10 level=level1.bsp\n0,0,32,0,0\n0,0,32,0\n";
+  EXPECT_EQ(Run("--play walk.txt --png-pattern out-%d.png --png final.png"), 1);
+  EXPECT_NE(Stderr.find("walk.txt:3: expected five numbers X,Y,Z,HEADING,SHIFT, got 4"), std::string::npos) << Stderr;
+  EXPECT_FALSE(fs::exists(Dir / "out-0.png"));
+  EXPECT_FALSE(fs::exists(Dir / "final.png"));
+  EXPECT_EQ(Run("--play missing.txt"), 1);
+  EXPECT_NE(Stderr.find("missing.txt: cannot open walk file"), std::string::npos) << Stderr;
+}
+
+TEST_F(RenderToolTest, AWalkOfAnotherLevelWarnsAndPlays) {
+  std::ofstream(Dir / "walk.txt") << "o2vrax-walk 1 rate=10 level=e1m1.bsp\n0,0,32,64,0\n";
+  ASSERT_EQ(Run("--play walk.txt --raw played.raw"), 0) << Stderr;
+  EXPECT_NE(Stderr.find("warning: walk.txt was recorded on e1m1.bsp, playing it on level1.bsp"), std::string::npos)
+      << Stderr;
+  EXPECT_EQ(ReadFile(Dir / "played.raw"), RenderHere({{0, 0, 32, 64, 0}}));
+}
+
+TEST_F(RenderToolTest, ViewsFileTakesAWalkAsItIs) {
+  std::ofstream(Dir / "walk.txt") << kWalk;
+  ASSERT_EQ(Run("--views-file walk.txt --raw frame.raw"), 0) << Stderr;
+  EXPECT_EQ(ReadFile(Dir / "frame.raw"), RenderHere({{5, -3, 40, 260, -17}, {0, 0, 32, 4, 10}, {0, 0, 32, 64, 0}}));
+  std::ofstream(Dir / "walk.txt") << "o2vrax-walk 1 rate=10 level=level1.bsp\n0,0,32,64\n";
+  EXPECT_EQ(Run("--views-file walk.txt --raw frame.raw"), 1);
+  EXPECT_NE(Stderr.find("walk.txt:2: expected five numbers"), std::string::npos) << Stderr;
+}
+
+TEST_F(RenderToolTest, PlaybackBenchmarkRunsOverTheWalk) {
+  std::ofstream(Dir / "walk.txt") << kWalk;
+  ASSERT_EQ(Run("--play walk.txt --bench"), 0) << Stderr;
+  EXPECT_NE(Text(ReadFile(Dir / "stdout.txt")).find("frames 3 over the listed views"), std::string::npos);
+  ASSERT_EQ(Run("--play walk.txt --bench 7"), 0) << Stderr;
+  EXPECT_NE(Text(ReadFile(Dir / "stdout.txt")).find("frames 7 over the listed views"), std::string::npos);
+}
+
+TEST_F(RenderToolTest, MapShowsTheWholeLevelWithTheViewer) {
+  ASSERT_EQ(Run("--map map.png --view 0,0,32,0,0"), 0) << Stderr;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, (Dir / "map.png").string().c_str()));
+  // The level and the viewer span 70 x 100 units: the height takes the whole 1024 pixels.
+  EXPECT_EQ(image.height, 1024u);
+  EXPECT_EQ(image.width, 727u);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  int solid = 0, step = 0, viewer = 0;
+  for (size_t i = 0; i < rgb.size(); i += 3) {
+    solid += rgb[i] == 235 && rgb[i + 1] == 235 && rgb[i + 2] == 235;
+    step += rgb[i] == 150 && rgb[i + 1] == 150 && rgb[i + 2] == 150;
+    viewer += rgb[i] == 90 && rgb[i + 1] == 255 && rgb[i + 2] == 90;
+  }
+  // The solid wall is 20 units long, the opening 40, at 9.92 pixels a unit.
+  EXPECT_NEAR(solid, 20 * 9.92, 3);
+  EXPECT_NEAR(step, 40 * 9.92, 3);
+  EXPECT_GT(viewer, 10);
+}
+
+TEST_F(RenderToolTest, PlaybackOptionsThatDoNotFitAreUsageErrors) {
+  std::ofstream(Dir / "walk.txt") << kWalk;
+  for (const char* args : {"--png-pattern out-%d.png", "--video out.mp4", "--play walk.txt --fps 30",
+                           "--play walk.txt --view 0,0,0,0,0", "--play walk.txt --views-file walk.txt",
+                           "--play walk.txt --png-pattern out.png", "--play walk.txt --png-pattern out-%d-%d.png",
+                           "--play walk.txt --png-pattern out-%s.png", "--play walk.txt --video v.mp4 --scale 0",
+                           "--play walk.txt --video v.mp4 --fps 1001", "--bench"}) {
+    EXPECT_EQ(Run(args), 2) << args;
+    EXPECT_NE(Stderr.find("Try 'o2vrax-render --help'"), std::string::npos) << args << ": " << Stderr;
+  }
+}
+
+TEST_F(RenderToolTest, VideoWithoutFfmpegSaysHowToInstallIt) {
+  std::ofstream(Dir / "walk.txt") << kWalk;
+  ASSERT_EQ(Run("--play walk.txt --video v.mp4 --png-pattern never-%d.png", "PATH=/nonexistent"), 1);
+  EXPECT_NE(Stderr.find("apt-get install ffmpeg"), std::string::npos) << Stderr;
+  EXPECT_FALSE(fs::exists(Dir / "v.mp4"));
+}
+
+// ffmpeg is large and only this test needs it, so the test runs where it is installed.
+TEST_F(RenderToolTest, VideoHasOneFrameAPassAtTheWalksRateScaledUp) {
+  if (std::system("command -v ffprobe > /dev/null 2>&1 && command -v ffmpeg > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ffmpeg and ffprobe are not installed (apt-get install ffmpeg)";
+  std::ofstream(Dir / "walk.txt") << kWalk;
+  const auto probe = [&](const char* file) {
+    const std::string cmd = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                            "stream=nb_read_frames,width,height,r_frame_rate,pix_fmt,codec_name -of csv=p=0 '" +
+                            (Dir / file).string() + "' > '" + (Dir / "probe.txt").string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::string text = Text(ReadFile(Dir / "probe.txt"));
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  };
+  ASSERT_EQ(Run("--play walk.txt --video v.mp4 --scale 2"), 0) << Stderr;
+  EXPECT_EQ(probe("v.mp4"), "h264,1280,800,yuv420p,10/1,3");
+  // At twice the pass rate each pass shows twice.
+  ASSERT_EQ(Run("--play walk.txt --video v20.mp4 --fps 20"), 0) << Stderr;
+  EXPECT_EQ(probe("v20.mp4"), "h264,640,400,yuv420p,20/1,6");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+#include "playback.h"
+
 namespace {
 
 using TClock = std::chrono::steady_clock;
@@ -44,14 +46,6 @@ TView PathView(const TView& start, int64_t i) {
   v.X = static_cast<int32_t>(start.X + std::lround(along * std::sin(angle)));
   v.Y = static_cast<int32_t>(start.Y + std::lround(along * std::cos(angle)));
   return v;
-}
-
-void PlaceViewer(TWorld& w, const TView& v) {
-  w.PlayerX = v.X;
-  w.PlayerY = v.Y;
-  w.EyeZ = v.Z;
-  w.Heading = static_cast<uint8_t>(v.Heading);
-  w.HorizonShift = v.Shift;
 }
 
 // The cheapest frame imaginable: every pixel once through a texture and a shade row.

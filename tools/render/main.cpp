@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "bench.h"
+#include "map_png.h"
+#include "playback.h"
+#include "video.h"
 #include "dib256.h"
 #include "errors.h"
 #include "png_write.h"
@@ -21,7 +24,9 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: o2vrax-render [LEVEL] [--dump-level] [--view X,Y,Z,HEADING,SHIFT]... [--png FILE]\n"
-    "                     [--views-file FILE] [--raw FILE] [--bench FRAMES]\n"
+    "                     [--views-file FILE] [--raw FILE] [--bench FRAMES] [--map FILE]\n"
+    "       o2vrax-render [LEVEL] --play WALK [--png-pattern PATTERN] [--bench [FRAMES]]\n"
+    "                     [--video FILE [--fps N] [--scale K]] [--png FILE] [--raw FILE] [--map FILE]\n"
     "Runs the viewer's start-up in the current directory on LEVEL (default level1.bsp;\n"
     "\".bsp\" is added to a name without a dot), then renders frames into a 640 x 400 frame\n"
     "buffer that starts all zero, with the level's palette.\n"
@@ -34,7 +39,8 @@ constexpr const char* kHelp =
     "                     the frames are drawn in order into the same buffer. Without --view one\n"
     "                     frame is drawn from the level's start position\n"
     "  --views-file FILE  views, one X,Y,Z,HEADING,SHIFT a line (blank lines and lines starting\n"
-    "                     with '#' are skipped), drawn in order after the --view ones\n"
+    "                     with '#' are skipped), drawn in order after the --view ones; a walk\n"
+    "                     file is read as it is, its passes being the views\n"
     "  --png FILE         write the final frame as an indexed PNG with the palette\n"
     "  --raw FILE         write the final frame as 256000 palette indices, top row first\n"
     "  --bench FRAMES     render FRAMES frames along a fixed path from the start position (or\n"
@@ -42,6 +48,19 @@ constexpr const char* kHelp =
     "                     or over the --views-file views round-robin; print the median, p90 and\n"
     "                     maximum frame time, nodes entered, a fill baseline and the ratio, and\n"
     "                     warn when frames are mostly background\n"
+    "  --map FILE         write the whole level's map as an RGB PNG that fits 1024 x 1024, with\n"
+    "                     the viewer's arrow at the final view\n"
+    "  --play WALK        play a recorded walk: each pass is drawn on its own, as --view alone\n"
+    "                     would draw it, and the final frame is the last pass's; a walk recorded\n"
+    "                     on a level file of another name is played with a warning\n"
+    "  --png-pattern PATTERN\n"
+    "                     with --play, write every pass as a PNG named by PATTERN with one\n"
+    "                     integer conversion for the pass number from 0, e.g. out-%05d.png\n"
+    "  --bench [FRAMES]   with --play, time FRAMES frames (default: one a pass) over the walk\n"
+    "  --video FILE       with --play, write an H.264 MP4 video through ffmpeg, one frame a pass\n"
+    "  --fps N            the video's frame rate (default the walk's pass rate); the video keeps\n"
+    "                     the walk's speed, repeating or skipping passes\n"
+    "  --scale K          enlarge the video K times (1 to 8), pixels kept sharp\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "\n"
@@ -53,7 +72,11 @@ struct TOptions {
   std::vector<TView> views;
   std::string viewsFile;
   std::string pngFile, rawFile;
-  std::optional<int64_t> benchFrames;
+  std::optional<int64_t> benchFrames;  // 0: as many as the walk has passes
+  std::string mapFile;
+  std::string playFile;
+  std::string pngPattern;
+  TVideoOptions video;
 };
 
 struct TUsageError {
@@ -71,6 +94,16 @@ TView ParseViewOption(const std::string& text) {
   const std::optional<TView> v = ParseView(text, error);
   if (!v) throw TUsageError{"--view " + text + ": " + error};
   return *v;
+}
+
+void CheckCombinations(const TOptions& opt) {
+  const bool play = !opt.playFile.empty();
+  if (play && (!opt.views.empty() || !opt.viewsFile.empty()))
+    throw TUsageError{"--play takes its views from the walk: leave out --view and --views-file"};
+  if (!play && !opt.pngPattern.empty()) throw TUsageError{"--png-pattern needs --play"};
+  if (!play && !opt.video.File.empty()) throw TUsageError{"--video needs --play"};
+  if (opt.video.File.empty() && (opt.video.Fps || opt.video.Scale != 1)) throw TUsageError{"--fps and --scale need --video"};
+  if (!play && opt.benchFrames == 0) throw TUsageError{"--bench needs a frame count, or --play"};
 }
 
 TOptions ParseOptions(int argc, char** argv) {
@@ -92,10 +125,31 @@ TOptions ParseOptions(int argc, char** argv) {
     } else if (a == "--raw") {
       opt.rawFile = valueOf(i, a);
     } else if (a == "--bench") {
-      const std::string v = valueOf(i, a);
+      // The count may be left out after a walk, which brings its own.
+      const bool counted = i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9';
       int64_t frames = 0;
-      if (!ParseInt(v, 1, INT32_MAX, frames)) throw TUsageError{"--bench " + v + ": expected a frame count of 1 or more"};
+      if (counted && !ParseInt(argv[++i], 1, INT32_MAX, frames))
+        throw TUsageError{std::string("--bench ") + argv[i] + ": expected a frame count of 1 or more"};
       opt.benchFrames = frames;
+    } else if (a == "--map") {
+      opt.mapFile = valueOf(i, a);
+    } else if (a == "--play") {
+      opt.playFile = valueOf(i, a);
+    } else if (a == "--png-pattern") {
+      opt.pngPattern = valueOf(i, a);
+      try {
+        CheckFramePattern(opt.pngPattern);
+      } catch (const std::invalid_argument& e) {
+        throw TUsageError{std::string("--png-pattern: ") + e.what()};
+      }
+    } else if (a == "--video") {
+      opt.video.File = valueOf(i, a);
+    } else if (a == "--fps" || a == "--scale") {
+      const std::string v = valueOf(i, a);
+      int64_t n = 0;
+      const int64_t most = a == "--fps" ? kMaxWalkRate : kMaxVideoScale;
+      if (!ParseInt(v, 1, most, n)) throw TUsageError{a + " " + v + ": expected a whole number of 1 to " + std::to_string(most)};
+      (a == "--fps" ? opt.video.Fps : opt.video.Scale) = static_cast<int32_t>(n);
     } else if (a.rfind("--", 0) == 0) {
       throw TUsageError{"unknown option " + a};
     } else if (opt.levelArgs.empty()) {
@@ -104,6 +158,7 @@ TOptions ParseOptions(int argc, char** argv) {
       throw TUsageError{"more than one level name: " + a};
     }
   }
+  CheckCombinations(opt);
   return opt;
 }
 
@@ -118,15 +173,6 @@ void DumpLevel(const TWorld& w) {
     for (int i = 0; i < kSegFieldCount; ++i) std::printf(i ? " %d" : "%d", *SegField(s, i));
     std::printf("\n");
   }
-}
-
-// The frame buffer as the window makes it: 640 x 400, all zero, the palette's 6-bit colours
-// times 4.
-void MakeFrameBuffer(const TWorld& w, TDIB256& dib) {
-  dib.SetWidth(kScreenWidth);
-  dib.SetHeight(kScreenHeight);
-  SetSixBitColors(dib, w.Palette.data());
-  dib.ApplyPalette();
 }
 
 void WriteRaw(const std::string& file, const TDIB256& dib) {
@@ -176,6 +222,32 @@ int main(int argc, char** argv) {
     std::cerr << "o2vrax-render: " << e.what() << "\n";
     return 1;
   }
+  TWalk walk;
+  try {
+    if (!opt.playFile.empty()) {
+      walk = LoadWalkFor(opt.playFile, world, std::cerr);
+      // Each pass is drawn on its own, so the final frame is the last pass's.
+      listed = walk.Passes;
+      if (!opt.benchFrames) listed.erase(listed.begin(), listed.end() - 1);
+      if (opt.benchFrames == 0) opt.benchFrames = static_cast<int64_t>(walk.Passes.size());
+    }
+  } catch (const EWalkError& e) {
+    std::cerr << "o2vrax-render: " << e.what() << "\n";
+    return 1;
+  }
+  try {
+    if (!opt.mapFile.empty()) {
+      TView viewer{world.PlayerX, world.PlayerY, world.EyeZ, world.Heading, 0};
+      if (!opt.views.empty()) viewer = opt.views.back();
+      if (!listed.empty()) viewer = listed.back();
+      WriteLevelMapPng(opt.mapFile, world, viewer);
+    }
+    if (!opt.pngPattern.empty()) WritePassPngs(world, walk.Passes, opt.pngPattern);
+    if (!opt.video.File.empty()) WriteVideo(world, walk, opt.video);
+  } catch (const std::exception& e) {
+    std::cerr << "o2vrax-render: " << e.what() << "\n";
+    return 1;
+  }
   const bool render = !opt.views.empty() || !listed.empty() || !opt.pngFile.empty() || !opt.rawFile.empty() ||
                       opt.benchFrames;
   if (!render) return 0;
@@ -192,11 +264,7 @@ int main(int argc, char** argv) {
     std::vector<TView> drawn = opt.views;
     if (!opt.benchFrames) drawn.insert(drawn.end(), listed.begin(), listed.end());
     for (const TView& v : drawn) {
-      world.PlayerX = v.X;
-      world.PlayerY = v.Y;
-      world.EyeZ = v.Z;
-      world.Heading = static_cast<uint8_t>(v.Heading);
-      world.HorizonShift = v.Shift;
+      PlaceViewer(world, v);
       renderer.RenderView();
     }
     if (opt.benchFrames) RunBenchmark(world, renderer, dib, *opt.benchFrames, listed, std::cout);
