@@ -60,7 +60,7 @@ void FillBaseline(const TWorld& w, TDIB256& dib, int32_t pass) {
   for (int32_t y = 0; y < dib.Height(); ++y) {
     const uint8_t* shade = w.LightTable.get() + ((y + pass) % kLightLevels) * 256;
     const uint8_t* texRow = tex + ((y + pass) & 63) * 64;
-    uint8_t* dst = dib.Bits() + static_cast<ptrdiff_t>(dib.MaxY() - y) * dib.RowBytes();
+    uint8_t* dst = dib.Row(y);
     for (int32_t x = 0; x < dib.Width(); ++x) dst[x] = shade[texRow[x & 63]];
   }
 }

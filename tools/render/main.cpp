@@ -129,8 +129,7 @@ void MakeFrameBuffer(const TWorld& w, TDIB256& dib) {
 void WriteRaw(const std::string& file, const TDIB256& dib) {
   std::ofstream out(file, std::ios::binary);
   for (int32_t y = 0; y < dib.Height() && out; ++y)
-    out.write(reinterpret_cast<const char*>(dib.Bits() + static_cast<size_t>(dib.MaxY() - y) * static_cast<size_t>(dib.RowBytes())),
-              dib.Width());
+    out.write(reinterpret_cast<const char*>(dib.Row(y)), dib.Width());
   out.close();
   if (!out) throw std::runtime_error("cannot write raw frame file " + file + ": " + std::strerror(errno));
 }
