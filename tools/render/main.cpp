@@ -49,7 +49,7 @@ constexpr const char* kHelp =
 struct TOptions {
   std::vector<std::string> levelArgs;  // the level name, as the viewer takes it
   bool dumpLevel = false;
-  std::vector<TView> views;
+  std::vector<TViewer> views;
   std::string viewsFile;
   std::string pngFile, rawFile;
   std::optional<int64_t> benchFrames;
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (opt.dumpLevel) DumpLevel(world);
-  std::vector<TView> listed;
+  std::vector<TViewer> listed;
   try {
     if (!opt.viewsFile.empty()) listed = ReadViewsFile(opt.viewsFile);
   } catch (const EViewsError& e) {
@@ -180,22 +180,17 @@ int main(int argc, char** argv) {
     TDIB256 dib;
     MakeFrameBuffer(world, dib);
     TRenderer renderer(world, dib);
-    if (opt.views.empty() && listed.empty()) {
-      world.HorizonShift = 0;
-      renderer.RenderView();
-    }
+    TViewer last = ViewerOf(world);
+    last.HorizonShift = 0;
+    if (opt.views.empty() && listed.empty()) renderer.RenderView(last);
     // Without --bench the listed views are drawn in order after the --view ones.
-    std::vector<TView> drawn = opt.views;
+    std::vector<TViewer> drawn = opt.views;
     if (!opt.benchFrames) drawn.insert(drawn.end(), listed.begin(), listed.end());
-    for (const TView& v : drawn) {
-      world.PlayerX = v.X;
-      world.PlayerY = v.Y;
-      world.EyeZ = v.Z;
-      world.Heading = static_cast<uint8_t>(v.Heading);
-      world.HorizonShift = v.Shift;
-      renderer.RenderView();
+    for (const TViewer& v : drawn) {
+      renderer.RenderView(v);
+      last = v;
     }
-    if (opt.benchFrames) RunBenchmark(world, renderer, dib, *opt.benchFrames, listed, std::cout);
+    if (opt.benchFrames) RunBenchmark(world, renderer, dib, *opt.benchFrames, last, listed, std::cout);
     if (!opt.rawFile.empty()) WriteRaw(opt.rawFile, dib);
     if (!opt.pngFile.empty()) WritePng(opt.pngFile, dib);
   } catch (const std::exception& e) {

@@ -17,7 +17,7 @@ bool IsSkipped(const std::string& line) {
 
 }  // namespace
 
-TView ParseView(const std::string& text, const std::string& where) {
+TViewer ParseView(const std::string& text, const std::string& where) {
   std::vector<int32_t> parts;
   size_t begin = 0;
   while (true) {
@@ -31,13 +31,13 @@ TView ParseView(const std::string& text, const std::string& where) {
   }
   if (parts.size() != 5)
     throw EViewsError(where + ": expected five numbers X,Y,Z,HEADING,SHIFT, got " + std::to_string(parts.size()));
-  return {parts[0], parts[1], parts[2], parts[3], parts[4]};
+  return {parts[0], parts[1], parts[2], static_cast<uint8_t>(parts[3]), parts[4]};
 }
 
-std::vector<TView> ReadViewsFile(const std::string& file) {
+std::vector<TViewer> ReadViewsFile(const std::string& file) {
   std::ifstream in(file);
   if (!in) throw EViewsError("cannot read views file " + file);
-  std::vector<TView> views;
+  std::vector<TViewer> views;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (IsSkipped(line)) continue;

@@ -5,19 +5,18 @@
 #include <string>
 #include <vector>
 
-struct TView {
-  int32_t X, Y, Z, Heading, Shift;
-};
+#include "viewer.h"
 
 // A malformed view or views file; the message names the file (or option) and the line.
 struct EViewsError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Parses "X,Y,Z,HEADING,SHIFT" (32-bit integers). `where` names the text in the message.
-TView ParseView(const std::string& text, const std::string& where);
+// Parses "X,Y,Z,HEADING,SHIFT" (32-bit integers; the heading keeps its low 8 bits). `where`
+// names the text in the message.
+TViewer ParseView(const std::string& text, const std::string& where);
 
 // Every view of a file in order. Blank lines and lines whose first character is '#' are
 // skipped, so a file may carry a heading line of its own (a recorded walk names its level
 // there). Throws EViewsError for an unreadable file, a bad line or a file without views.
-std::vector<TView> ReadViewsFile(const std::string& file);
+std::vector<TViewer> ReadViewsFile(const std::string& file);
