@@ -1,9 +1,8 @@
 #include "view_text.h"
 
 #include <charconv>
-#include <vector>
 
-std::optional<TView> ParseView(std::string_view text, std::string& error) {
+std::optional<TViewer> ParseView(std::string_view text, std::string& error) {
   int32_t parts[5];
   size_t count = 0, begin = 0;
   while (true) {
@@ -24,10 +23,10 @@ std::optional<TView> ParseView(std::string_view text, std::string& error) {
     error = "expected five numbers X,Y,Z,HEADING,SHIFT, got " + std::to_string(count);
     return std::nullopt;
   }
-  return TView{parts[0], parts[1], parts[2], parts[3], parts[4]};
+  return TViewer{parts[0], parts[1], parts[2], parts[3], parts[4]};
 }
 
-std::string FormatView(const TView& v) {
-  return std::to_string(v.X) + "," + std::to_string(v.Y) + "," + std::to_string(v.Z) + "," +
-         std::to_string(v.Heading) + "," + std::to_string(v.Shift);
+std::string FormatView(const TViewer& v) {
+  return std::to_string(v.X) + "," + std::to_string(v.Y) + "," + std::to_string(v.EyeZ) + "," +
+         std::to_string(v.Heading) + "," + std::to_string(v.HorizonShift);
 }

@@ -55,7 +55,7 @@ TWalk ParseWalk(std::istream& in, const std::string& name) {
       continue;
     }
     std::string error;
-    const std::optional<TView> v = ParseView(line, error);
+    const std::optional<TViewer> v = ParseView(line, error);
     if (!v) FailAt(name, number, line.empty() ? "an empty line where a pass X,Y,Z,HEADING,SHIFT was expected" : error);
     walk.Passes.push_back(*v);
   }
@@ -78,7 +78,7 @@ std::string WalkHeader(const std::string& levelName, int32_t rate) {
 
 void WriteWalk(std::ostream& out, const TWalk& walk) {
   out << WalkHeader(walk.LevelName, walk.Rate) << "\n";
-  for (const TView& v : walk.Passes) out << FormatView(v) << "\n";
+  for (const TViewer& v : walk.Passes) out << FormatView(v) << "\n";
 }
 
 std::string WalkLevelName(const std::string& levelFile) {
@@ -102,7 +102,7 @@ void TWalkRecorder::Fail(const std::string& what) const {
   throw EWalkError(File_ + ": recording failed: " + what);
 }
 
-void TWalkRecorder::Add(const TView& pass) {
+void TWalkRecorder::Add(const TViewer& pass) {
   if (!Out_) return;
   if (std::fprintf(Out_, "%s\n", FormatView(pass).c_str()) < 0) WriteFailed_ = true;
   ++Passes_;

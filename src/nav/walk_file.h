@@ -26,7 +26,7 @@ inline constexpr int32_t kMaxWalkRate = 1000;
 struct TWalk {
   std::string LevelName;  // the level file's name, without its directory
   int32_t Rate = 60;      // passes per second; 0 = unpaced
-  std::vector<TView> Passes;
+  std::vector<TViewer> Passes;
   bool operator==(const TWalk&) const = default;
 };
 
@@ -60,7 +60,7 @@ class TWalkRecorder {
   TWalkRecorder(const TWalkRecorder&) = delete;
   TWalkRecorder& operator=(const TWalkRecorder&) = delete;
 
-  void Add(const TView& pass);
+  void Add(const TViewer& pass);
   // Hands the recorded passes to the disk. Throws EWalkError on a write failure.
   void Flush();
   // Flushes, closes and renames the temporary file to the destination. Throws EWalkError.

@@ -17,8 +17,8 @@ void TRenderer::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
     const float pixelSize = Single(static_cast<double>(Det) / Den);
     ShadeRow = World.LightTable.get() + ShadeLevel(512.0 / pixelSize) * 256;
     const uint32_t vStep = NearestU16(static_cast<double>(pixelSize) * 256.0);
-    const uint32_t rowsFromHorizon = static_cast<uint32_t>(Sub32(Sub32(rows.Top, 200), World.HorizonShift));
-    const uint32_t texY = static_cast<uint32_t>(Add32(SegTexY, World.EyeZ));
+    const uint32_t rowsFromHorizon = static_cast<uint32_t>(Sub32(Sub32(rows.Top, 200), Viewer.HorizonShift));
+    const uint32_t texY = static_cast<uint32_t>(Add32(SegTexY, Viewer.EyeZ));
     const uint16_t vTop = static_cast<uint16_t>(rowsFromHorizon * vStep - texY * 256u);
     const uint32_t texU = (NearestLowBits(static_cast<double>(Num) / Den) + static_cast<uint32_t>(SegTexX)) & 127u;
     TexColumn = WallTexture + texU * 128;

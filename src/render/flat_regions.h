@@ -105,8 +105,8 @@ class TFlatRegions {
 // every column, open or closed, then runs stepColumn() and steps the edges.
 template <class OpenColumn, class StepColumn>
 void FillColumns(TRenderer& r, int32_t FromX, int32_t ToX, OpenColumn openColumn, StepColumn stepColumn) {
-  r.TopY = Single(200.0 - r.TopY + r.World.HorizonShift);
-  r.BottomY = Single(200.0 - r.BottomY + r.World.HorizonShift);
+  r.TopY = Single(200.0 - r.TopY + r.Viewer.HorizonShift);
+  r.BottomY = Single(200.0 - r.BottomY + r.Viewer.HorizonShift);
   if (FromX >= ToX) return;
   TFlatRegions regions(r, FromX + 320);
   const int32_t endCol = ToX + 320;

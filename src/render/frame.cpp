@@ -15,12 +15,12 @@ constexpr long double kPi = 3.14159265358979323846264338327950288L;
 }  // namespace
 
 void TRenderer::BeginFrame() {
-  const long double angle = static_cast<long double>(2 * static_cast<int32_t>(World.Heading)) * kPi *
+  const long double angle = static_cast<long double>(2 * static_cast<int32_t>(Viewer.Heading)) * kPi *
                             (1.0L / 128.0L);
   CosA = static_cast<float>(std::cos(angle));
   SinA = static_cast<float>(std::sin(angle));
-  PosX256 = static_cast<float>(Shl8(World.PlayerX));
-  PosY256 = static_cast<float>(Shl8(World.PlayerY));
+  PosX256 = static_cast<float>(Shl8(Viewer.X));
+  PosY256 = static_cast<float>(Shl8(Viewer.Y));
   OpenColumns = kScreenWidth;
   Stats = {};
   for (int i = 0; i < kScreenWidth; ++i) {
@@ -43,7 +43,8 @@ void TRenderer::DrawGun() {
     }
 }
 
-void TRenderer::RenderView() {
+void TRenderer::RenderView(const TViewer& viewer) {
+  Viewer = viewer;
   BeginFrame();
   WalkNode(0);
   DrawGun();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dib256.h"
+#include "viewer.h"
 #include "world.h"
 
 inline constexpr int kScreenWidth = 640;
@@ -25,40 +26,61 @@ class TDrawListener {
 };
 
 // The software renderer: walks the level's BSP tree front to back and draws one frame into
-// a 640 x 400 frame buffer. It reads the viewer and the assets from the world and keeps its
-// working state in the record below, through which its stages hand values to each other.
+// a 640 x 400 frame buffer. It reads the level and the assets from the world, which it never
+// changes, and keeps its working state in the record below, through which its stages hand
+// values to each other.
 class TRenderer {
  public:
   TRenderer(const TWorld& world, TDIB256& dib);
 
-  // One complete frame: BeginFrame, the tree walk from record 0, the weapon overlay.
-  void RenderView();
+  // One complete frame seen by `viewer`: BeginFrame, the tree walk from record 0, the weapon
+  // overlay. Without an argument, from the viewer the world holds.
+  void RenderView(const TViewer& viewer);
+  void RenderView() { RenderView(ViewerOf(World)); }
 
-  // Stages of a frame, each in its own source file.
+  // What a segment set-up hands on: the projected columns of the ends (Visible is false when
+  // nothing of the segment can be on the screen), the edge lines of a wall piece or opening,
+  // and the floor and ceiling around it.
+  struct TProjection {
+    bool Visible;
+    float SX1, SX2;
+  };
+  struct TEdges {
+    float TopY, TopStep, BottomY, BottomStep;
+  };
+  struct TFlats {
+    const uint8_t* FloorTexture;
+    const uint8_t* CeilingTexture;
+    int32_t CeilAbove, FloorBelow;
+    float CeilSin, CeilCos, FloorSin, FloorCos;
+  };
+
+  // The stages of a frame in pipeline order, each in its own source file.
   void BeginFrame();
-  void DrawGun();
-  void DrawSpan(uint16_t X, uint16_t Y, uint16_t Count);
+  void WalkNode(int32_t Index);
+  void DrawSegFront(int32_t Index);
+  void DrawSegBack(int32_t Index);
+  // Shared by the two set-ups. ProjectEnds moves the ends (AX, AY) and (BX, BY) into view
+  // space (VX1 .. VZ2, Det, DX, DZ) and projects them. EdgeLines gives the edges at heights hT
+  // and hB relative to the eye, FlatPlanes the floor and ceiling below and above the piece.
+  TProjection ProjectEnds(int32_t AX, int32_t AY, int32_t BX, int32_t BY);
+  TEdges EdgeLines(int32_t hT, int32_t hB, float SX1) const;
+  TFlats FlatPlanes(int32_t CeilingHeight, int32_t FloorHeight, int32_t CeilTex, int32_t FloorTex) const;
+  void Use(const TEdges& e);
+  void Use(const TFlats& f);
+  void FillFront(int32_t FromX, int32_t ToX, float Num, float Den);
+  void FillBack(int32_t FromX, int32_t ToX);
   void CeilingSpan(int32_t X, int32_t Y, uint16_t Count);
   void FloorSpan(int32_t X, int32_t Y, uint16_t Count);
+  void DrawSpan(uint16_t X, uint16_t Y, uint16_t Count);
   void DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
-  void FillFront(int32_t FromX, int32_t ToX, float Num, float Den);
-  void DrawSegFront(int32_t Index);
-  void FillBack(int32_t FromX, int32_t ToX);
-  void DrawSegBack(int32_t Index);
-  void WalkNode(int32_t Index);
-
-  // Steps shared by DrawSegFront and DrawSegBack. ProjectEnds moves the ends (AX, AY) and
-  // (BX, BY) into view space and projects them; it returns false when nothing of the segment
-  // can be on the screen. SetEdges prepares the edge lines at heights hT and hB relative to
-  // the eye; SetFlats the floor and ceiling below and above the piece.
-  bool ProjectEnds(int32_t AX, int32_t AY, int32_t BX, int32_t BY, float& SX1, float& SX2);
-  void SetEdges(int32_t hT, int32_t hB, float SX1);
-  void SetFlats(int32_t CeilingHeight, int32_t FloorHeight, int32_t CeilTex, int32_t FloorTex);
+  void DrawGun();
 
   const TWorld& World;
 
   // The renderer record.
   TDIB256* DIB;
+  TViewer Viewer;
   float CosA = 0, SinA = 0;
   float PosX256 = 0, PosY256 = 0;
   int32_t OpenColumns = 0;
@@ -75,11 +97,8 @@ class TRenderer {
   int32_t SegTexX = 0, SegTexY = 0;
   int32_t CeilAbove = 0, FloorBelow = 0;
   float CeilSin = 0, CeilCos = 0, FloorSin = 0, FloorCos = 0;
-  float RotX = 0;
   float VX1 = 0, VZ1 = 0, VX2 = 0, VZ2 = 0;
-  float EdgeDZ = 0;
   float Det = 0;
-  float EdgeDX = 0;
   float DX = 0, DZ = 0;
   float UStep = 0, DenStep = 0;
   float TopY = 0, BottomY = 0;
@@ -103,12 +122,12 @@ class TRenderer {
 
  private:
   // The tree walk's own stack, kept between frames so that a frame allocates nothing once it
-  // has grown to the depth of the tree.
+  // has grown to the depth of the tree. A node waits on it while its near side is walked.
   struct TWalkFrame {
     int32_t Index;
-    bool Entered;     // the side test has been made and the near subtree entered
-    bool Front;       // the viewer is on the record's front side
-    bool NearWalked;  // a near subtree exists and was walked
+    bool SideDecided;  // the viewer's side is known and the near side has been entered
+    bool Front;        // the viewer is on the record's front side
+    bool NearWalked;   // a near subtree exists and was walked
   };
   std::vector<TWalkFrame> WalkStack;
 };

@@ -11,11 +11,6 @@ namespace {
 constexpr int32_t kHorizonRow = 200;
 constexpr int32_t kCentreColumn = 320;
 
-// The frame buffer's byte for picture pixel (x, y); rows are stored bottom-up.
-inline uint8_t* PixelAddress(TDIB256& dib, int32_t x, int32_t y) {
-  return dib.Bits() + static_cast<ptrdiff_t>(dib.MaxY() - y) * dib.RowBytes() + x;
-}
-
 // Byte of a 64 x 64 flat at the 8.8 position (u, v); only bits 8..13 of each count.
 inline uint32_t FlatTexel(uint32_t u, uint32_t v) { return ((v >> 2) & 0xFC0u) | ((u >> 8) & 63u); }
 
@@ -27,7 +22,7 @@ void TRenderer::DrawSpan(uint16_t X, uint16_t Y, uint16_t Count) {
   uint32_t u = SpanU, v = SpanV;
   const uint32_t du = SpanStepU, dv = SpanStepV;
   if (DIB->Bits() && Y < DIB->Height() && X + Count <= DIB->Width()) {
-    uint8_t* dst = PixelAddress(*DIB, X, Y);
+    uint8_t* dst = DIB->Row(Y) + X;
     for (uint32_t i = 0; i < Count; ++i) {
       dst[i] = shade[tex[FlatTexel(u, v)]];
       u += du;
@@ -83,13 +78,13 @@ static void DrawPlaneSpan(TRenderer& r, const TPlane& p, int32_t X, int32_t Y, u
 
 void TRenderer::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
   if (Listener) Listener->Span(true, X, Y, Count);
-  const int32_t rowDist = Sub32(Add32(kHorizonRow, World.HorizonShift), Y);
+  const int32_t rowDist = Sub32(Add32(kHorizonRow, Viewer.HorizonShift), Y);
   DrawPlaneSpan(*this, {rowDist, CeilCos, CeilSin, CeilAbove, CeilAbove > 0, CeilingTexture}, X, Y, Count);
 }
 
 void TRenderer::FloorSpan(int32_t X, int32_t Y, uint16_t Count) {
   if (Listener) Listener->Span(false, X, Y, Count);
-  const int32_t rowDist = Sub32(Sub32(Y, kHorizonRow), World.HorizonShift);
+  const int32_t rowDist = Sub32(Sub32(Y, kHorizonRow), Viewer.HorizonShift);
   DrawPlaneSpan(*this, {rowDist, FloorCos, FloorSin, FloorBelow, FloorBelow != 0, FloorTexture}, X, Y, Count);
 }
 
@@ -104,11 +99,11 @@ void TRenderer::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VSt
   uint32_t v = static_cast<uint32_t>(V) + static_cast<uint32_t>(first - Y) * VStep;
   const uint8_t* column = TexColumn;
   const uint8_t* shade = ShadeRow;
-  uint8_t* dst = PixelAddress(*DIB, X, static_cast<int32_t>(first));
-  const ptrdiff_t rowStep = DIB->RowBytes();
+  uint8_t* dst = DIB->Row(static_cast<int32_t>(first)) + X;
+  const ptrdiff_t down = DIB->DownStep();
   for (int64_t y = first; y < end; ++y) {
     *dst = shade[column[(v >> 8) & 127u]];
-    dst -= rowStep;
+    dst += down;
     v += VStep;
   }
 }

@@ -7,18 +7,20 @@ namespace {
 TEST(ViewText, ReadsFiveIntegersAndWritesThemBack) {
   const struct {
     const char* text;
-    TView view;
+    TViewer view;
+    const char* written;
   } cases[] = {
-      {"0,0,0,0,0", {0, 0, 0, 0, 0}},
-      {"-128,64,48,300,-20", {-128, 64, 48, 300, -20}},
-      {"2147483647,-2147483648,1,255,0", {INT32_MAX, INT32_MIN, 1, 255, 0}},
+      {"0,0,0,0,0", {0, 0, 0, 0, 0}, "0,0,0,0,0"},
+      {"-128,64,48,300,-20", {-128, 64, 48, 44, -20}, "-128,64,48,44,-20"},  // the heading's low 8 bits
+      {"1,2,3,-1,4", {1, 2, 3, 255, 4}, "1,2,3,255,4"},
+      {"2147483647,-2147483648,1,255,0", {INT32_MAX, INT32_MIN, 1, 255, 0}, "2147483647,-2147483648,1,255,0"},
   };
   for (const auto& c : cases) {
     std::string error;
-    const std::optional<TView> v = ParseView(c.text, error);
+    const std::optional<TViewer> v = ParseView(c.text, error);
     ASSERT_TRUE(v) << c.text << ": " << error;
     EXPECT_EQ(*v, c.view) << c.text;
-    EXPECT_EQ(FormatView(*v), c.text);
+    EXPECT_EQ(FormatView(*v), c.written);
   }
 }
 

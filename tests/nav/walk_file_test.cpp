@@ -27,7 +27,7 @@ std::string ErrorOf(const std::string& text) {
 }
 
 TEST(WalkFile, RoundTripsThroughText) {
-  const TWalk walk{"my level.bsp", 35, {{128, 64, 48, 0, 0}, {-5, 7, 41, 255, -120}, {INT32_MIN, INT32_MAX, 0, 300, 199}}};
+  const TWalk walk{"my level.bsp", 35, {{128, 64, 48, 0, 0}, {-5, 7, 41, 255, -120}, {INT32_MIN, INT32_MAX, 0, 44, 199}}};
   std::ostringstream out;
   WriteWalk(out, walk);
   EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "o2vrax-walk 1 rate=35 level=my level.bsp");

@@ -9,7 +9,7 @@ namespace {
 class FillFrontTest : public RenderFixture {
  protected:
   FillFrontTest() {
-    World.EyeZ = 0;
+    R->Viewer.EyeZ = 0;
     R->BeginFrame();
     R->Listener = &Recorder;
     R->WallTexture = World.WallTextures[0].get();
@@ -36,7 +36,7 @@ class FillFrontTest : public RenderFixture {
 };
 
 TEST_F(FillFrontTest, EmptyRunOnlyConvertsTheEdgesToRows) {
-  World.HorizonShift = 7;
+  R->Viewer.HorizonShift = 7;
   SetRows(100, 300);
   R->DrawFlags = 27;
   R->FillFront(5, 5, 0, 1);
@@ -152,7 +152,7 @@ TEST_F(FillFrontTest, AColumnClosedByTheLowerPassIsSkippedByTheUpperPassAndCount
 TEST_F(FillFrontTest, WallSliceStartsAtTheTextureRowOfItsTopPixel) {
   // TopRow 100, VStep 256, SegTexY 0, EyeZ 50: VTop = -38400 mod 65536 = 0x6A00, row 106.
   SetWallTextures(World, [](int, int, int v) { return static_cast<uint8_t>(v); });
-  World.EyeZ = 50;
+  R->Viewer.EyeZ = 50;
   R->SegTexY = 0;
   SetRows(100, 300);
   Fill(10, 1, 27);
@@ -161,7 +161,7 @@ TEST_F(FillFrontTest, WallSliceStartsAtTheTextureRowOfItsTopPixel) {
   EXPECT_EQ(Pixel(10, 121), 127);
   EXPECT_EQ(Pixel(10, 122), 0);
   // SegTexY shifts the rows the other way; the horizon shift moves the slice, not its texture.
-  World.HorizonShift = -40;
+  R->Viewer.HorizonShift = -40;
   R->SegTexY = 3;
   SetRows(60, 300);
   Fill(11, 1, 27);

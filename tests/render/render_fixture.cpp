@@ -81,10 +81,11 @@ void RenderFixture::SetViewer(int32_t x, int32_t y, int32_t eyeZ, uint8_t headin
   World.EyeZ = eyeZ;
   World.Heading = heading;
   World.HorizonShift = shift;
+  R->Viewer = ViewerOf(World);
 }
 
 uint8_t RenderFixture::Pixel(int32_t x, int32_t y) const {
-  return Dib.Bits()[static_cast<size_t>(Dib.MaxY() - y) * static_cast<size_t>(Dib.RowBytes()) + static_cast<size_t>(x)];
+  return Dib.Row(y)[x];
 }
 
 void RenderFixture::FillFrame(uint8_t c) {

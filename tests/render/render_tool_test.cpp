@@ -68,11 +68,8 @@ class RenderToolTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  struct TView {
-    int32_t x, y, z, heading, shift;
-  };
   // The same frames rendered in this process, top row first.
-  std::vector<uint8_t> RenderHere(const std::vector<TView>& views) {
+  std::vector<uint8_t> RenderHere(const std::vector<TViewer>& views) {
     const fs::path old = fs::current_path();
     fs::current_path(Dir);
     TWorld world;
@@ -82,14 +79,7 @@ class RenderToolTest : public ::testing::Test {
     dib.SetWidth(640);
     dib.SetHeight(400);
     TRenderer r(world, dib);
-    for (const TView& v : views) {
-      world.PlayerX = v.x;
-      world.PlayerY = v.y;
-      world.EyeZ = v.z;
-      world.Heading = static_cast<uint8_t>(v.heading);
-      world.HorizonShift = v.shift;
-      r.RenderView();
-    }
+    for (const TViewer& v : views) r.RenderView(v);
     std::vector<uint8_t> out;
     for (int y = 0; y < 400; ++y)
       for (int x = 0; x < 640; ++x) out.push_back(dib.Bits()[static_cast<size_t>(399 - y) * 640 + x]);
@@ -111,7 +101,7 @@ TEST_F(RenderToolTest, ViewsAreRenderedInOrderIntoTheSameBuffer) {
   // The second view faces away from both walls, so the first view's pixels stay.
   ASSERT_EQ(Run("level1 --view 5,-3,40,260,-17 --view 0,0,32,64,0 --raw frame.raw"), 0) << Stderr;
   const std::vector<uint8_t> raw = ReadFile(Dir / "frame.raw");
-  const std::vector<uint8_t> expected = RenderHere({{5, -3, 40, 260, -17}, {0, 0, 32, 64, 0}});
+  const std::vector<uint8_t> expected = RenderHere({{5, -3, 40, 4, -17}, {0, 0, 32, 64, 0}});
   EXPECT_EQ(raw, expected);
   EXPECT_NE(expected, RenderHere({{0, 0, 32, 64, 0}}));
 }
@@ -164,7 +154,7 @@ TEST_F(RenderToolTest, BenchmarkPrintsItsFigures) {
 TEST_F(RenderToolTest, ViewsFileIsDrawnInOrderAfterTheViews) {
   std::ofstream(Dir / "views.txt") << "# a heading line\n5,-3,40,260,-17\n\n0,0,32,64,0\r\n";
   ASSERT_EQ(Run("--view 0,0,32,4,10 --views-file views.txt --raw frame.raw"), 0) << Stderr;
-  EXPECT_EQ(ReadFile(Dir / "frame.raw"), RenderHere({{0, 0, 32, 4, 10}, {5, -3, 40, 260, -17}, {0, 0, 32, 64, 0}}));
+  EXPECT_EQ(ReadFile(Dir / "frame.raw"), RenderHere({{0, 0, 32, 4, 10}, {5, -3, 40, 4, -17}, {0, 0, 32, 64, 0}}));
 }
 
 TEST_F(RenderToolTest, BadViewsFilesNameTheFileAndLine) {
@@ -238,7 +228,7 @@ TEST_F(RenderToolTest, AWalkOfAnotherLevelWarnsAndPlays) {
 TEST_F(RenderToolTest, ViewsFileTakesAWalkAsItIs) {
   std::ofstream(Dir / "walk.txt") << kWalk;
   ASSERT_EQ(Run("--views-file walk.txt --raw frame.raw"), 0) << Stderr;
-  EXPECT_EQ(ReadFile(Dir / "frame.raw"), RenderHere({{5, -3, 40, 260, -17}, {0, 0, 32, 4, 10}, {0, 0, 32, 64, 0}}));
+  EXPECT_EQ(ReadFile(Dir / "frame.raw"), RenderHere({{5, -3, 40, 4, -17}, {0, 0, 32, 4, 10}, {0, 0, 32, 64, 0}}));
   std::ofstream(Dir / "walk.txt") << "o2vrax-walk 1 rate=10 level=level1.bsp\n0,0,32,64\n";
   EXPECT_EQ(Run("--views-file walk.txt --raw frame.raw"), 1);
   EXPECT_NE(Stderr.find("walk.txt:2: expected five numbers"), std::string::npos) << Stderr;

@@ -50,7 +50,7 @@ TEST_F(SpanDrawTest, ShadeLevelOfARowFollowsThePlaneHeightRules) {
   };
   for (const TLevelCase& c : cases) {
     R->CeilAbove = R->FloorBelow = c.planeHeight;
-    World.HorizonShift = c.shift;
+    R->Viewer.HorizonShift = c.shift;
     if (c.ceiling)
       R->CeilingSpan(100, c.row, 3);
     else

@@ -156,6 +156,7 @@ TEST_F(WalkTest, RandomTreesAreVisitedAsTheRecursiveWalkVisitsThem) {
     Recorder.Calls.clear();
     otherRecorder.Calls.clear();
     R->RenderView();
+    other.Viewer = ViewerOf(World);
     other.BeginFrame();
     RecursiveWalk(other, World, 0);
     other.DrawGun();

@@ -8,7 +8,6 @@
 #include <ostream>
 #include <vector>
 
-#include "playback.h"
 
 namespace {
 
@@ -33,8 +32,8 @@ constexpr int kWalkFrames = 256;  // frames of one way of the walk
 constexpr int kWalkStep = 2;      // level units per frame
 
 // Viewer of frame i of the fixed path from `start`.
-TView PathView(const TView& start, int64_t i) {
-  TView v = start;
+TViewer PathView(const TViewer& start, int64_t i) {
+  TViewer v = start;
   if (i < kTurnFrames) {
     v.Heading = static_cast<uint8_t>(start.Heading + i);
     return v;
@@ -42,7 +41,7 @@ TView PathView(const TView& start, int64_t i) {
   // Forward and back again, so that the path stays near the start however long it is.
   const int64_t t = (i - kTurnFrames) % (2 * kWalkFrames);
   const int64_t along = kWalkStep * (t < kWalkFrames ? t : 2 * kWalkFrames - t);
-  const double angle = static_cast<uint8_t>(start.Heading) * 3.14159265358979323846 / 64;
+  const double angle = start.Heading * 3.14159265358979323846 / 64;
   v.X = static_cast<int32_t>(start.X + std::lround(along * std::sin(angle)));
   v.Y = static_cast<int32_t>(start.Y + std::lround(along * std::cos(angle)));
   return v;
@@ -54,7 +53,7 @@ void FillBaseline(const TWorld& w, TDIB256& dib, int32_t pass) {
   for (int32_t y = 0; y < dib.Height(); ++y) {
     const uint8_t* shade = w.LightTable.get() + ((y + pass) % kLightLevels) * 256;
     const uint8_t* texRow = tex + ((y + pass) & 63) * 64;
-    uint8_t* dst = dib.Bits() + static_cast<ptrdiff_t>(dib.MaxY() - y) * dib.RowBytes();
+    uint8_t* dst = dib.Row(y);
     for (int32_t x = 0; x < dib.Width(); ++x) dst[x] = shade[texRow[x & 63]];
   }
 }
@@ -62,13 +61,13 @@ void FillBaseline(const TWorld& w, TDIB256& dib, int32_t pass) {
 // The fraction of the frame's pixels that the renderer leaves as they were: the frame is
 // drawn over a buffer of all 0 and over one of all 255, and the pixels that differ are the
 // ones nothing wrote.
-double BackgroundFraction(TRenderer& renderer, TDIB256& dib) {
+double BackgroundFraction(TRenderer& renderer, TDIB256& dib, const TViewer& viewer) {
   const size_t size = static_cast<size_t>(dib.BufferSize());
   std::memset(dib.Bits(), 0, size);
-  renderer.RenderView();
+  renderer.RenderView(viewer);
   const std::vector<uint8_t> over0(dib.Bits(), dib.Bits() + size);
   std::memset(dib.Bits(), 255, size);
-  renderer.RenderView();
+  renderer.RenderView(viewer);
   size_t undrawn = 0;
   for (size_t i = 0; i < size; ++i) undrawn += over0[i] != dib.Bits()[i];
   return static_cast<double>(undrawn) / (static_cast<double>(dib.Width()) * dib.Height());
@@ -76,9 +75,8 @@ double BackgroundFraction(TRenderer& renderer, TDIB256& dib) {
 
 }  // namespace
 
-void RunBenchmark(TWorld& world, TRenderer& renderer, TDIB256& dib, int64_t frames, const std::vector<TView>& views,
-                  std::ostream& out) {
-  const TView start{world.PlayerX, world.PlayerY, world.EyeZ, world.Heading, world.HorizonShift};
+void RunBenchmark(const TWorld& world, TRenderer& renderer, TDIB256& dib, int64_t frames, const TViewer& start,
+                  const std::vector<TViewer>& views, std::ostream& out) {
   const auto viewOf = [&](int64_t i) {
     return views.empty() ? PathView(start, i) : views[static_cast<size_t>(i % static_cast<int64_t>(views.size()))];
   };
@@ -89,9 +87,9 @@ void RunBenchmark(TWorld& world, TRenderer& renderer, TDIB256& dib, int64_t fram
   nodes.reserve(static_cast<size_t>(frames));
   const TClock::time_point all = TClock::now();
   for (int64_t i = 0; i < frames; ++i) {
-    PlaceViewer(world, viewOf(i));
+    const TViewer viewer = viewOf(i);
     const TClock::time_point t = TClock::now();
-    renderer.RenderView();
+    renderer.RenderView(viewer);
     frameMs.push_back(MillisecondsSince(t));
     nodes.push_back(renderer.Stats.NodesEntered);
   }
@@ -114,14 +112,13 @@ void RunBenchmark(TWorld& world, TRenderer& renderer, TDIB256& dib, int64_t fram
   int64_t mostlyBackground = 0;
   double backgroundSum = 0;
   for (int64_t k = 0; k < samples; ++k) {
-    PlaceViewer(world, views.empty() ? PathView(start, k * frames / samples) : views[static_cast<size_t>(k)]);
-    const double f = BackgroundFraction(renderer, dib);
+    const double f = BackgroundFraction(
+        renderer, dib, views.empty() ? PathView(start, k * frames / samples) : views[static_cast<size_t>(k)]);
     backgroundSum += f;
     mostlyBackground += f > 0.5;
   }
 
   std::copy(rendered.begin(), rendered.end(), dib.Bits());
-  PlaceViewer(world, viewOf(frames - 1));
 
   const double median = Quantile(frameMs, 0.5), baseline = Quantile(fillMs, 0.5);
   out << std::fixed << std::setprecision(4);

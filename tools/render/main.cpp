@@ -69,7 +69,7 @@ constexpr const char* kHelp =
 struct TOptions {
   std::vector<std::string> levelArgs;  // the level name, as the viewer takes it
   bool dumpLevel = false;
-  std::vector<TView> views;
+  std::vector<TViewer> views;
   std::string viewsFile;
   std::string pngFile, rawFile;
   std::optional<int64_t> benchFrames;  // 0: as many as the walk has passes
@@ -89,9 +89,9 @@ bool ParseInt(const std::string& text, int64_t lo, int64_t hi, int64_t& value) {
   return ec == std::errc() && ptr == end && !text.empty() && value >= lo && value <= hi;
 }
 
-TView ParseViewOption(const std::string& text) {
+TViewer ParseViewOption(const std::string& text) {
   std::string error;
-  const std::optional<TView> v = ParseView(text, error);
+  const std::optional<TViewer> v = ParseView(text, error);
   if (!v) throw TUsageError{"--view " + text + ": " + error};
   return *v;
 }
@@ -178,8 +178,7 @@ void DumpLevel(const TWorld& w) {
 void WriteRaw(const std::string& file, const TDIB256& dib) {
   std::ofstream out(file, std::ios::binary);
   for (int32_t y = 0; y < dib.Height() && out; ++y)
-    out.write(reinterpret_cast<const char*>(dib.Bits() + static_cast<size_t>(dib.MaxY() - y) * static_cast<size_t>(dib.RowBytes())),
-              dib.Width());
+    out.write(reinterpret_cast<const char*>(dib.Row(y)), dib.Width());
   out.close();
   if (!out) throw std::runtime_error("cannot write raw frame file " + file + ": " + std::strerror(errno));
 }
@@ -215,7 +214,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (opt.dumpLevel) DumpLevel(world);
-  std::vector<TView> listed;
+  std::vector<TViewer> listed;
   try {
     if (!opt.viewsFile.empty()) listed = ReadViewsFile(opt.viewsFile);
   } catch (const EViewsError& e) {
@@ -237,7 +236,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (!opt.mapFile.empty()) {
-      TView viewer{world.PlayerX, world.PlayerY, world.EyeZ, world.Heading, 0};
+      TViewer viewer = ViewerOf(world);
       if (!opt.views.empty()) viewer = opt.views.back();
       if (!listed.empty()) viewer = listed.back();
       WriteLevelMapPng(opt.mapFile, world, viewer);
@@ -256,18 +255,17 @@ int main(int argc, char** argv) {
     TDIB256 dib;
     MakeFrameBuffer(world, dib);
     TRenderer renderer(world, dib);
-    if (opt.views.empty() && listed.empty()) {
-      world.HorizonShift = 0;
-      renderer.RenderView();
-    }
+    TViewer last = ViewerOf(world);
+    last.HorizonShift = 0;
+    if (opt.views.empty() && listed.empty()) renderer.RenderView(last);
     // Without --bench the listed views are drawn in order after the --view ones.
-    std::vector<TView> drawn = opt.views;
+    std::vector<TViewer> drawn = opt.views;
     if (!opt.benchFrames) drawn.insert(drawn.end(), listed.begin(), listed.end());
-    for (const TView& v : drawn) {
-      PlaceViewer(world, v);
-      renderer.RenderView();
+    for (const TViewer& v : drawn) {
+      renderer.RenderView(v);
+      last = v;
     }
-    if (opt.benchFrames) RunBenchmark(world, renderer, dib, *opt.benchFrames, listed, std::cout);
+    if (opt.benchFrames) RunBenchmark(world, renderer, dib, *opt.benchFrames, last, listed, std::cout);
     if (!opt.rawFile.empty()) WriteRaw(opt.rawFile, dib);
     if (!opt.pngFile.empty()) WritePng(opt.pngFile, dib);
   } catch (const std::exception& e) {

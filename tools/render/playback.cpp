@@ -9,14 +9,6 @@
 
 #include "png_write.h"
 
-void PlaceViewer(TWorld& world, const TView& v) {
-  world.PlayerX = v.X;
-  world.PlayerY = v.Y;
-  world.EyeZ = v.Z;
-  world.Heading = static_cast<uint8_t>(v.Heading);
-  world.HorizonShift = v.Shift;
-}
-
 void MakeFrameBuffer(const TWorld& world, TDIB256& dib) {
   dib.SetWidth(kScreenWidth);
   dib.SetHeight(kScreenHeight);
@@ -32,10 +24,9 @@ TWalk LoadWalkFor(const std::string& file, const TWorld& world, std::ostream& wa
   return walk;
 }
 
-void RenderFreshFrame(TWorld& world, TRenderer& renderer, TDIB256& dib, const TView& v) {
+void RenderFreshFrame(TRenderer& renderer, TDIB256& dib, const TViewer& v) {
   std::memset(dib.Bits(), 0, static_cast<size_t>(dib.BufferSize()));
-  PlaceViewer(world, v);
-  renderer.RenderView();
+  renderer.RenderView(v);
 }
 
 void CheckFramePattern(const std::string& pattern) {
@@ -83,13 +74,13 @@ void TProgressLine::Update(int64_t done) {
   std::fflush(stderr);
 }
 
-void WritePassPngs(TWorld& world, const std::vector<TView>& passes, const std::string& pattern) {
+void WritePassPngs(const TWorld& world, const std::vector<TViewer>& passes, const std::string& pattern) {
   TDIB256 dib;
   MakeFrameBuffer(world, dib);
   TRenderer renderer(world, dib);
   TProgressLine progress("frame", static_cast<int64_t>(passes.size()));
   for (size_t i = 0; i < passes.size(); ++i) {
-    RenderFreshFrame(world, renderer, dib, passes[i]);
+    RenderFreshFrame(renderer, dib, passes[i]);
     WritePng(FrameFileName(pattern, static_cast<int64_t>(i)), dib);
     progress.Update(static_cast<int64_t>(i + 1));
   }

@@ -12,8 +12,6 @@
 #include "walk_file.h"
 #include "world.h"
 
-void PlaceViewer(TWorld& world, const TView& v);
-
 // The frame buffer as the window makes it: 640 x 400, all zero, the palette's 6-bit colours
 // times 4.
 void MakeFrameBuffer(const TWorld& world, TDIB256& dib);
@@ -24,7 +22,7 @@ TWalk LoadWalkFor(const std::string& file, const TWorld& world, std::ostream& wa
 
 // Draws the view into a buffer cleared to 0 first, so that the frame is the one a single
 // --view gives, whatever was drawn before.
-void RenderFreshFrame(TWorld& world, TRenderer& renderer, TDIB256& dib, const TView& v);
+void RenderFreshFrame(TRenderer& renderer, TDIB256& dib, const TViewer& v);
 
 // A file name pattern with exactly one integer conversion (%d, %05d, ...; %% for a percent
 // sign). Throws std::invalid_argument saying what is wrong.
@@ -46,4 +44,4 @@ class TProgressLine {
 };
 
 // Every pass to FrameFileName(pattern, pass index from 0) as an indexed PNG.
-void WritePassPngs(TWorld& world, const std::vector<TView>& passes, const std::string& pattern);
+void WritePassPngs(const TWorld& world, const std::vector<TViewer>& passes, const std::string& pattern);

@@ -55,8 +55,7 @@ void WritePng(const std::string& file, const TDIB256& dib) {
   const int32_t width = dib.Width(), height = dib.Height();
   std::vector<png_bytep> rows(static_cast<size_t>(height));
   for (int32_t y = 0; y < height; ++y)
-    rows[static_cast<size_t>(y)] =
-        const_cast<png_bytep>(dib.Bits() + static_cast<size_t>(dib.MaxY() - y) * static_cast<size_t>(dib.RowBytes()));
+    rows[static_cast<size_t>(y)] = const_cast<png_bytep>(dib.Row(y));
   png_color palette[256];
   for (int i = 0; i < 256; ++i) {
     const TPaletteEntry& e = dib.LogicalPalette().palPalEntry[static_cast<size_t>(i)];

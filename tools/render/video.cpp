@@ -121,7 +121,7 @@ void FrameToRgb(const TDIB256& dib, std::vector<uint8_t>& rgb) {
 
 }  // namespace
 
-void WriteVideo(TWorld& world, const TWalk& walk, const TVideoOptions& options) {
+void WriteVideo(const TWorld& world, const TWalk& walk, const TVideoOptions& options) {
   const int32_t fps = options.Fps > 0 ? options.Fps : walk.Rate;
   if (fps <= 0) throw std::runtime_error("the walk was recorded without a pass rate; give the video's rate with --fps");
   const std::string ffmpeg = FindOnPath("ffmpeg");
@@ -142,7 +142,7 @@ void WriteVideo(TWorld& world, const TWalk& walk, const TVideoOptions& options) 
     const int64_t pass = PassOfVideoFrame(f, passes, walk.Rate, fps);
     if (pass < 0) break;
     if (pass != shown) {
-      RenderFreshFrame(world, renderer, dib, walk.Passes[static_cast<size_t>(pass)]);
+      RenderFreshFrame(renderer, dib, walk.Passes[static_cast<size_t>(pass)]);
       FrameToRgb(dib, rgb);
       shown = pass;
     }

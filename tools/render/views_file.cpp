@@ -14,10 +14,10 @@ bool StartsAWalk(const std::string& line) { return line.rfind(std::string(kWalkM
 
 }  // namespace
 
-std::vector<TView> ReadViewsFile(const std::string& file) {
+std::vector<TViewer> ReadViewsFile(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw EViewsError("cannot read views file " + file);
-  std::vector<TView> views;
+  std::vector<TViewer> views;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (number == 1 && StartsAWalk(line)) {
@@ -31,7 +31,7 @@ std::vector<TView> ReadViewsFile(const std::string& file) {
     if (IsSkipped(line)) continue;
     if (line.back() == '\r') line.pop_back();
     std::string error;
-    const std::optional<TView> v = ParseView(line, error);
+    const std::optional<TViewer> v = ParseView(line, error);
     if (!v) throw EViewsError(file + ":" + std::to_string(number) + ": " + error);
     views.push_back(*v);
   }

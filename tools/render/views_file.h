@@ -16,4 +16,4 @@ struct EViewsError : std::runtime_error {
 // walk, its passes being the views. Otherwise blank lines and lines whose first character is
 // '#' are skipped, so a file may carry remarks. Throws EViewsError for an unreadable file, a
 // bad line or a file without views.
-std::vector<TView> ReadViewsFile(const std::string& file);
+std::vector<TViewer> ReadViewsFile(const std::string& file);
