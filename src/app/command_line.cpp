@@ -22,6 +22,8 @@ using TValueOption = std::function<void(TViewerOptions&, const std::string& name
 const std::map<std::string, TValueOption>& ValueOptions() {
   static const std::map<std::string, TValueOption> options = {
       {"--dir", [](TViewerOptions& o, const std::string&, const std::string& v) { o.Dir = v; }},
+      {"--record", [](TViewerOptions& o, const std::string&, const std::string& v) { o.RecordFile = v; }},
+      {"--play", [](TViewerOptions& o, const std::string&, const std::string& v) { o.PlayFile = v; }},
       {"--pass-rate",
        [](TViewerOptions& o, const std::string& name, const std::string& v) {
          const auto rate = WholeNumber(v, 0, kMaxPassRate);
@@ -111,6 +113,10 @@ std::string ViewerHelpText() {
          "                     as fast as frames render\n"
          "  --reset            forget the remembered window size, position and modes\n"
          "  --print-view       print the final view as X,Y,Z,HEADING,SHIFT on exit\n"
+         "  --record FILE      record every pass of the session as a walk into FILE (F9 starts\n"
+         "                     and stops a recording into the next free o2vrax-walk-NNNN.txt)\n"
+         "  --play FILE        play the walk in FILE at its pass rate: Space pauses, ',' and '.'\n"
+         "                     step while paused, a mouse press or a walking key takes over\n"
          "  -h, --help         show this help and exit\n"
          "  --version          show the version and exit\n"
          "  /?                 (as the only or first argument) show the usage box and exit\n"

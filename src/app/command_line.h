@@ -16,6 +16,8 @@ struct TViewerOptions {
   std::optional<std::string> Dir;        // --dir: where to load from
   int PassRate = 60;                     // passes a second; 0 = as fast as the renderer goes
   bool Fit = false, Fullscreen = false, Walk = false, Reset = false, PrintView = false;
+  std::optional<std::string> RecordFile;  // --record: every pass of the session into this walk file
+  std::optional<std::string> PlayFile;    // --play: a walk to play back
   std::optional<TViewer> View;  // --view, as o2vrax-render's --view takes it
 };
 

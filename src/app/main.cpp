@@ -1,9 +1,12 @@
 // o2vrax: the viewer. Loads the level named on the command line and opens its window.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "command_line.h"
 #include "errors.h"
 #include "form1.h"
+#include "walk_file.h"
 #include "window_settings.h"
 #include "world.h"
 
@@ -93,6 +97,9 @@ int main(int argc, char** argv) {
     ShowUsage();
     return 0;
   }
+  // Walk files are named as the shell sees them, before --dir moves elsewhere.
+  for (std::optional<std::string>* file : {&options.RecordFile, &options.PlayFile})
+    if (*file) **file = QFileInfo(QString::fromLocal8Bit(**file)).absoluteFilePath().toLocal8Bit().toStdString();
   if (options.Dir && !QDir::setCurrent(QString::fromLocal8Bit(*options.Dir))) {
     std::fprintf(stderr, "o2vrax: --dir %s: no such directory, or it cannot be entered\n", options.Dir->c_str());
     return 1;
@@ -106,6 +113,25 @@ int main(int argc, char** argv) {
     }
   } catch (const std::exception& e) {
     ShowStartupError(ErrorReport(e));
+    return 1;
+  }
+
+  // A walk that cannot be played, or a recording that could not be kept, stops here, before
+  // anything is shown.
+  std::optional<TWalk> walk;
+  std::unique_ptr<TWalkRecorder> recorder;
+  try {
+    if (options.PlayFile) {
+      walk = ReadWalk(*options.PlayFile);
+      const std::string level = WalkLevelName(world.LevelName);
+      if (walk->LevelName != level)
+        std::fprintf(stderr, "o2vrax: warning: %s was recorded on %s, playing it on %s\n", options.PlayFile->c_str(),
+                     walk->LevelName.c_str(), level.c_str());
+    }
+    if (options.RecordFile && !noDisplay)
+      recorder = std::make_unique<TWalkRecorder>(*options.RecordFile, WalkLevelName(world.LevelName), options.PassRate);
+  } catch (const EWalkError& e) {
+    ShowStartupError(std::string("o2vrax: ") + e.what());
     return 1;
   }
 
@@ -123,12 +149,22 @@ int main(int argc, char** argv) {
   else
     RestoreWindowSettings(Form1, settings);
   ApplyOptions(Form1, options);
+  if (recorder) Form1.StartRecording(std::move(recorder));
+  if (walk) Form1.StartPlayback(std::move(*walk), QFileInfo(QString::fromStdString(*options.PlayFile)).fileName());
   if (options.Fullscreen)
     Form1.showFullScreen();
   else
     Form1.show();
-  const int code = app.exec();
+  int code = app.exec();
   SaveWindowSettings(Form1, settings);
+  if (Form1.Recording()) {
+    bool saved = false;
+    const QString recorded = Form1.StopRecording(&saved);
+    if (!saved) {
+      std::fprintf(stderr, "o2vrax: %s\n", recorded.toLocal8Bit().constData());
+      code = 1;
+    }
+  }
   if (options.PrintView) std::printf("%s\n", FormatView(Form1.CurrentView()).c_str());
   return code;
 }
