@@ -30,14 +30,14 @@ void TAutomapOverlay::PanStep(int dx, int dy) {
 }
 
 // A panned map keeps its centre in level units when the window's size changes.
-void TAutomapOverlay::Fit(const QRect& area) {
+void TAutomapOverlay::Fit(const QSize& area) {
   View_.Width = area.width();
   View_.Height = area.height();
   View_.Track(World_.PlayerX, World_.PlayerY);
 }
 
 void TAutomapOverlay::Paint(QPainter& painter, const QRect& area) {
-  Fit(area);
+  Fit(area.size());
   if (area.isEmpty()) return;
   TMapImage image(area.width(), area.height());
   TAutomapScene scene;

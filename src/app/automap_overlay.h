@@ -35,11 +35,11 @@ class TAutomapOverlay {
 
   // The map's view of the level for a map of the area's size.
   const TMapView& View() const { return View_; }
+  // Sizes the map to its area and, while following, centres it on the viewer.
+  void Fit(const QSize& area);
   void Paint(QPainter& painter, const QRect& area);
 
  private:
-  void Fit(const QRect& area);
-
   const TWorld& World_;
   std::vector<uint8_t> Seen_;
   bool Shown_ = false;

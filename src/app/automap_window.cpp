@@ -16,6 +16,7 @@ bool TForm1::AutomapKey(int key, Qt::KeyboardModifiers modifiers) {
     return true;
   }
   if (!Automap.Shown()) return false;
+  Automap.Fit(AutomapArea().size());
   switch (key) {
     case Qt::Key_F:
       Automap.SetFollowing(!Automap.Following());

@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
   }
   // Walk files are named as the shell sees them, before --dir moves elsewhere.
   for (std::optional<std::string>* file : {&options.RecordFile, &options.PlayFile})
-    if (*file) **file = QFileInfo(QString::fromLocal8Bit(**file)).absoluteFilePath().toLocal8Bit().toStdString();
+    if (*file && options.Dir)
+      **file = QFileInfo(QString::fromLocal8Bit(**file)).absoluteFilePath().toLocal8Bit().toStdString();
   if (options.Dir && !QDir::setCurrent(QString::fromLocal8Bit(*options.Dir))) {
     std::fprintf(stderr, "o2vrax: --dir %s: no such directory, or it cannot be entered\n", options.Dir->c_str());
     return 1;

@@ -84,19 +84,50 @@ class TStartupTest : public QObject {
     QFETCH(QString, err);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    if (withLevel) {
-      for (const char* name : {"GUN.BMP", "level1.bsp", "WALL00.BMP", "FLOOR00.BMP", "TEXTURES.PAL"}) {
-        QFile f(dir.filePath(QString::fromLatin1(name)));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        if (QByteArray(name) == "level1.bsp")
-          f.write("1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
-        else
-          f.write(QByteArray(1078 + 16384, '\1'));
-      }
-    }
+    if (withLevel) WriteLevel(dir.path(), QStringLiteral("level1.bsp"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
     RunViewer(dir.path(), env, args, exitCode, out, err);
+  }
+
+  // A walk to play is read whole, and a recording's file made, before any window opens.
+  void WalkFilesAreCheckedAtTheStart_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err");
+    const QString noDisplay =
+        QStringLiteral("o2vrax: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+    QTest::newRow("malformed walk") << "offscreen" << QStringList{"--play", "bad.txt"}
+                                    << "o2vrax: bad.txt:3: 'x' is not a 32-bit integer\n";
+    QTest::newRow("missing walk") << "offscreen" << QStringList{"--play", "none.txt"}
+                                  << "o2vrax: none.txt: cannot open walk file: No such file or directory\n";
+    QTest::newRow("unwritable recording") << "offscreen" << QStringList{"--record", "no-such-dir/w.txt"}
+                                          << "o2vrax: no-such-dir/w.txt: cannot record a walk here: No such file or "
+                                             "directory\n";
+    QTest::newRow("walk of another level") << "" << QStringList{"--play", "other.txt"}
+                                           << "o2vrax: warning: other.txt was recorded on e1m1.bsp, playing it on "
+                                              "level1.bsp\n" + noDisplay;
+  }
+  void WalkFilesAreCheckedAtTheStart() {
+    QFETCH(QString, platform);
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WriteLevel(dir.path(), QStringLiteral("level1.bsp"));
+    const auto write = [&](const char* name, const QByteArray& text) {
+      QFile f(dir.filePath(QString::fromLatin1(name)));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(text);
+    };
+    write("bad.txt", "o2vrax-walk 1 rate=60 level=level1.bsp\n0,0,32,0,0\n0,0,x,0,0\n");
+    write("other.txt", "o2vrax-walk 1 rate=60 level=e1m1.bsp\n0,0,32,0,0\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
+    if (!platform.isEmpty()) env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    RunViewer(dir.path(), env, args, 1, QString(), err);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden),
+             (QStringList{"bad.txt", "other.txt"}));
   }
 
   // --dir loads from the directory it names: from an empty directory the level of a
@@ -105,14 +136,7 @@ class TStartupTest : public QObject {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("level dir")));
-    for (const char* name : {"GUN.BMP", "e1.bsp", "WALL00.BMP", "FLOOR00.BMP", "TEXTURES.PAL"}) {
-      QFile f(dir.filePath(QStringLiteral("level dir/") + QString::fromLatin1(name)));
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      if (QByteArray(name) == "e1.bsp")
-        f.write("1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
-      else
-        f.write(QByteArray(1078 + 16384, '\1'));
-    }
+    WriteLevel(dir.filePath(QStringLiteral("level dir")), QStringLiteral("e1.bsp"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
     RunViewer(dir.path(), env, {"--walk", "--dir", "level dir", "e1"}, 1, QString(),
@@ -121,6 +145,19 @@ class TStartupTest : public QObject {
   }
 
  private:
+  // A level of one wall and the files it needs.
+  static void WriteLevel(const QString& dir, const QString& level) {
+    for (const QString& name : {QStringLiteral("GUN.BMP"), level, QStringLiteral("WALL00.BMP"),
+                                QStringLiteral("FLOOR00.BMP"), QStringLiteral("TEXTURES.PAL")}) {
+      QFile f(dir + QLatin1Char('/') + name);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      if (name == level)
+        f.write("1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
+      else
+        f.write(QByteArray(1078 + 16384, '\1'));
+    }
+  }
+
   // Runs the viewer in dir and compares its exit code and console output.
   static void RunViewer(const QString& dir, QProcessEnvironment env, const QStringList& args, int exitCode,
                         const QString& out, const QString& err) {
