@@ -47,9 +47,13 @@ for f in bin/o2vrax bin/o2vrax-render bin/o2vrax-build bin/o2vrax-assets; do
   [ -x "$prefix/$f" ] || fail "$f is not executable"
 done
 [ "$(stat -c %s "$prefix/share/o2vrax/demo/PALTBL.DAT")" = 65280 ] || fail "the demo's PALTBL.DAT is not 65280 bytes"
+# A PNG's width and height are the 32-bit big-endian numbers after its signature and the
+# header chunk's length and type.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216 + $2*65536 + $3*256 + $4 "x" $5*16777216 + $6*65536 + $7*256 + $8 }'; }
 for size in 48 128 256; do
-  file "$prefix/share/icons/hicolor/${size}x${size}/apps/o2vrax.png" | grep -q "PNG image data, $size x $size," ||
-    fail "the ${size} pixel icon is not a ${size} x ${size} PNG"
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/o2vrax.png
+  [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "the ${size} pixel icon is no PNG"
+  [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "the ${size} pixel icon is $(png_size "$icon")"
 done
 
 # The validators of the desktop and of software centres.
