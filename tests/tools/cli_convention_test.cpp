@@ -35,8 +35,9 @@ std::vector<TTool> Tools() {
 }
 
 #ifdef O2VRAX_VIEWER_EXE
-const TTool kViewer = {"o2vrax", "QT_QPA_PLATFORM=offscreen " O2VRAX_VIEWER_EXE, "--frobnicate", "missing",
-                       "missing.bsp"};
+// Without a screen, and with a runtime directory of its own so that Qt has nothing to say.
+const TTool kViewer = {"o2vrax", "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=\"$PWD\" " O2VRAX_VIEWER_EXE,
+                       "--frobnicate", "missing", "missing.bsp"};
 #endif
 
 struct TRun {
