@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_location.h"
 #include "errors.h"
 #include "form1.h"
 #include "world.h"
@@ -48,9 +49,13 @@ int main(int argc, char** argv) {
   // The platform first: it takes its own options off the command line.
   QApplication app(argc, argv);
 
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // Installed and started without a level, from the menu say: the demo installed beside it.
+  EnterInstalledDemoWhenNoLevel(args, QCoreApplication::applicationDirPath().toStdString());
+
   TWorld world;
   try {
-    if (StartUp(world, std::vector<std::string>(argv + 1, argv + argc)) == TStartupResult::UsageRequested) {
+    if (StartUp(world, args) == TStartupResult::UsageRequested) {
       ShowUsage();
       return 0;
     }

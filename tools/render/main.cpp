@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "cli_convention.h"
 #include "dib256.h"
 #include "errors.h"
 #include "png_write.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr const char* kHelp =
     "Usage: o2vrax-render [LEVEL] [--dump-level] [--view X,Y,Z,HEADING,SHIFT]... [--png FILE]\n"
     "                     [--raw FILE] [--bench FRAMES]\n"
+    "\n"
     "Runs the viewer's start-up in the current directory on LEVEL (default level1.bsp;\n"
     "\".bsp\" is added to a name without a dot), then renders frames into a 640 x 400 frame\n"
     "buffer that starts all zero, with the level's palette.\n"
@@ -41,6 +43,8 @@ constexpr const char* kHelp =
     "\n"
     "Exit codes: 0 success, 1 start-up or output failure, 2 usage error.\n";
 
+constexpr TCommandLine kCli{"o2vrax-render", kHelp};
+
 struct TView {
   int32_t X, Y, Z, Heading, Shift;
 };
@@ -51,6 +55,7 @@ struct TOptions {
   std::vector<TView> views;
   std::string pngFile, rawFile;
   std::optional<int64_t> benchFrames;
+  std::string answer;  // --help or --version
 };
 
 struct TUsageError {
@@ -90,7 +95,10 @@ TOptions ParseOptions(int argc, char** argv) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--dump-level") {
+    if (IsHelpOrVersion(a)) {
+      opt.answer = a;
+      return opt;
+    } else if (a == "--dump-level") {
       opt.dumpLevel = true;
     } else if (a == "--view") {
       opt.views.push_back(ParseView(valueOf(i, a)));
@@ -112,11 +120,6 @@ TOptions ParseOptions(int argc, char** argv) {
     }
   }
   return opt;
-}
-
-int UsageError(const std::string& message) {
-  std::cerr << "o2vrax-render: " << message << "\nTry 'o2vrax-render --help'.\n";
-  return 2;
 }
 
 void DumpLevel(const TWorld& w) {
@@ -142,28 +145,31 @@ void WriteRaw(const std::string& file, const TDIB256& dib) {
     out.write(reinterpret_cast<const char*>(dib.Bits() + static_cast<size_t>(dib.MaxY() - y) * static_cast<size_t>(dib.RowBytes())),
               dib.Width());
   out.close();
-  if (!out) throw std::runtime_error("cannot write raw frame file " + file + ": " + std::strerror(errno));
+  if (!out) throw std::runtime_error(file + ": cannot write the raw frame: " + std::strerror(errno));
+}
+
+// The file a start-up failure is about: the one a file operation failed on, else the level.
+std::string FailingFile(const std::exception& e, const TWorld& w) {
+  if (const auto* io = dynamic_cast<const EInOutError*>(&e)) return io->File();
+  return w.LevelName;
+}
+
+std::string FailureMessage(const std::exception& e) {
+  if (const auto* io = dynamic_cast<const EInOutError*>(&e))
+    return "I/O error " + std::to_string(io->Code()) + ": " + EInOutError::Meaning(io->Code());
+  return ErrorReport(e);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::cout << kHelp;
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::cout << "o2vrax-render " O2VRAX_VERSION "\n";
-      return 0;
-    }
-  }
   TOptions opt;
   try {
     opt = ParseOptions(argc, argv);
   } catch (const TUsageError& e) {
-    return UsageError(e.message);
+    return ReportUsageError(kCli, e.message);
   }
+  if (!opt.answer.empty()) return AnswerHelpOrVersion(kCli, opt.answer);
 
   TWorld world;
   try {
@@ -172,8 +178,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   } catch (const std::exception& e) {
-    std::cerr << ErrorReport(e) << "\n";
-    return 1;
+    return ReportRuntimeError(kCli, FailingFile(e, world), FailureMessage(e));
   }
   if (opt.dumpLevel) DumpLevel(world);
   const bool render = !opt.views.empty() || !opt.pngFile.empty() || !opt.rawFile.empty() || opt.benchFrames;
@@ -199,8 +204,7 @@ int main(int argc, char** argv) {
     if (!opt.rawFile.empty()) WriteRaw(opt.rawFile, dib);
     if (!opt.pngFile.empty()) WritePng(opt.pngFile, dib);
   } catch (const std::exception& e) {
-    std::cerr << "o2vrax-render: " << e.what() << "\n";
-    return 1;
+    return ReportRuntimeError(kCli, e.what());
   }
   return 0;
 }
