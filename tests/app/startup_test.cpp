@@ -84,19 +84,8 @@ class TStartupTest : public QObject {
     QFETCH(QString, err);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    if (withLevel) {
-      for (const char* name : {"GUN.BMP", "level1.bsp", "WALL00.BMP", "FLOOR00.BMP", "TEXTURES.PAL"}) {
-        QFile f(dir.filePath(QString::fromLatin1(name)));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        if (QByteArray(name) == "level1.bsp")
-          f.write("1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
-        else
-          f.write(QByteArray(1078 + 16384, '\1'));
-      }
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
-    RunViewer(dir.path(), env, args, exitCode, out, err);
+    if (withLevel) WriteOneWallLevel(dir.path(), QStringLiteral("level1.bsp"));
+    RunViewer(dir.path(), NoDisplay(), args, exitCode, out, err);
   }
 
   // --dir loads from the directory it names: from an empty directory the level of a
@@ -105,22 +94,33 @@ class TStartupTest : public QObject {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("level dir")));
-    for (const char* name : {"GUN.BMP", "e1.bsp", "WALL00.BMP", "FLOOR00.BMP", "TEXTURES.PAL"}) {
-      QFile f(dir.filePath(QStringLiteral("level dir/") + QString::fromLatin1(name)));
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      if (QByteArray(name) == "e1.bsp")
-        f.write("1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
-      else
-        f.write(QByteArray(1078 + 16384, '\1'));
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
-    RunViewer(dir.path(), env, {"--walk", "--dir", "level dir", "e1"}, 1, QString(),
+    WriteOneWallLevel(dir.filePath(QStringLiteral("level dir")), QStringLiteral("e1.bsp"));
+    if (QTest::currentTestFailed()) return;
+    RunViewer(dir.path(), NoDisplay(), {"--walk", "--dir", "level dir", "e1"}, 1, QString(),
               QStringLiteral("o2vrax: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n"));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("level dir/PALTBL.DAT"))));  // the light table was made there
   }
 
  private:
+  // A level of one wall with the files it needs, each image and the palette filled with 1s.
+  static void WriteOneWallLevel(const QString& dir, const QString& level) {
+    for (const QString& name : {QStringLiteral("GUN.BMP"), level, QStringLiteral("WALL00.BMP"),
+                                QStringLiteral("FLOOR00.BMP"), QStringLiteral("TEXTURES.PAL")}) {
+      QFile f(QDir(dir).filePath(name));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      if (name == level)
+        f.write("1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
+      else
+        f.write(QByteArray(1078 + 16384, '\1'));
+    }
+  }
+
+  static QProcessEnvironment NoDisplay() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
+    return env;
+  }
+
   // Runs the viewer in dir and compares its exit code and console output.
   static void RunViewer(const QString& dir, QProcessEnvironment env, const QStringList& args, int exitCode,
                         const QString& out, const QString& err) {
