@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "../../world/world_fixture.h"
-#include "build_test_util.h"
+#include "builder_test_util.h"
 
 namespace {
 

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "build_level.h"
-#include "grid_map.h"
+#include "builder.h"
 
 namespace {
 
@@ -79,14 +78,7 @@ int Build(const TOptions& opt) {
     std::printf(" (%d off the integer grid, moved up to %.2f units onto their partition lines)", b.Tree.InexactSplits,
                 b.Tree.MaxBend);
   std::printf("\n");
-  for (const auto& [line, bend] : b.Tree.Bends)
-    std::printf("  warning: %s:%d: a cut off the integer grid bent this wall by %.2f units; walls whose lines\n"
-                "           meet at integer points (such as walls along the axes or at 45 degrees) need no bends\n",
-                opt.input.c_str(), line, bend);
-  for (int line : b.CrossingBends)
-    std::printf("  warning: %s:%d: a bent piece of this wall now crosses another wall; the level may show\n"
-                "           gaps there\n",
-                opt.input.c_str(), line);
+  for (const std::string& w : BuildWarnings(b, opt.input)) std::printf("  %s\n", w.c_str());
   std::printf("  heuristic      %s", SplitterChoiceName(opt.bsp.Choice));
   if (opt.bsp.Choice == TSplitterChoice::Sampled) std::printf(" (%d samples)", opt.bsp.Samples);
   std::printf("\n  build time     %.1f ms (writing %.1f ms)\n", b.Seconds * 1e3, writeSeconds * 1e3);
