@@ -1,17 +1,23 @@
 // The partition tree: picks a partition line at each node, sorts the other records to its two
 // sides and cuts those that cross it.
 //
-// Cut points must be integer points. Where a record crosses the line at an integer point, the
-// two pieces keep the partition exactly. Where it does not, rounding the crossing point would
-// leave one piece reaching over the line, so the cut point is instead the integer point of the
-// partition line nearest to the true crossing: both pieces then lie exactly on their sides, and
-// the wall bends by that distance at the cut. Such cuts score so badly that they are made only
-// when every candidate line needs one.
+// Cut points must be integer points, and both pieces of a cut wall must lie exactly on their
+// sides of the partition line, so the cut point must be an integer point of that line. Where a
+// record crosses the line at an integer point, that is the cut. Where it does not, the cut is
+// the integer point of the line nearest to the true crossing among those inside the node's
+// region (on the proper side of every partition line above it, and within the coordinate
+// range): the wall bends there, and the pieces still lie in the region, so the tree stays a
+// partition. The splitter's own ends are such points, so there always is one. Lines whose
+// integer points lie far apart would bend walls far; the choice of lines keeps away from them.
 #include "bsp_build.h"
 
+#include <algorithm>
+#include <climits>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 
 #include "geometry.h"
@@ -59,6 +65,88 @@ bool ExactCrossing(const TSeg& s, const TSides& sides, TPoint& at) {
   return true;
 }
 
+// The part of a node's region on one side of a partition line above it: Side > 0 the front.
+struct TBound {
+  TSeg Line;
+  int Side;
+};
+
+// floor(a / d) for d > 0.
+int64_t FloorDiv(int64_t a, int64_t d) { return a / d - (a % d != 0 && a < 0); }
+
+// The integer points P + k * (UX, UY) of a line, k in Lo..Hi those inside a node's region.
+struct TLineLattice {
+  TPoint P;
+  int64_t UX = 0, UY = 0;
+  int64_t Lo = INT64_MIN, Hi = INT64_MAX;
+
+  // Keeps the k with f + k * d >= 0.
+  void Keep(int64_t f, int64_t d) {
+    if (d > 0) Lo = std::max(Lo, -FloorDiv(f, d));
+    if (d < 0) Hi = std::min(Hi, FloorDiv(f, -d));
+  }
+  TPoint At(int64_t k) const { return {P.X + k * UX, P.Y + k * UY}; }
+};
+
+// The line's integer points within the coordinate range and on the proper side (or on) every
+// bound. The line's own ends lie in the region, so k = 0 always remains.
+TLineLattice LatticeIn(const TSeg& line, const std::vector<TBound>& bounds) {
+  TLineLattice lat;
+  lat.P = Start(line);
+  const int64_t dx = int64_t{line.X2} - line.X1, dy = int64_t{line.Y2} - line.Y1;
+  const int64_t g = std::gcd(std::abs(dx), std::abs(dy));
+  lat.UX = dx / g, lat.UY = dy / g;
+  lat.Keep(kMapCoordLimit - lat.P.X, -lat.UX);
+  lat.Keep(kMapCoordLimit + lat.P.X, lat.UX);
+  lat.Keep(kMapCoordLimit - lat.P.Y, -lat.UY);
+  lat.Keep(kMapCoordLimit + lat.P.Y, lat.UY);
+  for (const TBound& b : bounds) {
+    const TPoint a = Start(b.Line), e = End(b.Line);
+    // FrontSide is linear in its point: FrontSide(a, e, P + k u) = f + k * d.
+    const int64_t f = FrontSide(a, e, lat.P);
+    const int64_t d = (a.X - e.X) * lat.UY - (a.Y - e.Y) * lat.UX;
+    lat.Keep(b.Side * f, b.Side * d);
+  }
+  if (lat.Lo > 0 || lat.Hi < 0) throw std::logic_error("a partition line outside its own node's region");
+  return lat;
+}
+
+long double Distance(long double x1, long double y1, long double x2, long double y2) {
+  return std::hypot(x2 - x1, y2 - y1);
+}
+
+// How far a cut at c bends a piece of `wall`: its distance from the wall's line, or from the
+// piece where that is more (a point beyond the piece's end folds the wall back).
+double BendOf(const TSeg& wall, const TSeg& piece, TPoint c) {
+  const long double fromLine = std::abs(static_cast<long double>(Cross(Start(wall), End(wall), c))) /
+                               Distance(wall.X1, wall.Y1, wall.X2, wall.Y2);
+  const long double px = piece.X2 - piece.X1, py = piece.Y2 - piece.Y1;
+  const long double t = std::clamp(((c.X - piece.X1) * px + (c.Y - piece.Y1) * py) / (px * px + py * py), 0.0L, 1.0L);
+  const long double fromPiece = Distance(c.X, c.Y, piece.X1 + t * px, piece.Y1 + t * py);
+  return static_cast<double>(std::max(fromLine, fromPiece));
+}
+
+// Where a record s that crosses a line is cut, and how far that bends its wall.
+struct TCut {
+  TPoint At;
+  double Bend = 0;
+  bool Exact = true;
+};
+
+TCut CutOf(const TSeg& s, const TSides& sides, const TLineLattice& lat, const TSeg& wall) {
+  TCut cut;
+  if (ExactCrossing(s, sides, cut.At)) return cut;
+  const long double t = static_cast<long double>(sides.Start) / static_cast<long double>(sides.Start - sides.End);
+  const long double x = s.X1 + t * (s.X2 - s.X1), y = s.Y1 + t * (s.Y2 - s.Y1);
+  const long double along = ((x - lat.P.X) * lat.UX + (y - lat.P.Y) * lat.UY) /
+                            static_cast<long double>(lat.UX * lat.UX + lat.UY * lat.UY);
+  const auto k = std::clamp(static_cast<int64_t>(std::nearbyint(along)), lat.Lo, lat.Hi);
+  cut.At = lat.At(k);
+  cut.Bend = BendOf(wall, s, cut.At);
+  cut.Exact = false;
+  return cut;
+}
+
 class TBspBuilder {
  public:
   TBspBuilder(const std::vector<TWallRecord>& walls, const TBspOptions& options)
@@ -72,6 +160,16 @@ class TBspBuilder {
   }
 
  private:
+  // A line's score: first the sum of the bends farther than kMaxQuietBend it makes, so that such
+  // a line is taken only where every line of the node makes one, then the cost of its cuts and
+  // balance.
+  struct TScore {
+    double FarBends = 0;
+    int64_t Value = 0;
+    bool operator<(const TScore& o) const { return FarBends < o.FarBends || (FarBends == o.FarBends && Value < o.Value); }
+  };
+  static constexpr TScore kWorst{std::numeric_limits<double>::infinity(), INT64_MAX};
+
   int32_t Build(std::vector<int>& set) {
     const size_t at = ChooseSplitter(set);
     const TWallRecord splitter = pieces_[set[at]];
@@ -82,6 +180,7 @@ class TBspBuilder {
     out_.Line.push_back(splitter.Line);
 
     std::vector<int> front, back;
+    std::optional<TLineLattice> lattice;
     for (size_t i = 0; i < set.size(); ++i) {
       if (i == at) continue;
       const int id = set[i];
@@ -91,100 +190,97 @@ class TBspBuilder {
       } else if (sides.Back()) {
         back.push_back(id);
       } else {
-        const auto [first, second] = Split(id, splitter.Seg, sides);
+        if (!lattice) lattice = LatticeIn(splitter.Seg, bounds_);
+        const auto [first, second] = Split(id, sides, *lattice);
         (sides.Start > 0 ? front : back).push_back(first);
         (sides.Start > 0 ? back : front).push_back(second);
       }
     }
     std::vector<int>().swap(set);
+    bounds_.push_back({splitter.Seg, 1});
     const int32_t frontChild = front.empty() ? 0 : Build(front);
+    bounds_.back().Side = -1;
     const int32_t backChild = back.empty() ? 0 : Build(back);
+    bounds_.pop_back();
     out_.Segs[index].FrontChild = frontChild;
     out_.Segs[index].BackChild = backChild;
     return index;
   }
 
   size_t ChooseSplitter(const std::vector<int>& set) const {
-    if (options_.Choice == TSplitterChoice::First || set.size() < 3) return 0;
     const size_t n = set.size();
+    if (options_.Choice == TSplitterChoice::First) {
+      for (size_t at = 0; at < n; ++at)
+        if (Score(set, at, kWorst, true).FarBends == 0) return at;
+      return BestOf(set, n, true).first;
+    }
     const bool all = options_.Choice == TSplitterChoice::Full || n <= static_cast<size_t>(options_.Samples);
-    const size_t candidates = all ? n : static_cast<size_t>(options_.Samples);
-    size_t best = 0;
-    int64_t bestScore = INT64_MAX;
-    bool bestBends = false;
-    for (size_t c = 0; c < candidates; ++c) {
-      const size_t at = all ? c : c * n / candidates;
-      bool bends = false;
-      const int64_t score = Score(set, at, bestScore, bends);
-      if (score < bestScore) bestScore = score, best = at, bestBends = bends;
-    }
-    // A cut off the grid bends a wall; before making one, look for a line that needs none.
-    if (!all && bestBends) {
-      for (size_t at = 0; at < n; ++at) {
-        bool bends = false;
-        const int64_t score = Score(set, at, bestScore, bends);
-        if (score < bestScore) bestScore = score, best = at;
-      }
-    }
+    const auto [best, score] = BestOf(set, all ? n : static_cast<size_t>(options_.Samples), all);
+    if (!all && score.FarBends > 0) return BestOf(set, n, true).first;
     return best;
   }
 
-  // The line's score, or a value of at least `bound` once it cannot beat it; `bends` tells
-  // whether it needs a cut off the grid.
-  int64_t Score(const std::vector<int>& set, size_t at, int64_t bound, bool& bends) const {
+  // The best-scoring of `candidates` records spread evenly over the set, with its score.
+  std::pair<size_t, TScore> BestOf(const std::vector<int>& set, size_t candidates, bool all) const {
+    size_t best = 0;
+    TScore bestScore = kWorst;
+    for (size_t c = 0; c < candidates; ++c) {
+      const size_t at = all ? c : c * set.size() / candidates;
+      const TScore score = Score(set, at, bestScore, false);
+      if (score < bestScore) bestScore = score, best = at;
+    }
+    return {best, bestScore};
+  }
+
+  // The line's score (see TScore): its Value is SplitCost per cut, kSmallBendCost more per cut
+  // off the integer grid, plus the difference in size of its two sides. Stops once the score
+  // cannot beat `bound`, or at the first far bend when asked to.
+  TScore Score(const std::vector<int>& set, size_t at, const TScore& bound, bool stopAtFarBend) const {
     const TSeg& line = pieces_[set[at]].Seg;
-    int64_t front = 0, back = 0, cuts = 0;
+    std::optional<TLineLattice> lattice;
+    TScore score;
+    int64_t front = 0, back = 0;
     for (size_t i = 0; i < set.size(); ++i) {
       if (i == at) continue;
-      const TSeg& s = pieces_[set[i]].Seg;
-      const TSides sides = SidesOf(line, s);
+      const TWallRecord& piece = pieces_[set[i]];
+      const TSides sides = SidesOf(line, piece.Seg);
       if (sides.Front()) {
         ++front;
       } else if (sides.Back()) {
         ++back;
       } else {
+        score.Value += options_.SplitCost;
         TPoint p;
-        const bool exact = ExactCrossing(s, sides, p);
-        bends = bends || !exact;
-        cuts += exact ? options_.SplitCost : kInexactSplitCost;
-        if (cuts >= bound) return cuts;
+        if (!ExactCrossing(piece.Seg, sides, p)) {
+          if (!lattice) lattice = LatticeIn(line, bounds_);
+          score.Value += kSmallBendCost;
+          const double bend = CutOf(piece.Seg, sides, *lattice, walls_[piece.Origin].Seg).Bend;
+          if (bend > kMaxQuietBend) {
+            score.FarBends += bend;
+            if (stopAtFarBend) return score;
+          }
+        }
+        if (!(score < bound)) return score;
       }
     }
-    return cuts + std::abs(front - back);
+    score.Value += std::abs(front - back);
+    return score;
   }
 
-  // The integer point of the line nearest to (x, y).
-  static TPoint NearestOnLine(const TSeg& line, long double x, long double y) {
-    int64_t ux = int64_t{line.X2} - line.X1, uy = int64_t{line.Y2} - line.Y1;
-    const int64_t g = std::gcd(std::abs(ux), std::abs(uy));
-    ux /= g, uy /= g;
-    const long double t = ((x - line.X1) * ux + (y - line.Y1) * uy) / static_cast<long double>(ux * ux + uy * uy);
-    const auto k = static_cast<int64_t>(std::nearbyint(t));
-    return {line.X1 + k * ux, line.Y1 + k * uy};
-  }
-
-  std::pair<int, int> Split(int id, const TSeg& line, const TSides& sides) {
+  std::pair<int, int> Split(int id, const TSides& sides, const TLineLattice& lattice) {
     const TWallRecord whole = pieces_[id];
-    TPoint cut;
-    if (!ExactCrossing(whole.Seg, sides, cut)) {
-      const long double t = static_cast<long double>(sides.Start) / static_cast<long double>(sides.Start - sides.End);
-      const long double x = whole.Seg.X1 + t * (whole.Seg.X2 - whole.Seg.X1);
-      const long double y = whole.Seg.Y1 + t * (whole.Seg.Y2 - whole.Seg.Y1);
-      cut = NearestOnLine(line, x, y);
-      if (std::llabs(cut.X) > kMapCoordLimit || std::llabs(cut.Y) > kMapCoordLimit)
-        throw std::runtime_error("a cut of the wall at map line " + std::to_string(whole.Line) +
-                                 " would leave the coordinate range");
+    const TCut cut = CutOf(whole.Seg, sides, lattice, walls_[whole.Origin].Seg);
+    if (!cut.Exact) {
       ++out_.InexactSplits;
-      const auto bend = static_cast<double>(std::hypot(cut.X - x, cut.Y - y));
-      out_.MaxBend = std::max(out_.MaxBend, bend);
-      if (bend > 1) out_.Bends.push_back({whole.Line, bend});
+      out_.MaxBend = std::max(out_.MaxBend, cut.Bend);
+      if (cut.Bend > kMaxQuietBend) out_.Bends.push_back({whole.Line, cut.Bend});
       out_.BentOrigins.push_back(whole.Origin);
     }
     ++out_.Splits;
     TWallRecord first = whole, second = whole;
-    first.Seg.X2 = second.Seg.X1 = static_cast<int32_t>(cut.X);
-    first.Seg.Y2 = second.Seg.Y1 = static_cast<int32_t>(cut.Y);
-    second.Seg.TexX = TexXAt(whole.Origin, cut);
+    first.Seg.X2 = second.Seg.X1 = static_cast<int32_t>(cut.At.X);
+    first.Seg.Y2 = second.Seg.Y1 = static_cast<int32_t>(cut.At.Y);
+    second.Seg.TexX = TexXAt(whole.Origin, cut.At);
     pieces_[id] = first;
     pieces_.push_back(second);
     return {id, static_cast<int>(pieces_.size() - 1)};
@@ -201,6 +297,7 @@ class TBspBuilder {
   const std::vector<TWallRecord>& walls_;
   const TBspOptions& options_;
   std::vector<TWallRecord> pieces_;
+  std::vector<TBound> bounds_;  // the partition lines above the node being built
   TBspResult out_;
 };
 

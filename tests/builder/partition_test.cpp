@@ -1,6 +1,10 @@
 // The partition property of every level the builder makes, checked by brute force: every
 // record of a subtree against every ancestor, with its own side test.
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <numbers>
+#include <random>
 #include <set>
 
 #include "builder_test_util.h"
@@ -110,6 +114,30 @@ TEST(Partition, LevelCheckFindsASubtreeOnTheWrongSide) {
     }
   EXPECT_FALSE(PartitionFaults(segs).empty());
   EXPECT_FALSE(PartitionProblems(segs, 10).empty());
+}
+
+// Maps on which cuts used to be moved out of their node's region, so that the build stopped
+// with an internal error.
+TEST(Partition, MapsWithCutsNearTheirRegionsEdgeBuild) {
+  struct TCase {
+    const char* File;
+    TSplitterChoice Choice;
+  };
+  const TCase cases[] = {
+      {"builder-two-pillars.map", TSplitterChoice::Sampled},
+      {"builder-two-pillars.map", TSplitterChoice::Full},
+      {"builder-two-pillars.map", TSplitterChoice::First},
+      {"builder-five-corner-room.map", TSplitterChoice::First},
+      {"builder-five-corner-room.map", TSplitterChoice::Sampled},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.File) + ", " + SplitterChoiceName(c.Choice));
+    TBspOptions o;
+    o.Choice = c.Choice;
+    const TBuild b = BuildLevel(ReadSourceFile(std::string("tests/builder/maps/") + c.File), c.File, o);
+    EXPECT_EQ(PartitionFaults(b.Level.Segs), std::vector<std::string>{});
+    EXPECT_LE(b.Tree.MaxBend, kMaxQuietBend);
+  }
 }
 
 }  // namespace

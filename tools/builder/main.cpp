@@ -21,7 +21,8 @@ constexpr const char* kHelp =
     "prints its statistics and the build time, or checks any level file.\n"
     "\n"
     "  -o FILE             where to write the level (or the generated map; default stdout)\n"
-    "  --heuristic NAME    how partition lines are chosen: first (the first record),\n"
+    "  --heuristic NAME    how partition lines are chosen: first (the first record that\n"
+    "                      bends no wall by more than a unit),\n"
     "                      sampled (best score of --samples records, the default) or\n"
     "                      full (best score of all records)\n"
     "  --samples N         records scored per node by 'sampled' (default 64)\n"
@@ -75,7 +76,7 @@ int Build(const TOptions& opt) {
   PrintStats(b.Stats);
   std::printf("  cuts           %d", b.Tree.Splits);
   if (b.Tree.InexactSplits)
-    std::printf(" (%d off the integer grid, moved up to %.2f units onto their partition lines)", b.Tree.InexactSplits,
+    std::printf(" (%d off the integer grid, bending walls by up to %.2f units)", b.Tree.InexactSplits,
                 b.Tree.MaxBend);
   std::printf("\n");
   for (const std::string& w : BuildWarnings(b, opt.input)) std::printf("  %s\n", w.c_str());
