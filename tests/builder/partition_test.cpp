@@ -140,4 +140,117 @@ TEST(Partition, MapsWithCutsNearTheirRegionsEdgeBuild) {
   }
 }
 
+// A room at a random place and scale: a star-shaped outline with corners at random angles and
+// distances from its centre, and up to four small pillars of three to five corners inside,
+// apart from each other; one pillar in three holds a raised platform instead.
+std::string RandomRoom(std::mt19937& rng) {
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  auto count = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const double scales[] = {150, 1500, 15000, 32000};
+  const double r = scales[count(0, 3)];
+  const double cx = uniform(-(32767 - r), 32767 - r), cy = uniform(-(32767 - r), 32767 - r);
+  auto point = [](double x, double y) {
+    return "  " + std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y)) + "\n";
+  };
+  // Corners at sorted angles, each at a distance between `lo` and `hi` from (x, y); returns the
+  // polygon's text and the largest gap between successive angles.
+  auto polygon = [&](double x, double y, double lo, double hi, int corners, double& gap) {
+    std::vector<double> angles;
+    // Corners spread round the centre, so that the largest gap stays below half a turn.
+    const double step = 2 * std::numbers::pi / corners;
+    for (int i = 0; i < corners; ++i) angles.push_back((i + uniform(-0.45, 0.45)) * step);
+    gap = angles.front() + 2 * std::numbers::pi - angles.back();
+    std::string text;
+    for (size_t i = 0; i < angles.size(); ++i) {
+      if (i > 0) gap = std::max(gap, angles[i] - angles[i - 1]);
+      const double d = uniform(lo, hi);
+      text += point(x + d * std::cos(angles[i]), y + d * std::sin(angles[i]));
+    }
+    return text + text.substr(0, text.find('\n') + 1);
+  };
+  double gap = 0;
+  std::string outline = polygon(cx, cy, r / 2, r, count(4, 12), gap);
+  // The outline holds the disc of this radius about its centre.
+  const double inner = gap < std::numbers::pi ? r / 2 * std::cos(gap / 2) : 0;
+  struct THole {
+    double X, Y, R;
+  };
+  std::vector<THole> holes;
+  std::string text, platforms;
+  for (int tries = count(0, 8); tries > 0 && inner > 0; --tries) {
+    const double hr = std::max(uniform(0.03, 0.2) * inner, 12.0), d = uniform(0, inner - hr), a = uniform(0, 2 * std::numbers::pi);
+    const THole h{cx + d * std::cos(a), cy + d * std::sin(a), hr};
+    bool apart = true;
+    for (const THole& g : holes) apart = apart && std::hypot(h.X - g.X, h.Y - g.Y) > h.R + g.R + 2;
+    if (!apart || holes.size() == 4) continue;
+    holes.push_back(h);
+    double unused = 0;
+    const std::string corners = polygon(h.X, h.Y, hr / 2, hr, count(3, 5), unused);
+    text += "  hole\n" + corners;
+    if (count(0, 2) == 0)
+      platforms += "sector platform" + std::to_string(holes.size()) + "\n  floor 24 3\n  ceiling 128 2\n  wall 4\n" +
+                   corners + "end\n";
+  }
+  // The start: inside the inner disc and clear of every pillar.
+  double sx = cx, sy = cy;
+  for (int tries = 0; tries < 100; ++tries) {
+    const double d = uniform(0, inner * 0.9), a = uniform(0, 2 * std::numbers::pi);
+    sx = cx + d * std::cos(a), sy = cy + d * std::sin(a);
+    bool clear = true;
+    for (const THole& h : holes) clear = clear && std::hypot(sx - h.X, sy - h.Y) > h.R + 2;
+    if (clear) break;
+  }
+  return "start " + std::to_string(std::lround(sx)) + " " + std::to_string(std::lround(sy)) +
+         " eye 40 heading 0\nsector room\n  floor 0 1\n  ceiling 128 2\n  wall 3\n" + outline + text + "end\n" +
+         platforms;
+}
+
+#ifndef O2VRAX_RANDOM_ROOMS
+#define O2VRAX_RANDOM_ROOMS 3000
+#endif
+
+// Every valid room builds with every heuristic into a proper partition, whatever its slopes.
+TEST(Partition, RandomRoomsWithPillarsAtAnySlopeBuildWithEveryHeuristic) {
+  std::mt19937 rng(20261222);
+  const TSplitterChoice choices[] = {TSplitterChoice::First, TSplitterChoice::Sampled, TSplitterChoice::Full};
+  int valid = 0, tried = 0, inexact = 0, farBends = 0;
+  double maxBend = 0;
+  while (valid < O2VRAX_RANDOM_ROOMS) {
+    const std::string map = RandomRoom(rng);
+    ++tried;
+    try {
+      TMap m = ParseMap(map, "room");
+      CheckMap(m);
+    } catch (const EMapError&) {
+      continue;  // corners rounded onto each other's lines, or a start in a corner
+    }
+    ++valid;
+    for (TSplitterChoice choice : choices) {
+      TBspOptions o;
+      o.Choice = choice;
+      o.Samples = 4;  // fewer than the records, so that sampling and its second look are tested
+      TBuild b;
+      try {
+        b = BuildLevel(map, "room", o);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << SplitterChoiceName(choice) << ": " << e.what() << "\n" << map;
+        continue;
+      }
+      const std::vector<std::string> faults = PartitionFaults(b.Level.Segs);
+      EXPECT_EQ(faults, std::vector<std::string>{}) << SplitterChoiceName(choice) << "\n" << map;
+      EXPECT_EQ(b.Level.Segs.size(), b.Walls.size() + static_cast<size_t>(b.Tree.Splits));
+      for (const TSeg& s : b.Level.Segs) EXPECT_FALSE(s.X1 == s.X2 && s.Y1 == s.Y2) << "a piece of length 0\n" << map;
+      inexact += b.Tree.InexactSplits;
+      farBends += static_cast<int>(b.Tree.Bends.size());
+      maxBend = std::max(maxBend, b.Tree.MaxBend);
+    }
+    if (HasFailure()) break;
+  }
+  // Most generated rooms are valid, so that the test builds as many as it says.
+  EXPECT_GT(valid * 10, tried * 8) << valid << " of " << tried;
+  EXPECT_GT(inexact, 0);  // the rooms do need cuts off the integer grid
+  std::printf("%d rooms (%d generated): %d cuts off the grid, %d bends over %.0f unit, largest bend %.2f\n", valid,
+              tried, inexact, farBends, kMaxQuietBend, maxBend);
+}
+
 }  // namespace
