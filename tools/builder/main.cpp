@@ -174,7 +174,8 @@ int main(int argc, char** argv) {
       if (a == "--check") opt.check = v;
       if (a == "--compare") opt.compare = v;
       if (a == "--samples" && !ParseInt(v, 1, 100000, opt.bsp.Samples)) return UsageError("--samples takes 1..100000");
-      if (a == "--generate-grid" && !ParseInt(v, 1, 181, opt.generate)) return UsageError("--generate-grid takes 1..181");
+      if (a == "--generate-grid" && !ParseInt(v, 1, kMaxGridRooms, opt.generate))
+        return UsageError("--generate-grid takes 1.." + std::to_string(kMaxGridRooms));
       if (a == "--heuristic") {
         try {
           opt.bsp.Choice = ParseSplitterChoice(v);
