@@ -209,7 +209,8 @@ class TBspBuilder {
 
   size_t ChooseSplitter(const std::vector<int>& set) const {
     const size_t n = set.size();
-    if (options_.Choice == TSplitterChoice::First) {
+    // Scoring two records tells little; take them in order, as `first` does.
+    if (options_.Choice == TSplitterChoice::First || n < 3) {
       for (size_t at = 0; at < n; ++at)
         if (Score(set, at, kWorst, true).FarBends == 0) return at;
       return BestOf(set, n, true).first;

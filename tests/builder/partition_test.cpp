@@ -253,4 +253,38 @@ TEST(Partition, RandomRoomsWithPillarsAtAnySlopeBuildWithEveryHeuristic) {
               tried, inexact, farBends, kMaxQuietBend, maxBend);
 }
 
+// Edges handed over directly need not form a valid map: walls that cross, overlap or lie on
+// each other's lines anywhere in the coordinate range still give a proper tree.
+TEST(Partition, CrossingAndOverlappingEdgesGiveAProperTree) {
+  std::mt19937 rng(7);
+  auto coordinate = [&](int limit) { return std::uniform_int_distribution<int>(-limit, limit)(rng); };
+  const std::vector<TBuilderSector> sectors = {{0, 128, 1, 2}, {16, 96, 3, 4}};
+  for (int set = 0; set < O2VRAX_RANDOM_ROOMS / 10; ++set) {
+    const int limit = set % 2 ? 32767 : 200;
+    std::vector<TBuilderEdge> edges;
+    for (int i = 0; i < 24; ++i) {
+      TBuilderEdge e;
+      e.A = {coordinate(limit), coordinate(limit)};
+      e.B = {coordinate(limit), coordinate(limit)};
+      if (i % 6 == 5 && !edges.empty()) {  // a wall along the one before and twice as long
+        const TBuilderEdge& before = edges.back();
+        e.A = before.A;
+        e.B = {2 * before.B.X - before.A.X, 2 * before.B.Y - before.A.Y};
+      }
+      if (e.A == e.B || std::max(std::llabs(e.B.X), std::llabs(e.B.Y)) > 32767) continue;
+      e.Sector = i % 2;
+      e.Behind = i % 3 == 0 ? 1 - e.Sector : -1;
+      e.Line = i + 1;
+      edges.push_back(e);
+    }
+    for (TSplitterChoice choice : {TSplitterChoice::First, TSplitterChoice::Sampled, TSplitterChoice::Full}) {
+      TBspOptions o;
+      o.Choice = choice;
+      o.Samples = 4;
+      const TBuild b = BuildLevel(sectors, edges, {0, 0, 48, 0, 0}, "edges", o);
+      ASSERT_EQ(PartitionFaults(b.Level.Segs), std::vector<std::string>{}) << "set " << set << ", " << SplitterChoiceName(choice);
+    }
+  }
+}
+
 }  // namespace
