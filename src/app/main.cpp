@@ -12,6 +12,7 @@
 
 #include "view_text.h"
 #include "command_line.h"
+#include "demo_location.h"
 #include "errors.h"
 #include "form1.h"
 #include "walk_file.h"
@@ -105,6 +106,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "o2vrax: --dir %s: no such directory, or it cannot be entered\n", options.Dir->c_str());
     return 1;
   }
+
+  // Installed and started without a level, from the menu say: the demo installed beside it.
+  if (!options.Dir)
+    EnterInstalledDemoWhenNoLevel(options.LevelArgs, QCoreApplication::applicationDirPath().toStdString());
 
   TWorld world;
   try {

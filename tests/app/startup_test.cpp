@@ -84,10 +84,8 @@ class TStartupTest : public QObject {
     QFETCH(QString, err);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    if (withLevel) WriteLevel(dir.path(), QStringLiteral("level1.bsp"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
-    RunViewer(dir.path(), env, args, exitCode, out, err);
+    if (withLevel) WriteOneWallLevel(dir.path(), QStringLiteral("level1.bsp"));
+    RunViewer(dir.path(), NoDisplay(), args, exitCode, out, err);
   }
 
   // A walk to play is read whole, and a recording's file made, before any window opens.
@@ -114,7 +112,7 @@ class TStartupTest : public QObject {
     QFETCH(QString, err);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    WriteLevel(dir.path(), QStringLiteral("level1.bsp"));
+    WriteOneWallLevel(dir.path(), QStringLiteral("level1.bsp"));
     const auto write = [&](const char* name, const QByteArray& text) {
       QFile f(dir.filePath(QString::fromLatin1(name)));
       QVERIFY(f.open(QIODevice::WriteOnly));
@@ -122,8 +120,7 @@ class TStartupTest : public QObject {
     };
     write("bad.txt", "o2vrax-walk 1 rate=60 level=level1.bsp\n0,0,32,0,0\n0,0,x,0,0\n");
     write("other.txt", "o2vrax-walk 1 rate=60 level=e1m1.bsp\n0,0,32,0,0\n");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
+    QProcessEnvironment env = NoDisplay();
     if (!platform.isEmpty()) env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     RunViewer(dir.path(), env, args, 1, QString(), err);
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden),
@@ -136,26 +133,31 @@ class TStartupTest : public QObject {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("level dir")));
-    WriteLevel(dir.filePath(QStringLiteral("level dir")), QStringLiteral("e1.bsp"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
-    RunViewer(dir.path(), env, {"--walk", "--dir", "level dir", "e1"}, 1, QString(),
+    WriteOneWallLevel(dir.filePath(QStringLiteral("level dir")), QStringLiteral("e1.bsp"));
+    if (QTest::currentTestFailed()) return;
+    RunViewer(dir.path(), NoDisplay(), {"--walk", "--dir", "level dir", "e1"}, 1, QString(),
               QStringLiteral("o2vrax: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n"));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("level dir/PALTBL.DAT"))));  // the light table was made there
   }
 
  private:
-  // A level of one wall and the files it needs.
-  static void WriteLevel(const QString& dir, const QString& level) {
+  // A level of one wall with the files it needs, each image and the palette filled with 1s.
+  static void WriteOneWallLevel(const QString& dir, const QString& level) {
     for (const QString& name : {QStringLiteral("GUN.BMP"), level, QStringLiteral("WALL00.BMP"),
                                 QStringLiteral("FLOOR00.BMP"), QStringLiteral("TEXTURES.PAL")}) {
-      QFile f(dir + QLatin1Char('/') + name);
+      QFile f(QDir(dir).filePath(name));
       QVERIFY(f.open(QIODevice::WriteOnly));
       if (name == level)
         f.write("1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
       else
         f.write(QByteArray(1078 + 16384, '\1'));
     }
+  }
+
+  static QProcessEnvironment NoDisplay() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
+    return env;
   }
 
   // Runs the viewer in dir and compares its exit code and console output.

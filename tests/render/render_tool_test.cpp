@@ -273,7 +273,7 @@ TEST_F(RenderToolTest, PlaybackOptionsThatDoNotFitAreUsageErrors) {
                            "--play walk.txt --png-pattern out-%s.png", "--play walk.txt --video v.mp4 --scale 0",
                            "--play walk.txt --video v.mp4 --fps 1001", "--bench"}) {
     EXPECT_EQ(Run(args), 2) << args;
-    EXPECT_NE(Stderr.find("Try 'o2vrax-render --help'"), std::string::npos) << args << ": " << Stderr;
+    EXPECT_NE(Stderr.find("Usage: o2vrax-render"), std::string::npos) << args << ": " << Stderr;
   }
 }
 

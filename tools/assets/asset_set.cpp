@@ -45,7 +45,7 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
+  if (!out) throw std::runtime_error(path.string() + ": cannot write: " + std::strerror(errno));
 }
 
 }  // namespace
@@ -65,8 +65,8 @@ std::vector<TAssetFile> BuildAssetSet() {
 void WriteAssetSet(const std::filesystem::path& dir) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
-  if (error) throw std::runtime_error("cannot create directory " + dir.string() + ": " + error.message());
+  if (error) throw std::runtime_error(dir.string() + ": cannot create the directory: " + error.message());
   for (const TAssetFile& f : BuildAssetSet()) WriteFile(dir / f.Name, f.Bytes);
   std::filesystem::remove(dir / "PALTBL.DAT", error);
-  if (error) throw std::runtime_error("cannot remove " + (dir / "PALTBL.DAT").string() + ": " + error.message());
+  if (error) throw std::runtime_error((dir / "PALTBL.DAT").string() + ": cannot remove: " + error.message());
 }

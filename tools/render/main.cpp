@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "bench.h"
-#include "map_png.h"
-#include "playback.h"
-#include "video.h"
+#include "cli_convention.h"
 #include "dib256.h"
 #include "errors.h"
+#include "map_png.h"
+#include "playback.h"
 #include "png_write.h"
 #include "renderer.h"
+#include "video.h"
 #include "view_text.h"
 #include "views_file.h"
 #include "world.h"
@@ -27,6 +28,7 @@ constexpr const char* kHelp =
     "                     [--views-file FILE] [--raw FILE] [--bench FRAMES] [--map FILE]\n"
     "       o2vrax-render [LEVEL] --play WALK [--png-pattern PATTERN] [--bench [FRAMES]]\n"
     "                     [--video FILE [--fps N] [--scale K]] [--png FILE] [--raw FILE] [--map FILE]\n"
+    "\n"
     "Runs the viewer's start-up in the current directory on LEVEL (default level1.bsp;\n"
     "\".bsp\" is added to a name without a dot), then renders frames into a 640 x 400 frame\n"
     "buffer that starts all zero, with the level's palette.\n"
@@ -66,6 +68,8 @@ constexpr const char* kHelp =
     "\n"
     "Exit codes: 0 success, 1 start-up or output failure, 2 usage error.\n";
 
+constexpr TCommandLine kCli{"o2vrax-render", kHelp};
+
 struct TOptions {
   std::vector<std::string> levelArgs;  // the level name, as the viewer takes it
   bool dumpLevel = false;
@@ -77,6 +81,7 @@ struct TOptions {
   std::string playFile;
   std::string pngPattern;
   TVideoOptions video;
+  std::string answer;  // --help or --version
 };
 
 struct TUsageError {
@@ -114,7 +119,10 @@ TOptions ParseOptions(int argc, char** argv) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--dump-level") {
+    if (IsHelpOrVersion(a)) {
+      opt.answer = a;
+      return opt;
+    } else if (a == "--dump-level") {
       opt.dumpLevel = true;
     } else if (a == "--view") {
       opt.views.push_back(ParseViewOption(valueOf(i, a)));
@@ -162,11 +170,6 @@ TOptions ParseOptions(int argc, char** argv) {
   return opt;
 }
 
-int UsageError(const std::string& message) {
-  std::cerr << "o2vrax-render: " << message << "\nTry 'o2vrax-render --help'.\n";
-  return 2;
-}
-
 void DumpLevel(const TWorld& w) {
   std::printf("%d %d %d %d %d\n", w.SegCount, w.PlayerX, w.PlayerY, w.EyeZ, w.Heading);
   for (const TSeg& s : w.Segs) {
@@ -180,28 +183,31 @@ void WriteRaw(const std::string& file, const TDIB256& dib) {
   for (int32_t y = 0; y < dib.Height() && out; ++y)
     out.write(reinterpret_cast<const char*>(dib.Row(y)), dib.Width());
   out.close();
-  if (!out) throw std::runtime_error("cannot write raw frame file " + file + ": " + std::strerror(errno));
+  if (!out) throw std::runtime_error(file + ": cannot write the raw frame: " + std::strerror(errno));
+}
+
+// The file a start-up failure is about: the one a file operation failed on, else the level.
+std::string FailingFile(const std::exception& e, const TWorld& w) {
+  if (const auto* io = dynamic_cast<const EInOutError*>(&e)) return io->File();
+  return w.LevelName;
+}
+
+std::string FailureMessage(const std::exception& e) {
+  if (const auto* io = dynamic_cast<const EInOutError*>(&e))
+    return "I/O error " + std::to_string(io->Code()) + ": " + EInOutError::Meaning(io->Code());
+  return ErrorReport(e);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::cout << kHelp;
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::cout << "o2vrax-render " O2VRAX_VERSION "\n";
-      return 0;
-    }
-  }
   TOptions opt;
   try {
     opt = ParseOptions(argc, argv);
   } catch (const TUsageError& e) {
-    return UsageError(e.message);
+    return ReportUsageError(kCli, e.message);
   }
+  if (!opt.answer.empty()) return AnswerHelpOrVersion(kCli, opt.answer);
 
   TWorld world;
   try {
@@ -210,16 +216,14 @@ int main(int argc, char** argv) {
       return 0;
     }
   } catch (const std::exception& e) {
-    std::cerr << ErrorReport(e) << "\n";
-    return 1;
+    return ReportRuntimeError(kCli, FailingFile(e, world), FailureMessage(e));
   }
   if (opt.dumpLevel) DumpLevel(world);
   std::vector<TViewer> listed;
   try {
     if (!opt.viewsFile.empty()) listed = ReadViewsFile(opt.viewsFile);
   } catch (const EViewsError& e) {
-    std::cerr << "o2vrax-render: " << e.what() << "\n";
-    return 1;
+    return ReportRuntimeError(kCli, e.what());
   }
   TWalk walk;
   try {
@@ -231,8 +235,7 @@ int main(int argc, char** argv) {
       if (opt.benchFrames == 0) opt.benchFrames = static_cast<int64_t>(walk.Passes.size());
     }
   } catch (const EWalkError& e) {
-    std::cerr << "o2vrax-render: " << e.what() << "\n";
-    return 1;
+    return ReportRuntimeError(kCli, e.what());
   }
   try {
     if (!opt.mapFile.empty()) {
@@ -242,10 +245,13 @@ int main(int argc, char** argv) {
       WriteLevelMapPng(opt.mapFile, world, viewer);
     }
     if (!opt.pngPattern.empty()) WritePassPngs(world, walk.Passes, opt.pngPattern);
+  } catch (const std::exception& e) {
+    return ReportRuntimeError(kCli, e.what());
+  }
+  try {
     if (!opt.video.File.empty()) WriteVideo(world, walk, opt.video);
   } catch (const std::exception& e) {
-    std::cerr << "o2vrax-render: " << e.what() << "\n";
-    return 1;
+    return ReportRuntimeError(kCli, opt.video.File, e.what());
   }
   const bool render = !opt.views.empty() || !listed.empty() || !opt.pngFile.empty() || !opt.rawFile.empty() ||
                       opt.benchFrames;
@@ -269,8 +275,7 @@ int main(int argc, char** argv) {
     if (!opt.rawFile.empty()) WriteRaw(opt.rawFile, dib);
     if (!opt.pngFile.empty()) WritePng(opt.pngFile, dib);
   } catch (const std::exception& e) {
-    std::cerr << "o2vrax-render: " << e.what() << "\n";
-    return 1;
+    return ReportRuntimeError(kCli, e.what());
   }
   return 0;
 }

@@ -16,7 +16,7 @@ struct TFileCloser {
 };
 
 [[noreturn]] void Fail(const std::string& file, const std::string& what) {
-  throw std::runtime_error("cannot write PNG file " + file + ": " + what);
+  throw std::runtime_error(file + ": cannot write the PNG file: " + what);
 }
 
 // Writes 8-bit rows of the given colour type; the palette only for PNG_COLOR_TYPE_PALETTE.
