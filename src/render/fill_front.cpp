@@ -10,7 +10,10 @@ void TRenderer::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
   const auto openColumn = [&](int32_t col, TFlatRegions::TRows rows) {
     if ((DrawFlags & kClipTopDown) && ClipTop[col] < rows.Bottom) ClipTop[col] = rows.Bottom;
     if ((DrawFlags & kClipBottomUp) && ClipBottom[col] > rows.Top) ClipBottom[col] = rows.Top;
-    if (ClipTop[col] >= ClipBottom[col]) --OpenColumns;
+    if (ClipTop[col] >= ClipBottom[col]) {
+      --OpenColumns;
+      MarkClosed(col);
+    }
     // Both rows lie inside the column's window here, so a slice has at most 400 rows.
     if (rows.Bottom - rows.Top <= 0) return;
 
