@@ -25,11 +25,14 @@ void TRenderer::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
     const uint16_t vTop = static_cast<uint16_t>(rowsFromHorizon * vStep - texY * 256u);
     const uint32_t texU = (NearestLowBits(static_cast<double>(Num) / Den) + static_cast<uint32_t>(SegTexX)) & 127u;
     TexColumn = WallTexture + texU * 128;
-    DrawWallColumn(col, rows.Top, rows.Bottom - rows.Top, static_cast<uint16_t>(vStep), vTop);
+    QueueWallColumn(col, rows.Top, rows.Bottom - rows.Top, static_cast<uint16_t>(vStep), vTop);
   };
   const auto stepColumn = [&] {
     Num = Single(static_cast<double>(Num) + UStep);
     Den = Single(static_cast<double>(Den) + DenStep);
   };
   FillColumns(*this, FromX, ToX, openColumn, stepColumn);
+  // Within a frame the slices wait for those of the next segments (RenderView draws the rest
+  // before the weapon); a filler called on its own draws them before it returns.
+  if (!InFrame) DrawQueuedWallColumns();
 }

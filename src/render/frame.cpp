@@ -52,6 +52,9 @@ void TRenderer::RenderView(const TViewer& viewer) {
   // bounds of its own.
   if (!Bounds->MadeFrom(World.Segs)) LevelChanged();
   BeginFrame();
+  InFrame = true;
   WalkNode(0);
+  InFrame = false;
+  DrawQueuedWallColumns();
   DrawGun();
 }

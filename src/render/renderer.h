@@ -82,6 +82,11 @@ class TRenderer {
   void FloorSpan(int32_t X, int32_t Y, uint16_t Count);
   void DrawSpan(uint16_t X, uint16_t Y, uint16_t Count);
   void DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
+  // DrawWallColumn in two halves: FillFront queues the slices of neighbouring columns and has
+  // them drawn together. A wall pixel is final once drawn (it leaves its column's window), so
+  // the slices may wait: at the latest until the walk ends.
+  void QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
+  void DrawQueuedWallColumns();
   void DrawGun();
 
   const TWorld& World;
@@ -144,4 +149,16 @@ class TRenderer {
   };
   std::vector<TWalkFrame> WalkStack;
   std::unique_ptr<TSubtreeBounds> Bounds;
+  // Wall slices waiting to be drawn: the next row, the row past the end, and the position.
+  struct TQueuedWallColumn {
+    int32_t Next, End;
+    uint32_t V, VStep;
+    const uint8_t* Texels;
+    const uint8_t* Shade;
+    uint8_t* Dst;
+  };
+  static constexpr int32_t kWallQueueSize = 32;
+  TQueuedWallColumn WallQueue[kWallQueueSize];
+  int32_t WallQueueLength = 0;
+  bool InFrame = false;  // inside RenderView's walk
 };

@@ -89,6 +89,11 @@ void TRenderer::FloorSpan(int32_t X, int32_t Y, uint16_t Count) {
 }
 
 void TRenderer::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
+  QueueWallColumn(X, Y, Count, VStep, V);
+  DrawQueuedWallColumns();
+}
+
+void TRenderer::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
   if (Listener) Listener->WallColumn(X, Y, Count, VStep, V);
   if (Count <= 0 || !DIB->Bits() || X < 0 || X >= DIB->Width()) return;
   // Only rows inside the buffer are written; the texture position still advances over the
@@ -96,14 +101,51 @@ void TRenderer::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VSt
   const int64_t first = std::max<int64_t>(Y, 0);
   const int64_t end = std::min<int64_t>(int64_t{Y} + Count, DIB->Height());
   if (first >= end) return;
-  uint32_t v = static_cast<uint32_t>(V) + static_cast<uint32_t>(first - Y) * VStep;
-  const uint8_t* column = TexColumn;
-  const uint8_t* shade = ShadeRow;
-  uint8_t* dst = DIB->Row(static_cast<int32_t>(first)) + X;
-  const ptrdiff_t down = DIB->DownStep();
-  for (int64_t y = first; y < end; ++y) {
-    *dst = shade[column[(v >> 8) & 127u]];
-    dst += down;
-    v += VStep;
+  TQueuedWallColumn& q = WallQueue[WallQueueLength++];
+  q.Next = static_cast<int32_t>(first);
+  q.End = static_cast<int32_t>(end);
+  q.V = static_cast<uint32_t>(V) + static_cast<uint32_t>(first - Y) * VStep;
+  q.VStep = VStep;
+  q.Texels = TexColumn;
+  q.Shade = ShadeRow;
+  q.Dst = DIB->Row(q.Next) + X;
+  if (WallQueueLength == kWallQueueSize) DrawQueuedWallColumns();
+}
+
+// Down one column the frame's rows are a row's length apart, so a column of 400 pixels falls
+// into a few of the cache's sets and every store misses once the column is longer than those
+// sets hold. The queued columns are therefore drawn a band of rows at a time, all columns
+// over one band before the next, so that the rows of a band are loaded once for all of them.
+// Wall slices never share a pixel with each other or with a span of the same frame, so the
+// order of the stores does not change the picture.
+void TRenderer::DrawQueuedWallColumns() {
+  constexpr int32_t kBand = 32;
+  int32_t top = kScreenHeight, bottom = 0;
+  for (int32_t i = 0; i < WallQueueLength; ++i) {
+    top = std::min(top, WallQueue[i].Next);
+    bottom = std::max(bottom, WallQueue[i].End);
   }
+  const ptrdiff_t down = DIB->DownStep();
+  for (int32_t band = top; band < bottom; band += kBand) {
+    const int32_t bandEnd = band + kBand;
+    for (int32_t i = 0; i < WallQueueLength; ++i) {
+      TQueuedWallColumn& q = WallQueue[i];
+      const int32_t stop = std::min(q.End, bandEnd);
+      if (q.Next >= stop) continue;
+      const uint8_t* texels = q.Texels;
+      const uint8_t* shade = q.Shade;
+      uint8_t* dst = q.Dst;
+      uint32_t v = q.V;
+      const uint32_t step = q.VStep;
+      for (int32_t y = q.Next; y < stop; ++y) {
+        *dst = shade[texels[(v >> 8) & 127u]];
+        dst += down;
+        v += step;
+      }
+      q.Dst = dst;
+      q.V = v;
+      q.Next = stop;
+    }
+  }
+  WallQueueLength = 0;
 }
