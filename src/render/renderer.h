@@ -125,6 +125,18 @@ class TRenderer {
   // Whether any of the screen columns first..last (inclusive, 0..639) is open.
   bool AnyOpen(int32_t first, int32_t last) const;
 
+  // The span steps and shade level of each screen row, for ceilings and for floors, with the
+  // plane values they were made from; they are used again only while those values match.
+  struct TRowSteps {
+    uint32_t CosBits, SinBits;  // the plane's products, bit for bit
+    int32_t Height, RowDist;
+    uint16_t StepU, StepV;
+    int32_t Level;
+    bool Made;  // false until the entry is first made
+  };
+  TRowSteps CeilingRowSteps[kScreenHeight] = {};
+  TRowSteps FloorRowSteps[kScreenHeight] = {};
+
   // Passing over hidden subtrees changes no pixel; tests of the visiting order switch it off.
   bool SkipHiddenSubtrees = true;
 

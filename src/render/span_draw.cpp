@@ -1,5 +1,6 @@
 // The innermost drawers: flat spans along a screen row, wall slices down a screen column.
 #include <algorithm>
+#include <bit>
 
 #include "numerics.h"
 #include "renderer.h"
@@ -53,11 +54,36 @@ struct TPlane {
 
 }  // namespace
 
-// Shared by CeilingSpan and FloorSpan: start position, steps and shade of the row.
-static void DrawPlaneSpan(TRenderer& r, const TPlane& p, int32_t X, int32_t Y, uint16_t Count) {
+// The steps and the shade of a row of a plane: three divisions, the same for every span of
+// that row and plane.
+static TRenderer::TRowSteps RowSteps(const TPlane& p) {
+  TRenderer::TRowSteps steps{std::bit_cast<uint32_t>(p.Cos), std::bit_cast<uint32_t>(p.Sin), p.Height, p.RowDist, 0, 0, 0, true};
   if (p.RowDist != 0) {
-    r.SpanStepU = NearestU16(static_cast<double>(p.Cos) / p.RowDist);
-    r.SpanStepV = NearestU16(static_cast<double>(p.Sin) / p.RowDist);
+    steps.StepU = NearestU16(static_cast<double>(p.Cos) / p.RowDist);
+    steps.StepV = NearestU16(static_cast<double>(p.Sin) / p.RowDist);
+  }
+  steps.Level = p.Shaded ? ShadeLevel(512.0 * p.RowDist / p.Height) : kFullBrightness;
+  return steps;
+}
+
+// Shared by CeilingSpan and FloorSpan: start position, steps and shade of the row. Spans of
+// one row and plane often come several to a frame, cut apart by walls; `cache` keeps the
+// last row's steps together with everything they were made from.
+static void DrawPlaneSpan(TRenderer& r, const TPlane& p, TRenderer::TRowSteps* cache, int32_t X, int32_t Y,
+                          uint16_t Count) {
+  TRenderer::TRowSteps steps;
+  if (Y >= 0 && Y < kScreenHeight) {
+    TRenderer::TRowSteps& c = cache[Y];
+    if (!(c.Made && c.CosBits == std::bit_cast<uint32_t>(p.Cos) && c.SinBits == std::bit_cast<uint32_t>(p.Sin) &&
+          c.Height == p.Height && c.RowDist == p.RowDist))
+      c = RowSteps(p);
+    steps = c;
+  } else {
+    steps = RowSteps(p);
+  }
+  if (p.RowDist != 0) {
+    r.SpanStepU = steps.StepU;
+    r.SpanStepV = steps.StepV;
     // PosX256 and PosY256 hold integers and the steps are integers, so the start position is an
     // exact integer sum; its low 16 bits do not depend on how the steps are read.
     const int64_t px = static_cast<int64_t>(r.PosX256), py = static_cast<int64_t>(r.PosY256);
@@ -70,8 +96,7 @@ static void DrawPlaneSpan(TRenderer& r, const TPlane& p, int32_t X, int32_t Y, u
     r.SpanU = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosX256)));
     r.SpanV = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosY256)));
   }
-  const int32_t level = p.Shaded ? ShadeLevel(512.0 * p.RowDist / p.Height) : kFullBrightness;
-  r.ShadeRow = r.World.LightTable.get() + level * 256;
+  r.ShadeRow = r.World.LightTable.get() + steps.Level * 256;
   r.SpanTexture = p.Texture;
   r.DrawSpan(static_cast<uint16_t>(X), static_cast<uint16_t>(Y), Count);
 }
@@ -79,13 +104,15 @@ static void DrawPlaneSpan(TRenderer& r, const TPlane& p, int32_t X, int32_t Y, u
 void TRenderer::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
   if (Listener) Listener->Span(true, X, Y, Count);
   const int32_t rowDist = Sub32(Add32(kHorizonRow, Viewer.HorizonShift), Y);
-  DrawPlaneSpan(*this, {rowDist, CeilCos, CeilSin, CeilAbove, CeilAbove > 0, CeilingTexture}, X, Y, Count);
+  DrawPlaneSpan(*this, {rowDist, CeilCos, CeilSin, CeilAbove, CeilAbove > 0, CeilingTexture}, CeilingRowSteps, X, Y,
+                Count);
 }
 
 void TRenderer::FloorSpan(int32_t X, int32_t Y, uint16_t Count) {
   if (Listener) Listener->Span(false, X, Y, Count);
   const int32_t rowDist = Sub32(Sub32(Y, kHorizonRow), Viewer.HorizonShift);
-  DrawPlaneSpan(*this, {rowDist, FloorCos, FloorSin, FloorBelow, FloorBelow != 0, FloorTexture}, X, Y, Count);
+  DrawPlaneSpan(*this, {rowDist, FloorCos, FloorSin, FloorBelow, FloorBelow != 0, FloorTexture}, FloorRowSteps, X, Y,
+                Count);
 }
 
 void TRenderer::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
