@@ -185,4 +185,48 @@ TEST_F(RenderToolTest, BenchmarkWarnsAboutFramesOfMostlyBackground) {
   EXPECT_EQ(ReadFile(Dir / "frame.raw"), RenderHere({{0, 0, 32, 0, 0}, {0, 0, 32, 64, 0}}));
 }
 
+TEST_F(RenderToolTest, BatchWritesEveryViewToItsOwnFileAsASingleViewWould) {
+  const std::vector<TViewer> views = {{0, 0, 32, 0, 0}, {5, -3, 40, 4, -17}, {0, 0, 32, 64, 0}, {30, 20, 10, 2, 30},
+                                      {-5, 0, 60, 126, 5}};
+  std::ofstream out(Dir / "views.txt");
+  out << "# a heading line\n";
+  for (size_t i = 1; i < views.size(); ++i)
+    out << views[i].X << "," << views[i].Y << "," << views[i].EyeZ << "," << int(views[i].Heading) << ","
+        << views[i].HorizonShift << "\n";
+  out.close();
+  for (int jobs : {1, 3}) {
+    ASSERT_EQ(Run("--view 0,0,32,0,0 --views-file views.txt --raw-pattern 'f%%-%03d.raw' --png-pattern 'f-%d.png' --jobs " +
+                  std::to_string(jobs)),
+              0)
+        << Stderr;
+    for (size_t i = 0; i < views.size(); ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "f%%-%03zu.raw", i);
+      EXPECT_EQ(ReadFile(Dir / name), RenderHere({views[i]})) << name << " with " << jobs << " jobs";
+      EXPECT_TRUE(fs::exists(Dir / ("f-" + std::to_string(i) + ".png"))) << i;
+      fs::remove(Dir / name);
+    }
+    const std::vector<uint8_t> stdoutBytes = ReadFile(Dir / "stdout.txt");
+    EXPECT_NE(std::string(stdoutBytes.begin(), stdoutBytes.end()).find("rendered 5 views with " + std::to_string(jobs)),
+              std::string::npos);
+    // Not a terminal: no progress line.
+    EXPECT_EQ(Stderr, "");
+  }
+}
+
+TEST_F(RenderToolTest, BatchOptionsAreCheckedAndWriteFailuresExitWithOne) {
+  std::ofstream(Dir / "views.txt") << "0,0,32,0,0\n";
+  for (const char* args : {"--views-file views.txt --raw-pattern f.raw", "--views-file views.txt --raw-pattern f%d%d.raw",
+                           "--views-file views.txt --raw-pattern f%s.raw", "--views-file views.txt --png-pattern f%x.png",
+                           "--raw-pattern f%d.raw", "--views-file views.txt --jobs 2",
+                           "--views-file views.txt --raw-pattern f%d.raw --jobs 0",
+                           "--views-file views.txt --raw-pattern f%d.raw --bench 3",
+                           "--views-file views.txt --raw-pattern f%d.raw --png x.png"}) {
+    EXPECT_EQ(Run(args), 2) << args;
+    EXPECT_NE(Stderr.find("o2vrax-render: "), std::string::npos) << Stderr;
+  }
+  EXPECT_EQ(Run("--views-file views.txt --raw-pattern missing/f%d.raw --jobs 2"), 1);
+  EXPECT_NE(Stderr.find("missing/f0.raw"), std::string::npos) << Stderr;
+}
+
 }  // namespace

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "batch.h"
 #include "bench.h"
 #include "dib256.h"
 #include "errors.h"
-#include "png_write.h"
+#include "frame_files.h"
 #include "renderer.h"
 #include "views_file.h"
 #include "world.h"
@@ -21,6 +24,7 @@ namespace {
 constexpr const char* kHelp =
     "Usage: o2vrax-render [LEVEL] [--dump-level] [--view X,Y,Z,HEADING,SHIFT]... [--png FILE]\n"
     "                     [--views-file FILE] [--raw FILE] [--bench FRAMES]\n"
+    "       o2vrax-render [LEVEL] --views-file FILE --png-pattern P [--raw-pattern P] [--jobs N]\n"
     "Runs the viewer's start-up in the current directory on LEVEL (default level1.bsp;\n"
     "\".bsp\" is added to a name without a dot), then renders frames into a 640 x 400 frame\n"
     "buffer that starts all zero, with the level's palette.\n"
@@ -41,6 +45,12 @@ constexpr const char* kHelp =
     "                     or over the --views-file views round-robin; print the median, p90 and\n"
     "                     maximum frame time, nodes entered, a fill baseline and the ratio, and\n"
     "                     warn when frames are mostly background\n"
+    "  --png-pattern P, --raw-pattern P\n"
+    "                     render every view (--view ones first, then the --views-file ones) to\n"
+    "                     its own PNG or raw file, named by P with the view's number from 0 in\n"
+    "                     place of its %d (such as out-%04d.png); each frame starts from a buffer\n"
+    "                     of zeros; prints the time taken\n"
+    "  --jobs N           render the patterns' views on N threads (default 1)\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "\n"
@@ -53,6 +63,8 @@ struct TOptions {
   std::string viewsFile;
   std::string pngFile, rawFile;
   std::optional<int64_t> benchFrames;
+  TBatch batch;
+  bool jobsGiven = false;
 };
 
 struct TUsageError {
@@ -84,6 +96,18 @@ TOptions ParseOptions(int argc, char** argv) {
       }
     } else if (a == "--views-file") {
       opt.viewsFile = valueOf(i, a);
+    } else if (a == "--png-pattern" || a == "--raw-pattern") {
+      try {
+        (a == "--png-pattern" ? opt.batch.Png : opt.batch.Raw) = TNamePattern(valueOf(i, a));
+      } catch (const std::invalid_argument& e) {
+        throw TUsageError{a + ": " + e.what()};
+      }
+    } else if (a == "--jobs") {
+      const std::string v = valueOf(i, a);
+      int64_t jobs = 0;
+      if (!ParseInt(v, 1, 256, jobs)) throw TUsageError{"--jobs " + v + ": expected 1 to 256 threads"};
+      opt.batch.Jobs = static_cast<int>(jobs);
+      opt.jobsGiven = true;
     } else if (a == "--png") {
       opt.pngFile = valueOf(i, a);
     } else if (a == "--raw") {
@@ -101,6 +125,12 @@ TOptions ParseOptions(int argc, char** argv) {
       throw TUsageError{"more than one level name: " + a};
     }
   }
+  const bool batch = !opt.batch.Png.Empty() || !opt.batch.Raw.Empty();
+  if (batch && (opt.views.empty() && opt.viewsFile.empty()))
+    throw TUsageError{"--png-pattern and --raw-pattern need --views-file or --view"};
+  if (batch && (opt.benchFrames || !opt.pngFile.empty() || !opt.rawFile.empty()))
+    throw TUsageError{"--png-pattern and --raw-pattern do not go with --bench, --png or --raw"};
+  if (opt.jobsGiven && !batch) throw TUsageError{"--jobs needs --png-pattern or --raw-pattern"};
   return opt;
 }
 
@@ -115,23 +145,6 @@ void DumpLevel(const TWorld& w) {
     for (int i = 0; i < kSegFieldCount; ++i) std::printf(i ? " %d" : "%d", *SegField(s, i));
     std::printf("\n");
   }
-}
-
-// The frame buffer as the window makes it: 640 x 400, all zero, the palette's 6-bit colours
-// times 4.
-void MakeFrameBuffer(const TWorld& w, TDIB256& dib) {
-  dib.SetWidth(kScreenWidth);
-  dib.SetHeight(kScreenHeight);
-  SetSixBitColors(dib, w.Palette.data());
-  dib.ApplyPalette();
-}
-
-void WriteRaw(const std::string& file, const TDIB256& dib) {
-  std::ofstream out(file, std::ios::binary);
-  for (int32_t y = 0; y < dib.Height() && out; ++y)
-    out.write(reinterpret_cast<const char*>(dib.Row(y)), dib.Width());
-  out.close();
-  if (!out) throw std::runtime_error("cannot write raw frame file " + file + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -172,6 +185,17 @@ int main(int argc, char** argv) {
     std::cerr << "o2vrax-render: " << e.what() << "\n";
     return 1;
   }
+  if (!opt.batch.Png.Empty() || !opt.batch.Raw.Empty()) {
+    std::vector<TViewer> views = opt.views;
+    views.insert(views.end(), listed.begin(), listed.end());
+    try {
+      RenderBatch(world, views, opt.batch, isatty(STDERR_FILENO) != 0, std::cout);
+    } catch (const std::exception& e) {
+      std::cerr << "o2vrax-render: " << e.what() << "\n";
+      return 1;
+    }
+    return 0;
+  }
   const bool render = !opt.views.empty() || !listed.empty() || !opt.pngFile.empty() || !opt.rawFile.empty() ||
                       opt.benchFrames;
   if (!render) return 0;
@@ -191,8 +215,8 @@ int main(int argc, char** argv) {
       last = v;
     }
     if (opt.benchFrames) RunBenchmark(world, renderer, dib, *opt.benchFrames, last, listed, std::cout);
-    if (!opt.rawFile.empty()) WriteRaw(opt.rawFile, dib);
-    if (!opt.pngFile.empty()) WritePng(opt.pngFile, dib);
+    if (!opt.rawFile.empty()) WriteFrame(opt.rawFile, TFrameFormat::Raw, dib);
+    if (!opt.pngFile.empty()) WriteFrame(opt.pngFile, TFrameFormat::Png, dib);
   } catch (const std::exception& e) {
     std::cerr << "o2vrax-render: " << e.what() << "\n";
     return 1;
