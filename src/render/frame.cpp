@@ -6,7 +6,9 @@
 
 using render::Shl8;
 
-TRenderer::TRenderer(const TWorld& world, TDIB256& dib) : World(world), DIB(&dib) {}
+TRenderer::TRenderer(const TWorld& world, TDIB256& dib) : World(world), DIB(&dib) { LevelChanged(); }
+
+void TRenderer::LevelChanged() { Bounds = std::make_unique<TSubtreeBounds>(World.Segs); }
 
 namespace {
 // Pi to the 64-bit significand of long double, so that headings facing along an axis give
@@ -22,6 +24,7 @@ void TRenderer::BeginFrame() {
   PosX256 = static_cast<float>(Shl8(Viewer.X));
   PosY256 = static_cast<float>(Shl8(Viewer.Y));
   OpenColumns = kScreenWidth;
+  for (uint64_t& w : OpenMask) w = ~uint64_t{0};
   Stats = {};
   for (int i = 0; i < kScreenWidth; ++i) {
     ClipTop[i] = 0;
@@ -45,7 +48,13 @@ void TRenderer::DrawGun() {
 
 void TRenderer::RenderView(const TViewer& viewer) {
   Viewer = viewer;
+  // A table replaced without LevelChanged (at another address or of another size) still gets
+  // bounds of its own.
+  if (!Bounds->MadeFrom(World.Segs)) LevelChanged();
   BeginFrame();
+  InFrame = true;
   WalkNode(0);
+  InFrame = false;
+  DrawQueuedWallColumns();
   DrawGun();
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "dib256.h"
+#include "subtree_bounds.h"
 #include "viewer.h"
 #include "world.h"
 
@@ -31,7 +33,10 @@ class TDrawListener {
 // values to each other.
 class TRenderer {
  public:
+  // Works out the bounds of the world's subtrees; LevelChanged does so again, and must be
+  // called when the world's segment table is replaced or edited in place.
   TRenderer(const TWorld& world, TDIB256& dib);
+  void LevelChanged();
 
   // One complete frame seen by `viewer`: BeginFrame, the tree walk from record 0, the weapon
   // overlay. Without an argument, from the viewer the world holds.
@@ -58,6 +63,9 @@ class TRenderer {
   // The stages of a frame in pipeline order, each in its own source file.
   void BeginFrame();
   void WalkNode(int32_t Index);
+  // Whether the subtree of record Index can draw nothing in this frame: its box lies behind
+  // the eye, off the screen, or over columns that are all closed. Errs towards false.
+  bool SubtreeHidden(int32_t Index) const;
   void DrawSegFront(int32_t Index);
   void DrawSegBack(int32_t Index);
   // Shared by the two set-ups. ProjectEnds moves the ends (AX, AY) and (BX, BY) into view
@@ -74,6 +82,11 @@ class TRenderer {
   void FloorSpan(int32_t X, int32_t Y, uint16_t Count);
   void DrawSpan(uint16_t X, uint16_t Y, uint16_t Count);
   void DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
+  // DrawWallColumn in two halves: FillFront queues the slices of neighbouring columns and has
+  // them drawn together. A wall pixel is final once drawn (it leaves its column's window), so
+  // the slices may wait: at the latest until the walk ends.
+  void QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
+  void DrawQueuedWallColumns();
   void DrawGun();
 
   const TWorld& World;
@@ -105,6 +118,28 @@ class TRenderer {
   float TopStep = 0, BottomStep = 0;
   int32_t DrawFlags = 0;
 
+  // A compact mirror of the open columns (ClipTop < ClipBottom), bit i % 64 of word i / 64
+  // for screen column i; the fillers clear a column's bit when they close it.
+  uint64_t OpenMask[kScreenWidth / 64] = {};
+  void MarkClosed(int32_t col) { OpenMask[col >> 6] &= ~(uint64_t{1} << (col & 63)); }
+  // Whether any of the screen columns first..last (inclusive, 0..639) is open.
+  bool AnyOpen(int32_t first, int32_t last) const;
+
+  // The span steps and shade level of each screen row, for ceilings and for floors, with the
+  // plane values they were made from; they are used again only while those values match.
+  struct TRowSteps {
+    uint32_t CosBits, SinBits;  // the plane's products, bit for bit
+    int32_t Height, RowDist;
+    uint16_t StepU, StepV;
+    int32_t Level;
+    bool Made;  // false until the entry is first made
+  };
+  TRowSteps CeilingRowSteps[kScreenHeight] = {};
+  TRowSteps FloorRowSteps[kScreenHeight] = {};
+
+  // Passing over hidden subtrees changes no pixel; tests of the visiting order switch it off.
+  bool SkipHiddenSubtrees = true;
+
   // Optional observer of the drawing calls; nullptr (the default) costs one test per call.
   TDrawListener* Listener = nullptr;
 
@@ -116,7 +151,8 @@ class TRenderer {
 
   // Counts of the last frame, for benchmarks: reset by BeginFrame.
   struct TFrameStats {
-    int64_t NodesEntered = 0;  // records whose side test the walk made
+    int64_t NodesEntered = 0;    // records whose side test the walk made
+    int64_t SubtreesSkipped = 0;  // subtrees passed over as hidden
   };
   TFrameStats Stats;
 
@@ -130,4 +166,17 @@ class TRenderer {
     bool NearWalked;   // a near subtree exists and was walked
   };
   std::vector<TWalkFrame> WalkStack;
+  std::unique_ptr<TSubtreeBounds> Bounds;
+  // Wall slices waiting to be drawn: the next row, the row past the end, and the position.
+  struct TQueuedWallColumn {
+    int32_t Next, End;
+    uint32_t V, VStep;
+    const uint8_t* Texels;
+    const uint8_t* Shade;
+    uint8_t* Dst;
+  };
+  static constexpr int32_t kWallQueueSize = 32;
+  TQueuedWallColumn WallQueue[kWallQueueSize];
+  int32_t WallQueueLength = 0;
+  bool InFrame = false;  // inside RenderView's walk
 };

@@ -11,7 +11,10 @@ int32_t FarChild(const TSeg& s, bool front) { return front ? s.BackChild : s.Fro
 
 // For each node: decide the viewer's side, walk the near side, draw the node's segment as
 // seen from that side, walk the far side. Once every column is closed nothing more is
-// entered, and a node whose near side closed the last column returns without drawing.
+// entered, and a node whose near side closed the last column returns without drawing. A
+// subtree that could draw nothing (SubtreeHidden) is not entered either: its segments would
+// be rejected by their set-ups or would meet only closed columns, which their fillers pass
+// over without drawing, clipping or counting.
 //
 // The walk keeps its own stack instead of recursing, so that a degenerate tree (a chain of a
 // million records) cannot overflow the machine stack. The far side is the last thing a node
@@ -25,6 +28,11 @@ void TRenderer::WalkNode(int32_t Index) {
     const TSeg& s = World.Segs[static_cast<size_t>(f.Index)];
     if (!f.SideDecided) {
       if (OpenColumns == 0) {
+        WalkStack.pop_back();
+        continue;
+      }
+      if (SkipHiddenSubtrees && SubtreeHidden(f.Index)) {
+        ++Stats.SubtreesSkipped;
         WalkStack.pop_back();
         continue;
       }

@@ -117,6 +117,26 @@ TEST_F(FillFrontTest, RunOverClosedColumnsDrawsNothingButStepsTheEdges) {
   EXPECT_EQ(R->OpenColumns, 640);
 }
 
+TEST_F(FillFrontTest, RunOverColumnsItsFillersClosedReturnsAtOnce) {
+  SetRows(100, 300);
+  Fill(10, 10, 27);  // a solid wall closes columns 10..19
+  EXPECT_FALSE(R->AnyOpen(10, 19));
+  EXPECT_TRUE(R->AnyOpen(9, 10));
+  Recorder.Calls.clear();
+  SetRows(50.25f, 350, 1.5f, -0.5f);
+  Fill(10, 10, 27);
+  EXPECT_TRUE(Recorder.Calls.empty());
+  // The edges are converted to rows but not stepped: no later stage reads them.
+  EXPECT_EQ(R->TopY, 50.25f);
+  EXPECT_EQ(R->BottomY, 350.0f);
+  EXPECT_EQ(R->OpenColumns, 630);
+  // One open column at the end of the run is enough for the whole run to be stepped.
+  SetRows(50.25f, 350, 1.5f, -0.5f);
+  Fill(10, 11, 27);
+  EXPECT_EQ(R->TopY, 50.25f + 16.5f);
+  EXPECT_EQ(R->OpenColumns, 629);
+}
+
 TEST_F(FillFrontTest, SolidWallOverTheWholeWindowClosesTheColumnWithoutSpans) {
   R->ClipTop[200] = 20;
   R->ClipBottom[200] = 380;

@@ -73,6 +73,7 @@ RenderFixture::RenderFixture() {
 void RenderFixture::SetSegs(std::vector<TSeg> segs) {
   World.SegCount = static_cast<int32_t>(segs.size());
   World.Segs = std::move(segs);
+  R->LevelChanged();
 }
 
 void RenderFixture::SetViewer(int32_t x, int32_t y, int32_t eyeZ, uint8_t heading, int32_t shift) {

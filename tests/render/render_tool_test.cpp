@@ -199,20 +199,24 @@ TEST_F(RenderToolTest, PlaybackEndsOnTheFrameOfTheLastPassAlone) {
   EXPECT_EQ(ReadFile(Dir / "played.raw"), ReadFile(Dir / "viewed.raw"));
   EXPECT_EQ(ReadFile(Dir / "played.raw"), RenderHere({{0, 0, 32, 64, 0}}));
 
-  ASSERT_EQ(Run("--play walk.txt --png-pattern 'pass %%-%03d.png'"), 0) << Stderr;
-  EXPECT_EQ(ReadFile(Dir / "pass %-002.png"), ReadFile(Dir / "viewed.png"));
   ASSERT_EQ(Run("--view 5,-3,40,260,-17 --png first.png"), 0) << Stderr;
-  EXPECT_EQ(ReadFile(Dir / "pass %-000.png"), ReadFile(Dir / "first.png"));
-  EXPECT_TRUE(fs::exists(Dir / "pass %-001.png"));
-  EXPECT_FALSE(fs::exists(Dir / "pass %-003.png"));
+  for (const int jobs : {1, 2}) {
+    ASSERT_EQ(Run("--play walk.txt --png-pattern 'pass %%-%03d.png' --jobs " + std::to_string(jobs)), 0) << Stderr;
+    EXPECT_EQ(ReadFile(Dir / "pass %-002.png"), ReadFile(Dir / "viewed.png")) << jobs;
+    EXPECT_EQ(ReadFile(Dir / "pass %-000.png"), ReadFile(Dir / "first.png")) << jobs;
+    EXPECT_TRUE(fs::exists(Dir / "pass %-001.png"));
+    EXPECT_FALSE(fs::exists(Dir / "pass %-003.png"));
+    for (const char* name : {"pass %-000.png", "pass %-001.png", "pass %-002.png"}) fs::remove(Dir / name);
+  }
 }
 
 TEST_F(RenderToolTest, AMalformedWalkPlaysNothing) {
   std::ofstream(Dir / "walk.txt") << "o2vrax-walk 1 rate=10 level=level1.bsp\n0,0,32,0,0\n0,0,32,0\n";
-  EXPECT_EQ(Run("--play walk.txt --png-pattern out-%d.png --png final.png"), 1);
-  EXPECT_NE(Stderr.find("walk.txt:3: expected five numbers X,Y,Z,HEADING,SHIFT, got 4"), std::string::npos) << Stderr;
-  EXPECT_FALSE(fs::exists(Dir / "out-0.png"));
-  EXPECT_FALSE(fs::exists(Dir / "final.png"));
+  for (const char* outputs : {"--png-pattern out-%d.png", "--png final.png", "--video v.mp4", "--map map.png"}) {
+    EXPECT_EQ(Run(std::string("--play walk.txt ") + outputs), 1) << outputs;
+    EXPECT_NE(Stderr.find("walk.txt:3: expected five numbers X,Y,Z,HEADING,SHIFT, got 4"), std::string::npos) << Stderr;
+  }
+  for (const char* file : {"out-0.png", "final.png", "v.mp4", "map.png"}) EXPECT_FALSE(fs::exists(Dir / file)) << file;
   EXPECT_EQ(Run("--play missing.txt"), 1);
   EXPECT_NE(Stderr.find("missing.txt: cannot open walk file"), std::string::npos) << Stderr;
 }
@@ -303,6 +307,50 @@ TEST_F(RenderToolTest, VideoHasOneFrameAPassAtTheWalksRateScaledUp) {
   // At twice the pass rate each pass shows twice.
   ASSERT_EQ(Run("--play walk.txt --video v20.mp4 --fps 20"), 0) << Stderr;
   EXPECT_EQ(probe("v20.mp4"), "h264,640,400,yuv420p,20/1,6");
+}
+
+TEST_F(RenderToolTest, BatchWritesEveryViewToItsOwnFileAsASingleViewWould) {
+  const std::vector<TViewer> views = {{0, 0, 32, 0, 0}, {5, -3, 40, 4, -17}, {0, 0, 32, 64, 0}, {30, 20, 10, 2, 30},
+                                      {-5, 0, 60, 126, 5}};
+  std::ofstream out(Dir / "views.txt");
+  out << "# a heading line\n";
+  for (size_t i = 1; i < views.size(); ++i)
+    out << views[i].X << "," << views[i].Y << "," << views[i].EyeZ << "," << int(views[i].Heading) << ","
+        << views[i].HorizonShift << "\n";
+  out.close();
+  for (int jobs : {1, 3}) {
+    ASSERT_EQ(Run("--view 0,0,32,0,0 --views-file views.txt --raw-pattern 'f%%-%03d.raw' --png-pattern 'f-%d.png' --jobs " +
+                  std::to_string(jobs)),
+              0)
+        << Stderr;
+    for (size_t i = 0; i < views.size(); ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "f%%-%03zu.raw", i);
+      EXPECT_EQ(ReadFile(Dir / name), RenderHere({views[i]})) << name << " with " << jobs << " jobs";
+      EXPECT_TRUE(fs::exists(Dir / ("f-" + std::to_string(i) + ".png"))) << i;
+      fs::remove(Dir / name);
+    }
+    const std::vector<uint8_t> stdoutBytes = ReadFile(Dir / "stdout.txt");
+    EXPECT_NE(std::string(stdoutBytes.begin(), stdoutBytes.end()).find("rendered 5 views with " + std::to_string(jobs)),
+              std::string::npos);
+    // Not a terminal: no progress line.
+    EXPECT_EQ(Stderr, "");
+  }
+}
+
+TEST_F(RenderToolTest, BatchOptionsAreCheckedAndWriteFailuresExitWithOne) {
+  std::ofstream(Dir / "views.txt") << "0,0,32,0,0\n";
+  for (const char* args : {"--views-file views.txt --raw-pattern f.raw", "--views-file views.txt --raw-pattern f%d%d.raw",
+                           "--views-file views.txt --raw-pattern f%s.raw", "--views-file views.txt --png-pattern f%x.png",
+                           "--raw-pattern f%d.raw", "--views-file views.txt --jobs 2",
+                           "--views-file views.txt --raw-pattern f%d.raw --jobs 0",
+                           "--views-file views.txt --raw-pattern f%d.raw --bench 3",
+                           "--views-file views.txt --raw-pattern f%d.raw --png x.png"}) {
+    EXPECT_EQ(Run(args), 2) << args;
+    EXPECT_NE(Stderr.find("o2vrax-render: "), std::string::npos) << Stderr;
+  }
+  EXPECT_EQ(Run("--views-file views.txt --raw-pattern missing/f%d.raw --jobs 2"), 1);
+  EXPECT_NE(Stderr.find("missing/f0.raw"), std::string::npos) << Stderr;
 }
 
 }  // namespace

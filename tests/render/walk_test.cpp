@@ -12,6 +12,8 @@ class WalkTest : public RenderFixture {
   WalkTest() {
     SetViewer(0, 0, 32, 0);
     R->Listener = &Recorder;
+    // The order of visits is the subject here, hidden subtrees included.
+    R->SkipHiddenSubtrees = false;
     World.GunImage.fill(255);
   }
   std::vector<TCall> Faces() const {

@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "batch.h"
 #include "bench.h"
 #include "cli_convention.h"
 #include "dib256.h"
 #include "errors.h"
+#include "frame_files.h"
 #include "map_png.h"
 #include "playback.h"
 #include "png_write.h"
@@ -26,8 +30,10 @@ namespace {
 constexpr const char* kHelp =
     "Usage: o2vrax-render [LEVEL] [--dump-level] [--view X,Y,Z,HEADING,SHIFT]... [--png FILE]\n"
     "                     [--views-file FILE] [--raw FILE] [--bench FRAMES] [--map FILE]\n"
-    "       o2vrax-render [LEVEL] --play WALK [--png-pattern PATTERN] [--bench [FRAMES]]\n"
-    "                     [--video FILE [--fps N] [--scale K]] [--png FILE] [--raw FILE] [--map FILE]\n"
+    "       o2vrax-render [LEVEL] --views-file FILE --png-pattern P [--raw-pattern P] [--jobs N]\n"
+    "       o2vrax-render [LEVEL] --play WALK [--png-pattern P] [--raw-pattern P] [--jobs N]\n"
+    "                     [--bench [FRAMES]] [--video FILE [--fps N] [--scale K]] [--png FILE]\n"
+    "                     [--raw FILE] [--map FILE]\n"
     "\n"
     "Runs the viewer's start-up in the current directory on LEVEL (default level1.bsp;\n"
     "\".bsp\" is added to a name without a dot), then renders frames into a 640 x 400 frame\n"
@@ -50,14 +56,18 @@ constexpr const char* kHelp =
     "                     or over the --views-file views round-robin; print the median, p90 and\n"
     "                     maximum frame time, nodes entered, a fill baseline and the ratio, and\n"
     "                     warn when frames are mostly background\n"
+    "  --png-pattern P, --raw-pattern P\n"
+    "                     render every view (--view ones first, then the --views-file ones, or the\n"
+    "                     passes of --play) to\n"
+    "                     its own PNG or raw file, named by P with the view's number from 0 in\n"
+    "                     place of its %d (such as out-%04d.png); each frame starts from a buffer\n"
+    "                     of zeros; prints the time taken\n"
+    "  --jobs N           render the patterns' views on N threads (default 1)\n"
     "  --map FILE         write the whole level's map as an RGB PNG that fits 1024 x 1024, with\n"
     "                     the viewer's arrow at the final view\n"
     "  --play WALK        play a recorded walk: each pass is drawn on its own, as --view alone\n"
     "                     would draw it, and the final frame is the last pass's; a walk recorded\n"
     "                     on a level file of another name is played with a warning\n"
-    "  --png-pattern PATTERN\n"
-    "                     with --play, write every pass as a PNG named by PATTERN with one\n"
-    "                     integer conversion for the pass number from 0, e.g. out-%05d.png\n"
     "  --bench [FRAMES]   with --play, time FRAMES frames (default: one a pass) over the walk\n"
     "  --video FILE       with --play, write an H.264 MP4 video through ffmpeg, one frame a pass\n"
     "  --fps N            the video's frame rate (default the walk's pass rate); the video keeps\n"
@@ -79,9 +89,10 @@ struct TOptions {
   std::optional<int64_t> benchFrames;  // 0: as many as the walk has passes
   std::string mapFile;
   std::string playFile;
-  std::string pngPattern;
   TVideoOptions video;
   std::string answer;  // --help or --version
+  TBatch batch;
+  bool jobsGiven = false;
 };
 
 struct TUsageError {
@@ -105,7 +116,6 @@ void CheckCombinations(const TOptions& opt) {
   const bool play = !opt.playFile.empty();
   if (play && (!opt.views.empty() || !opt.viewsFile.empty()))
     throw TUsageError{"--play takes its views from the walk: leave out --view and --views-file"};
-  if (!play && !opt.pngPattern.empty()) throw TUsageError{"--png-pattern needs --play"};
   if (!play && !opt.video.File.empty()) throw TUsageError{"--video needs --play"};
   if (opt.video.File.empty() && (opt.video.Fps || opt.video.Scale != 1)) throw TUsageError{"--fps and --scale need --video"};
   if (!play && opt.benchFrames == 0) throw TUsageError{"--bench needs a frame count, or --play"};
@@ -128,6 +138,18 @@ TOptions ParseOptions(int argc, char** argv) {
       opt.views.push_back(ParseViewOption(valueOf(i, a)));
     } else if (a == "--views-file") {
       opt.viewsFile = valueOf(i, a);
+    } else if (a == "--png-pattern" || a == "--raw-pattern") {
+      try {
+        (a == "--png-pattern" ? opt.batch.Png : opt.batch.Raw) = TNamePattern(valueOf(i, a));
+      } catch (const std::invalid_argument& e) {
+        throw TUsageError{a + ": " + e.what()};
+      }
+    } else if (a == "--jobs") {
+      const std::string v = valueOf(i, a);
+      int64_t jobs = 0;
+      if (!ParseInt(v, 1, 256, jobs)) throw TUsageError{"--jobs " + v + ": expected 1 to 256 threads"};
+      opt.batch.Jobs = static_cast<int>(jobs);
+      opt.jobsGiven = true;
     } else if (a == "--png") {
       opt.pngFile = valueOf(i, a);
     } else if (a == "--raw") {
@@ -143,13 +165,6 @@ TOptions ParseOptions(int argc, char** argv) {
       opt.mapFile = valueOf(i, a);
     } else if (a == "--play") {
       opt.playFile = valueOf(i, a);
-    } else if (a == "--png-pattern") {
-      opt.pngPattern = valueOf(i, a);
-      try {
-        CheckFramePattern(opt.pngPattern);
-      } catch (const std::invalid_argument& e) {
-        throw TUsageError{std::string("--png-pattern: ") + e.what()};
-      }
     } else if (a == "--video") {
       opt.video.File = valueOf(i, a);
     } else if (a == "--fps" || a == "--scale") {
@@ -166,6 +181,12 @@ TOptions ParseOptions(int argc, char** argv) {
       throw TUsageError{"more than one level name: " + a};
     }
   }
+  const bool batch = !opt.batch.Png.Empty() || !opt.batch.Raw.Empty();
+  if (batch && (opt.views.empty() && opt.viewsFile.empty() && opt.playFile.empty()))
+    throw TUsageError{"--png-pattern and --raw-pattern need --views-file, --view or --play"};
+  if (batch && (opt.benchFrames || !opt.pngFile.empty() || !opt.rawFile.empty()))
+    throw TUsageError{"--png-pattern and --raw-pattern do not go with --bench, --png or --raw"};
+  if (opt.jobsGiven && !batch) throw TUsageError{"--jobs needs --png-pattern or --raw-pattern"};
   CheckCombinations(opt);
   return opt;
 }
@@ -176,14 +197,6 @@ void DumpLevel(const TWorld& w) {
     for (int i = 0; i < kSegFieldCount; ++i) std::printf(i ? " %d" : "%d", *SegField(s, i));
     std::printf("\n");
   }
-}
-
-void WriteRaw(const std::string& file, const TDIB256& dib) {
-  std::ofstream out(file, std::ios::binary);
-  for (int32_t y = 0; y < dib.Height() && out; ++y)
-    out.write(reinterpret_cast<const char*>(dib.Row(y)), dib.Width());
-  out.close();
-  if (!out) throw std::runtime_error(file + ": cannot write the raw frame: " + std::strerror(errno));
 }
 
 // The file a start-up failure is about: the one a file operation failed on, else the level.
@@ -229,9 +242,7 @@ int main(int argc, char** argv) {
   try {
     if (!opt.playFile.empty()) {
       walk = LoadWalkFor(opt.playFile, world, std::cerr);
-      // Each pass is drawn on its own, so the final frame is the last pass's.
       listed = walk.Passes;
-      if (!opt.benchFrames) listed.erase(listed.begin(), listed.end() - 1);
       if (opt.benchFrames == 0) opt.benchFrames = static_cast<int64_t>(walk.Passes.size());
     }
   } catch (const EWalkError& e) {
@@ -244,7 +255,6 @@ int main(int argc, char** argv) {
       if (!listed.empty()) viewer = listed.back();
       WriteLevelMapPng(opt.mapFile, world, viewer);
     }
-    if (!opt.pngPattern.empty()) WritePassPngs(world, walk.Passes, opt.pngPattern);
   } catch (const std::exception& e) {
     return ReportRuntimeError(kCli, e.what());
   }
@@ -252,6 +262,16 @@ int main(int argc, char** argv) {
     if (!opt.video.File.empty()) WriteVideo(world, walk, opt.video);
   } catch (const std::exception& e) {
     return ReportRuntimeError(kCli, opt.video.File, e.what());
+  }
+  if (!opt.batch.Png.Empty() || !opt.batch.Raw.Empty()) {
+    std::vector<TViewer> views = opt.views;
+    views.insert(views.end(), listed.begin(), listed.end());
+    try {
+      RenderBatch(world, views, opt.batch, isatty(STDERR_FILENO) != 0, std::cout);
+    } catch (const std::exception& e) {
+      return ReportRuntimeError(kCli, e.what());
+    }
+    return 0;
   }
   const bool render = !opt.views.empty() || !listed.empty() || !opt.pngFile.empty() || !opt.rawFile.empty() ||
                       opt.benchFrames;
@@ -264,16 +284,17 @@ int main(int argc, char** argv) {
     TViewer last = ViewerOf(world);
     last.HorizonShift = 0;
     if (opt.views.empty() && listed.empty()) renderer.RenderView(last);
-    // Without --bench the listed views are drawn in order after the --view ones.
+    // Without --bench the listed views are drawn in order after the --view ones. A walk's
+    // passes are each drawn on their own, so its final frame is its last pass's.
     std::vector<TViewer> drawn = opt.views;
-    if (!opt.benchFrames) drawn.insert(drawn.end(), listed.begin(), listed.end());
+    if (!opt.benchFrames) drawn.insert(drawn.end(), opt.playFile.empty() ? listed.begin() : listed.end() - 1, listed.end());
     for (const TViewer& v : drawn) {
       renderer.RenderView(v);
       last = v;
     }
     if (opt.benchFrames) RunBenchmark(world, renderer, dib, *opt.benchFrames, last, listed, std::cout);
-    if (!opt.rawFile.empty()) WriteRaw(opt.rawFile, dib);
-    if (!opt.pngFile.empty()) WritePng(opt.pngFile, dib);
+    if (!opt.rawFile.empty()) WriteFrame(opt.rawFile, TFrameFormat::Raw, dib);
+    if (!opt.pngFile.empty()) WriteFrame(opt.pngFile, TFrameFormat::Png, dib);
   } catch (const std::exception& e) {
     return ReportRuntimeError(kCli, e.what());
   }

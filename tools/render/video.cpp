@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "frame_files.h"
 #include "playback.h"
 
 extern char** environ;
