@@ -39,7 +39,9 @@ void TAutomapOverlay::Fit(const QSize& area) {
 void TAutomapOverlay::Paint(QPainter& painter, const QRect& area) {
   Fit(area.size());
   if (area.isEmpty()) return;
-  TMapImage image(area.width(), area.height());
+  if (!Image_ || Image_->Width() != area.width() || Image_->Height() != area.height())
+    Image_.emplace(area.width(), area.height());
+  TMapImage& image = *Image_;
   TAutomapScene scene;
   scene.Segs = &World_.Segs;
   scene.Seen = Seen_.data();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QRect>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "automap.h"
@@ -46,4 +47,5 @@ class TAutomapOverlay {
   bool ShowUnseen_ = false;
   int WheelRest_ = 0;
   TMapView View_{0, 0};
+  std::optional<TMapImage> Image_;  // kept from paint to paint while the size stays
 };
