@@ -23,7 +23,8 @@ std::optional<TViewer> ParseView(std::string_view text, std::string& error) {
     error = "expected five numbers X,Y,Z,HEADING,SHIFT, got " + std::to_string(count);
     return std::nullopt;
   }
-  return TViewer{parts[0], parts[1], parts[2], parts[3], parts[4]};
+  // A heading wraps modulo 256, as the viewer's own heading arithmetic does.
+  return TViewer{parts[0], parts[1], parts[2], static_cast<uint8_t>(parts[3] & 0xFF), parts[4]};
 }
 
 std::string FormatView(const TViewer& v) {
