@@ -99,8 +99,10 @@ class TSpinButtonTest : public QObject {
     QCOMPARE(clicks.size(), held);
     QVERIFY(others.isEmpty());
     QVERIFY2(clicks[1] - clicks[0] >= 380, qPrintable(QString::number(clicks[1] - clicks[0])));
+    // Measured from the press, not between clicks: under load one late click followed by an
+    // on-time one would leave a short gap although the repeat keeps its period.
     for (qsizetype i = 2; i < clicks.size(); ++i)
-      QVERIFY2(clicks[i] - clicks[i - 1] >= 95, qPrintable(QString::number(clicks[i] - clicks[i - 1])));
+      QVERIFY2(clicks[i] - clicks[0] >= 380 + (i - 1) * 95, qPrintable(QString::number(clicks[i] - clicks[0])));
   }
 };
 
