@@ -1,6 +1,7 @@
 #include "subtree_bounds.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -17,8 +18,21 @@ void Extend(TBox& b, const TBox& o) {
 
 }  // namespace
 
+namespace {
+size_t SampleIndex(size_t k, size_t n, size_t samples) { return k * n / samples; }
+}  // namespace
+
+bool TSubtreeBounds::MadeFrom(const std::vector<TSeg>& segs) const {
+  if (Data != segs.data() || Count != segs.size()) return false;
+  for (size_t k = 0; k < Sample.size(); ++k)
+    if (std::memcmp(&Sample[k], &segs[SampleIndex(k, Count, Sample.size())], sizeof(TSeg)) != 0) return false;
+  return true;
+}
+
 TSubtreeBounds::TSubtreeBounds(const std::vector<TSeg>& segs) : Data(segs.data()), Count(segs.size()) {
   if (segs.empty()) return;
+  const size_t samples = std::min(kSamples, segs.size());
+  for (size_t k = 0; k < samples; ++k) Sample.push_back(segs[SampleIndex(k, segs.size(), samples)]);
   const size_t n = segs.size();
   Boxes.resize(n);
   // Post-order without recursion: a record's box is finished once both children's are.

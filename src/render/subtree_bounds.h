@@ -20,11 +20,16 @@ class TSubtreeBounds {
 
   bool Valid() const { return Valid_; }
   const TBox& Box(int32_t index) const { return Boxes[static_cast<size_t>(index)]; }
-  // Whether the boxes were made from this table (its address and size).
-  bool MadeFrom(const std::vector<TSeg>& segs) const { return Data == segs.data() && Count == segs.size(); }
+  // Whether the boxes were, as far as a cheap look tells, made from this table: the same
+  // address and size, and the same contents in a sample of records. A table replaced by
+  // another is caught; a record edited in place may not be, so whoever edits one calls
+  // TRenderer::LevelChanged.
+  bool MadeFrom(const std::vector<TSeg>& segs) const;
 
  private:
+  static constexpr size_t kSamples = 64;
   std::vector<TBox> Boxes;
+  std::vector<TSeg> Sample;  // records 0, n / kSamples, 2n / kSamples, ...
   const TSeg* Data;
   size_t Count;
   bool Valid_ = false;

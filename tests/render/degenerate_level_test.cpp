@@ -182,5 +182,20 @@ TEST_F(DegenerateLevelTest, SubtreesBehindTheEyeOrBehindAWallAreNotEntered) {
   EXPECT_EQ(R->Stats.NodesEntered, 2);
 }
 
+TEST_F(DegenerateLevelTest, ATableReplacedInPlaceGetsBoundsOfItsOwn) {
+  // A wall far off to the left: its subtree is hidden and skipped.
+  SetSegs({MakeSeg(-1000, 100, -900, 100, 0, 0, 0, 64)});
+  World.GunImage.fill(255);
+  FillFrame(250);
+  R->RenderView({0, 0, 32, 0, 0});
+  EXPECT_EQ(R->Stats.SubtreesSkipped, 1);
+  EXPECT_EQ(CountPixels(0, 0, 640, 400, 250), 640 * 400);
+  // The same vector, same size, now holding a wall straight ahead, without LevelChanged.
+  World.Segs[0] = MakeSeg(-10, 100, 10, 100, 0, 0, 0, 64);
+  R->RenderView({0, 0, 32, 0, 0});
+  EXPECT_EQ(R->Stats.SubtreesSkipped, 0);
+  EXPECT_EQ(CountPixels(288, 0, 352, 400, 250), 0);
+}
+
 }  // namespace
 }  // namespace render_test
