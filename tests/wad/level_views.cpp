@@ -1,0 +1,102 @@
+#include "level_views.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <numeric>
+#include <random>
+#include <stdexcept>
+
+#include "map_walls.h"
+#include "renderer.h"
+
+namespace wad_test {
+
+void StartUpIn(const std::filesystem::path& dir, TWorld& world) {
+  const std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  try {
+    StartUp(world, {});
+  } catch (...) {
+    std::filesystem::current_path(old);
+    throw;
+  }
+  std::filesystem::current_path(old);
+}
+
+std::string TView::Text() const {
+  return std::to_string(X) + "," + std::to_string(Y) + "," + std::to_string(EyeZ) + "," + std::to_string(Heading) + "," +
+         std::to_string(Shift);
+}
+
+namespace {
+
+// Whether (x, y) lies on one of the map's lines, where no one stands inside the level.
+bool OnALine(const TWadMap& map, int64_t x, int64_t y) {
+  for (const TWadLine& l : map.Lines) {
+    const TWadVertex &a = map.Vertices[l.V1], &b = map.Vertices[l.V2];
+    if ((int64_t{b.X} - a.X) * (y - a.Y) != (int64_t{b.Y} - a.Y) * (x - a.X)) continue;
+    if (std::min(a.X, b.X) <= x && x <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= y && y <= std::max(a.Y, b.Y)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<TView> RandomViews(const TWadMap& map, int count, uint32_t seed) {
+  std::mt19937 random(seed);
+  int32_t lo[2] = {INT32_MAX, INT32_MAX}, hi[2] = {INT32_MIN, INT32_MIN};
+  for (const TWadVertex& v : map.Vertices)
+    lo[0] = std::min(lo[0], v.X), hi[0] = std::max(hi[0], v.X), lo[1] = std::min(lo[1], v.Y), hi[1] = std::max(hi[1], v.Y);
+  std::vector<TView> views;
+  for (int tries = 0; static_cast<int>(views.size()) < count; ++tries) {
+    if (tries > 1000000) throw std::runtime_error("no room to stand in map " + map.Name);
+    const int32_t x = std::uniform_int_distribution<int32_t>(lo[0], hi[0])(random);
+    const int32_t y = std::uniform_int_distribution<int32_t>(lo[1], hi[1])(random);
+    const int sector = SectorAt(map, x, y);
+    if (sector < 0 || OnALine(map, x, y)) continue;
+    const TWadSector& s = map.Sectors[static_cast<size_t>(sector)];
+    if (s.Ceiling - s.Floor < 2) continue;
+    views.push_back({x, y, std::uniform_int_distribution<int32_t>(s.Floor + 1, s.Ceiling - 1)(random),
+                     static_cast<uint8_t>(std::uniform_int_distribution<int>(0, 255)(random)),
+                     std::uniform_int_distribution<int32_t>(-120, 120)(random)});
+  }
+  return views;
+}
+
+TFramePair::TFramePair() {
+  for (TDIB256* dib : {&zeros_, &ones_}) {
+    dib->SetWidth(kScreenWidth);
+    dib->SetHeight(kScreenHeight);
+  }
+}
+
+int TFramePair::Unwritten(TWorld& world, const TView& v) {
+  world.PlayerX = v.X, world.PlayerY = v.Y, world.EyeZ = v.EyeZ;
+  world.Heading = v.Heading, world.HorizonShift = v.Shift;
+  std::memset(zeros_.Bits(), 0, static_cast<size_t>(zeros_.BufferSize()));
+  std::memset(ones_.Bits(), 255, static_cast<size_t>(ones_.BufferSize()));
+  TRenderer(world, zeros_).RenderView();
+  TRenderer(world, ones_).RenderView();
+  return std::inner_product(zeros_.Bits(), zeros_.Bits() + zeros_.BufferSize(), ones_.Bits(), 0, std::plus<>(),
+                            std::not_equal_to<>());
+}
+
+uint8_t TFramePair::Pixel(int32_t x, int32_t y) const {
+  return zeros_.Bits()[static_cast<size_t>(zeros_.MaxY() - y) * static_cast<size_t>(zeros_.RowBytes()) + static_cast<size_t>(x)];
+}
+
+TTempDir::TTempDir() {
+  std::string templ = (std::filesystem::temp_directory_path() / "o2vrax-wad-XXXXXX").string();
+  if (!mkdtemp(templ.data())) throw std::runtime_error("cannot make a temporary directory");
+  path_ = templ;
+}
+
+TTempDir::~TTempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace wad_test
