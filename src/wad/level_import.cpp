@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "build_level.h"
 #include "map_walls.h"
 #include "slot_pictures.h"
 #include "texture_slots.h"
@@ -72,12 +71,8 @@ class TImporter {
     const TMapStart start = FindStart(wad_, map_);
     std::vector<TMapWall> walls = MakeMapWalls(map_, [&](const std::string& t) { return graphics_.TextureHeight(t); });
     AssignWallSlots(walls);
-    AssignFlatSlots(walls);
-    BuildTree(walls);
-    out_.Level.PlayerX = start.X;
-    out_.Level.PlayerY = start.Y;
-    out_.Level.EyeZ = start.EyeZ;
-    out_.Level.Heading = start.Heading;
+    AssignFlatSlots();
+    BuildTree(walls, start);
     out_.Assets.Gun = Weapon();
     out_.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return std::move(out_);
@@ -121,7 +116,7 @@ class TImporter {
     return SkyFlat(c.Picture);
   }
 
-  void AssignFlatSlots(std::vector<TMapWall>& walls) {
+  void AssignFlatSlots() {
     const std::vector<double> areas = SectorAreas(map_);
     TCandidates flats;
     for (size_t i = 0; i < map_.Sectors.size(); ++i) {
@@ -136,33 +131,50 @@ class TImporter {
         it->second.Area += areas[i];
       }
     }
-    const TSlots slots = FillSlots(flats, palette_, Unchanged, out_.Assets.Flats, out_.FlatSlots);
-    for (TMapWall& w : walls) {
-      TSeg& r = w.Record.Seg;
-      const TWadSector &front = map_.Sectors[static_cast<size_t>(w.Front)], &back = map_.Sectors[static_cast<size_t>(w.Back)];
-      r.FrontFloorTex = slots.Slot.at(front.FloorFlat);
-      r.FrontCeilTex = slots.Slot.at(CeilingKey(front));
-      r.BackFloorTex = slots.Slot.at(back.FloorFlat);
-      r.BackCeilTex = slots.Slot.at(CeilingKey(back));
-    }
+    flatSlots_ = FillSlots(flats, palette_, Unchanged, out_.Assets.Flats, out_.FlatSlots);
   }
 
-  void BuildTree(const std::vector<TMapWall>& walls) {
-    std::vector<TWallRecord> records;
-    records.reserve(walls.size());
+  // The walls as the builder's sectors and edges, one edge for each record to be: an opening's
+  // edge names the sector behind it alone, so the builder makes its record whatever the other
+  // side sees, and between two skies a copy of that sector with the ceiling the wall shows.
+  void BuildTree(const std::vector<TMapWall>& walls, const TMapStart& start) {
+    // A closed sector's flats have no slot: no record shows them.
+    const auto slot = [&](const std::string& flat) {
+      const auto found = flatSlots_.Slot.find(flat);
+      return found == flatSlots_.Slot.end() ? 0 : found->second;
+    };
+    std::vector<TBuilderSector> sectors;
+    for (const TWadSector& s : map_.Sectors) sectors.push_back({s.Floor, s.Ceiling, slot(s.FloorFlat), slot(CeilingKey(s))});
+    std::vector<TBuilderEdge> edges;
     for (const TMapWall& w : walls) {
-      records.push_back(w.Record);
-      records.back().Origin = static_cast<int>(records.size() - 1);
+      const TSeg& r = w.Record.Seg;
+      TBuilderEdge e;
+      e.A = {r.X1, r.Y1}, e.B = {r.X2, r.Y2};
+      e.Sector = w.Front;
+      e.Behind = w.Opening ? w.Back : -1;
+      if (w.Opening && r.BackCeiling != sectors[static_cast<size_t>(w.Back)].Ceiling) {
+        e.Behind = static_cast<int>(sectors.size());
+        sectors.push_back(sectors[static_cast<size_t>(w.Back)]);
+        sectors.back().Ceiling = r.BackCeiling;
+      }
+      e.Style = {r.WallTex, r.TexX, r.TexY};
+      e.Line = w.Record.Line;
+      edges.push_back(e);
     }
-    if (records.empty()) wad_.Fail(map_.LinesLump, "the map has no walls anyone could see", map_.Name);
-    out_.Walls = records.size();
-    out_.Tree = BuildBsp(records, options_.Bsp);
-    out_.Level.Segs = out_.Tree.Segs;
-    const std::vector<std::string> faults = PartitionProblems(out_.Level.Segs, 1);
-    if (!faults.empty())
-      throw std::logic_error(wad_.Path() + ": " + map_.Name + ": internal error, the tree is not a partition: " + faults[0]);
-    out_.Stats = TreeStats(out_.Level.Segs);
-    out_.CrossingBends = CrossingBends(out_.Tree);
+    if (edges.empty()) wad_.Fail(map_.LinesLump, "the map has no walls anyone could see", map_.Name);
+    TBuild b;
+    try {
+      b = BuildLevel(sectors, edges, {start.X, start.Y, start.EyeZ, start.Heading, 0}, map_.Name, options_.Bsp);
+    } catch (const std::logic_error& e) {
+      throw std::logic_error(wad_.Path() + ": " + e.what());
+    } catch (const std::exception& e) {
+      throw std::runtime_error(wad_.Path() + ": " + e.what());
+    }
+    out_.Walls = b.Walls.size();
+    out_.Tree = std::move(b.Tree);
+    out_.Level = std::move(b.Level);
+    out_.Stats = b.Stats;
+    out_.Warnings = BuildWarnings(b, map_.Name);
   }
 
   TPicture Weapon() {
@@ -181,6 +193,7 @@ class TImporter {
   TWadGraphics graphics_;
   TWadMap map_;
   TPalette palette_{};
+  TSlots flatSlots_;
   TImport out_;
 };
 
@@ -204,6 +217,8 @@ void WriteImport(const TImport& import, const std::filesystem::path& dir) {
   const std::vector<TAssetFile> files = ImportFiles(import);
   const fs::path target = dir.has_filename() ? dir : dir.parent_path();
   const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::error_code error;
+  fs::create_directories(parent, error);
   std::string templ = (parent / ("." + target.filename().string() + ".import-XXXXXX")).string();
   if (!mkdtemp(templ.data()))
     throw std::runtime_error(target.string() + ": cannot create a directory beside it: " + std::strerror(errno));
@@ -267,8 +282,7 @@ std::string ImportSummary(const TImport& im, const std::string& wadPath, const s
   t += Format("  start          %d %d, eye %d, heading %d\n", im.Level.PlayerX, im.Level.PlayerY, im.Level.EyeZ,
               im.Level.Heading);
   for (const std::string& note : im.Notes) t += "  note: " + note + "\n";
-  for (int line : im.CrossingBends)
-    t += Format("  warning: line %d: a bent piece of this wall crosses another wall; the level may show gaps there\n", line);
+  for (const std::string& warning : im.Warnings) t += "  " + warning + "\n";
   t += Format("  time           %.3f s\n", im.Seconds);
   return t;
 }

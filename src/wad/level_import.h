@@ -4,9 +4,7 @@
 #include <vector>
 
 #include "asset_set.h"
-#include "bsp_build.h"
-#include "level_audit.h"
-#include "level_file.h"
+#include "builder.h"
 #include "wad_file.h"
 
 // A WAD map made into a complete level directory: the level with its tree, ten wall
@@ -32,7 +30,7 @@ struct TImport {
   TLevel Level;
   TBspResult Tree;
   TTreeStats Stats;
-  std::vector<int> CrossingBends;  // lines whose bent pieces cross another wall
+  std::vector<std::string> Warnings;  // the builder's: walls bent by cuts off the grid
   TAssetSet Assets;
   std::vector<TSlotUse> WallSlots, FlatSlots;
   std::string Weapon;               // where the weapon picture came from
@@ -42,8 +40,9 @@ struct TImport {
 };
 
 // Imports one map. `iwad`, when given, supplies what `wad` lacks of textures, flats, sprites and
-// the palette. Raises EWadError for a bad WAD or map, std::logic_error should the tree not be
-// a proper partition.
+// the palette. Raises EWadError for a bad WAD or map, std::runtime_error for walls the builder
+// refuses (coordinates out of its range), std::logic_error should the tree not be a proper
+// partition.
 TImport ImportMap(const TWadFile& wad, const TWadFile* iwad, const TImportOptions& options);
 
 // Every file of the level directory: "level1.bsp", "MAPNAME.bsp" and the asset set.

@@ -117,6 +117,7 @@ class TWallMaker {
     if (opening) {
       r.BackFloor = t.Floor, r.BackCeiling = behindCeiling;
       w.Back = f.Behind;
+      w.Opening = true;
     }
     // The parts of the wall the facing side sees, clipped to its own floor and ceiling.
     const int32_t lower = std::clamp(t.Floor, s.Floor, s.Ceiling) - s.Floor;

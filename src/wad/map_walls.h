@@ -50,7 +50,8 @@ struct TMapWall {
   TWallRecord Record;    // every field but the texture slots; Line is the line's index
   std::string Texture;   // the wall texture it shows; empty when its side names none
   int Front = 0;         // the sector it faces
-  int Back = 0;          // the sector behind it; Front for a solid wall
+  int Back = 0;          // the sector whose floor and ceiling lie behind it; Front for a solid wall
+  bool Opening = false;  // the record's back ceiling may lie above Back's, between two skies
   double Area = 0;       // the wall area it shows
 };
 

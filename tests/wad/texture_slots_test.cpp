@@ -5,19 +5,26 @@
 
 namespace {
 
+// "T3" and the like.
+std::string Numbered(const char* prefix, int i) {
+  std::string name = prefix;
+  name += std::to_string(i);
+  return name;
+}
+
 TSlotCandidate Candidate(const std::string& name, double area, double grey, bool reserved = false) {
   return {name, area, {grey, grey, grey}, reserved};
 }
 
 TEST(TextureSlots, TheTenLargestAreasTakeTheSlotsAndTheRestGoToTheNearestColour) {
   std::vector<TSlotCandidate> c;
-  for (int i = 0; i < 10; ++i) c.push_back(Candidate("T" + std::to_string(i), 1000 - 10 * i, 6 * i));
+  for (int i = 0; i < 10; ++i) c.push_back(Candidate(Numbered("T", i), 1000 - 10 * i, 6 * i));
   c.push_back(Candidate("NEAR3", 5, 19));  // between T3 (18) and T4 (24): T3 is nearer
   c.push_back(Candidate("NEAR9", 1, 63));
   c.push_back(Candidate("TIE", 2, 21));    // as near to T3 as to T4: the lower slot
   const TSlots s = ChooseSlots(c);
   ASSERT_EQ(s.Chosen.size(), 10u);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(s.Chosen[static_cast<size_t>(i)], "T" + std::to_string(i));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(s.Chosen[static_cast<size_t>(i)], Numbered("T", i));
   EXPECT_EQ(s.Slot.at("NEAR3"), 3);
   EXPECT_EQ(s.Slot.at("NEAR9"), 9);
   EXPECT_EQ(s.Slot.at("TIE"), 3);
@@ -28,7 +35,7 @@ TEST(TextureSlots, TheTenLargestAreasTakeTheSlotsAndTheRestGoToTheNearestColour)
 
 TEST(TextureSlots, AReservedCandidateAlwaysGetsASlotButStandsInForNothing) {
   std::vector<TSlotCandidate> c;
-  for (int i = 0; i < 12; ++i) c.push_back(Candidate("F" + std::to_string(i), 100 - i, 5 * i));
+  for (int i = 0; i < 12; ++i) c.push_back(Candidate(Numbered("F", i), 100 - i, 5 * i));
   c.push_back(Candidate("SKY", 0.5, 55, true));
   const TSlots s = ChooseSlots(c);
   ASSERT_EQ(s.Chosen.size(), 10u);

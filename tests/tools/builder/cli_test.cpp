@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "../../world/world_fixture.h"
-#include "build_test_util.h"
+#include "builder_test_util.h"
 
 namespace {
 
@@ -56,6 +56,8 @@ TEST_F(BuildCommand, ExitCodesAndMessages) {
       {"--frobnicate", 2, "err", "unknown option --frobnicate"},
       {"--heuristic best bad.map -o x.bsp", 2, "err", "unknown partition heuristic 'best'"},
       {"", 2, "err", "no map given"},
+      {"--generate-grid 0", 2, "err", "--generate-grid takes 1..181"},
+      {"--generate-grid 182", 2, "err", "--generate-grid takes 1..181"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Args);

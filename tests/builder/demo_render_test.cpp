@@ -6,8 +6,8 @@
 #include <set>
 #include <random>
 
-#include "../../world/world_fixture.h"
-#include "build_test_util.h"
+#include "../world/world_fixture.h"
+#include "builder_test_util.h"
 #include "renderer.h"
 
 namespace {

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "build_level.h"
-#include "grid_map.h"
+#include "builder.h"
 
 inline std::string ReadSourceFile(const std::string& relative) {
   std::ifstream in(std::string(O2VRAX_SOURCE_DIR) + "/" + relative, std::ios::binary);

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "build_level.h"
-#include "grid_map.h"
+#include "builder.h"
 
 namespace {
 
@@ -22,7 +21,8 @@ constexpr const char* kHelp =
     "prints its statistics and the build time, or checks any level file.\n"
     "\n"
     "  -o FILE             where to write the level (or the generated map; default stdout)\n"
-    "  --heuristic NAME    how partition lines are chosen: first (the first record),\n"
+    "  --heuristic NAME    how partition lines are chosen: first (the first record that\n"
+    "                      bends no wall by more than a unit),\n"
     "                      sampled (best score of --samples records, the default) or\n"
     "                      full (best score of all records)\n"
     "  --samples N         records scored per node by 'sampled' (default 64)\n"
@@ -76,17 +76,10 @@ int Build(const TOptions& opt) {
   PrintStats(b.Stats);
   std::printf("  cuts           %d", b.Tree.Splits);
   if (b.Tree.InexactSplits)
-    std::printf(" (%d off the integer grid, moved up to %.2f units onto their partition lines)", b.Tree.InexactSplits,
+    std::printf(" (%d off the integer grid, bending walls by up to %.2f units)", b.Tree.InexactSplits,
                 b.Tree.MaxBend);
   std::printf("\n");
-  for (const auto& [line, bend] : b.Tree.Bends)
-    std::printf("  warning: %s:%d: a cut off the integer grid bent this wall by %.2f units; walls whose lines\n"
-                "           meet at integer points (such as walls along the axes or at 45 degrees) need no bends\n",
-                opt.input.c_str(), line, bend);
-  for (int line : b.CrossingBends)
-    std::printf("  warning: %s:%d: a bent piece of this wall now crosses another wall; the level may show\n"
-                "           gaps there\n",
-                opt.input.c_str(), line);
+  for (const std::string& w : BuildWarnings(b, opt.input)) std::printf("  %s\n", w.c_str());
   std::printf("  heuristic      %s", SplitterChoiceName(opt.bsp.Choice));
   if (opt.bsp.Choice == TSplitterChoice::Sampled) std::printf(" (%d samples)", opt.bsp.Samples);
   std::printf("\n  build time     %.1f ms (writing %.1f ms)\n", b.Seconds * 1e3, writeSeconds * 1e3);
@@ -181,7 +174,8 @@ int main(int argc, char** argv) {
       if (a == "--check") opt.check = v;
       if (a == "--compare") opt.compare = v;
       if (a == "--samples" && !ParseInt(v, 1, 100000, opt.bsp.Samples)) return UsageError("--samples takes 1..100000");
-      if (a == "--generate-grid" && !ParseInt(v, 1, 181, opt.generate)) return UsageError("--generate-grid takes 1..181");
+      if (a == "--generate-grid" && !ParseInt(v, 1, kMaxGridRooms, opt.generate))
+        return UsageError("--generate-grid takes 1.." + std::to_string(kMaxGridRooms));
       if (a == "--heuristic") {
         try {
           opt.bsp.Choice = ParseSplitterChoice(v);

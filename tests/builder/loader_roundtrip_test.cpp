@@ -1,8 +1,8 @@
 // Built levels through the real loader, and --check's verdict against the loader's.
 #include <functional>
 
-#include "../../world/world_fixture.h"
-#include "build_test_util.h"
+#include "../world/world_fixture.h"
+#include "builder_test_util.h"
 #include "errors.h"
 #include "level_audit.h"
 

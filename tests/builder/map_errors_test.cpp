@@ -1,5 +1,5 @@
 // Every kind of bad map is refused with a message that names the map file and the line.
-#include "build_test_util.h"
+#include "builder_test_util.h"
 
 namespace {
 

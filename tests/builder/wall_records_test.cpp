@@ -1,7 +1,7 @@
 // Which records a shared edge becomes, for every way the heights on its two sides can relate.
 #include <set>
 
-#include "build_test_util.h"
+#include "builder_test_util.h"
 
 namespace {
 
@@ -141,6 +141,57 @@ TEST(WallRecords, DemoLevelShowsEveryTextureSlot) {
   }
   EXPECT_EQ(walls, (std::set<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_EQ(flats, (std::set<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// Sectors and edges handed over directly build the same level as the map they came from.
+TEST(WallRecords, SectorsAndEdgesBuildAsTheirMapDoes) {
+  for (const TNamedMap& m : BuiltMaps()) {
+    SCOPED_TRACE(m.Name);
+    const TBuild fromText = BuildLevel(m.Text, m.Name);
+    std::vector<TBuilderSector> sectors;
+    std::vector<TBuilderEdge> edges;
+    MapSectorsAndEdges(fromText.Map, sectors, edges);
+    const TBuild fromEdges = BuildLevel(sectors, edges, fromText.Map.Start, m.Name);
+    EXPECT_EQ(LevelText(fromEdges.Level), LevelText(fromText.Level));
+    EXPECT_EQ(fromEdges.Tree.Splits, fromText.Tree.Splits);
+  }
+}
+
+// A shared edge whose other side is not listed keeps its record even where, listed, the other
+// side's record would serve both.
+TEST(WallRecords, SharedEdgeWithoutItsTwinKeepsItsRecord) {
+  const std::vector<TBuilderSector> sectors = {{0, 128, 1, 2}, {0, 128, 3, 4}};
+  const TBuilderEdge west{{128, 128}, {128, 0}, 0, 1, {5, 0, 0}, 1};
+  const TBuilderEdge east{{128, 0}, {128, 128}, 1, 0, {6, 0, 0}, 2};
+  EXPECT_EQ(MakeWallRecords(sectors, {west, east}, "two").size(), 1u);
+  EXPECT_EQ(MakeWallRecords(sectors, {east}, "one").size(), 1u);
+  const std::vector<TWallRecord> alone = MakeWallRecords(sectors, {east}, "one");
+  EXPECT_EQ(alone[0].Seg.WallTex, 6);
+  EXPECT_EQ(alone[0].Seg.BackFloorTex, 1);
+}
+
+TEST(WallRecords, EdgesTheBuilderCannotUseAreRefusedByLine) {
+  const std::vector<TBuilderSector> sectors = {{0, 128, 1, 2}};
+  struct TEdgeCase {
+    TBuilderEdge Edge;
+    const char* Message;
+  };
+  const TEdgeCase cases[] = {
+      {{{5, 5}, {5, 5}, 0, -1, {}, 7}, "edges:7: error: edge (5, 5)-(5, 5) has length 0"},
+      {{{0, 0}, {32768, 0}, 0, -1, {}, 8}, "edges:8: error: edge (0, 0)-(32768, 0) leaves the coordinate range"},
+      {{{0, 0}, {0, -40000}, 0, -1, {}, 9}, "edges:9: error: edge (0, 0)-(0, -40000) leaves the coordinate range"},
+      {{{0, 0}, {9, 0}, 1, -1, {}, 10}, "edges:10: error: edge (0, 0)-(9, 0) names a sector that does not exist"},
+      {{{0, 0}, {9, 0}, 0, 3, {}, 11}, "edges:11: error: edge (0, 0)-(9, 0) names a sector that does not exist"},
+  };
+  for (const TEdgeCase& c : cases) {
+    SCOPED_TRACE(c.Message);
+    try {
+      MakeWallRecords(sectors, {c.Edge}, "edges");
+      ADD_FAILURE() << "accepted";
+    } catch (const EMapError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The map file's syntax: one statement per line, "#" starts a comment.
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -222,7 +221,6 @@ class TMapParser {
     if (sector_->Ceiling <= sector_->Floor)
       Fail("sector '" + sector_->Name + "': its ceiling " + std::to_string(sector_->Ceiling) +
            " must lie above its floor " + std::to_string(sector_->Floor));
-    sector_->EndLine = lineNo_;
     map_.Sectors.push_back(std::move(*sector_));
     sector_.reset();
   }
@@ -243,11 +241,3 @@ class TMapParser {
 }  // namespace
 
 TMap ParseMap(const std::string& text, const std::string& file) { return TMapParser(file).Parse(text); }
-
-TMap ReadMapFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error(file + ": cannot open the map file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseMap(text.str(), file);
-}

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "build_test_util.h"
+#include "builder_test_util.h"
 
 namespace {
 

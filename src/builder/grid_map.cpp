@@ -5,11 +5,13 @@
 std::string GridMapText(int n) {
   constexpr int kCell = 256, kPillar = 48;
   std::string t = "# " + std::to_string(n) + " x " + std::to_string(n) + " rooms, made by o2vrax-build --generate-grid\n";
-  t += "start 128 128 eye 48 heading 0\n";
+  // Centred on the origin, so that the largest grids stay within the coordinate range.
+  const int origin = -(n / 2) * kCell;
+  t += "start " + std::to_string(origin + kCell / 2) + " " + std::to_string(origin + kCell / 2) + " eye 48 heading 0\n";
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
       const int floor = 16 * ((i * 7 + j * 3) % 4), ceiling = floor + 128 + 32 * ((i + 3 * j) % 3);
-      const int x0 = i * kCell, y0 = j * kCell, x1 = x0 + kCell, y1 = y0 + kCell;
+      const int x0 = origin + i * kCell, y0 = origin + j * kCell, x1 = x0 + kCell, y1 = y0 + kCell;
       auto vertex = [&](int x, int y) { t += "  " + std::to_string(x) + " " + std::to_string(y) + "\n"; };
       t += "sector room_" + std::to_string(i) + "_" + std::to_string(j) + "\n";
       t += "  floor " + std::to_string(floor) + " " + std::to_string(i % 10) + "\n";

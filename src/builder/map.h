@@ -31,7 +31,6 @@ struct TLoop {
 struct TSector {
   std::string Name;
   int Line = 0;
-  int EndLine = 0;
   int32_t Floor = 0, Ceiling = 0;
   int32_t FloorTex = 0, CeilTex = 0;
   std::vector<TLoop> Loops;  // Loops[0] is the outline, the rest are holes
@@ -66,7 +65,6 @@ class EMapError : public std::runtime_error {
 
 // Reads the map text; raises EMapError at the first syntax error.
 TMap ParseMap(const std::string& text, const std::string& file);
-TMap ReadMapFile(const std::string& file);
 
 // Checks the geometry and turns every outline clockwise and every hole counter-clockwise,
 // so that each edge has its own sector on its right. Raises EMapError listing the problems.
