@@ -27,31 +27,32 @@ std::string SkyTextureOf(const std::string& mapName) {
 
 namespace {
 
-// A texture or flat that may get a slot: its picture, how much of it shows, what it looks like.
+// A texture or flat that may get a slot: its slot picture, what it looks like, how much of it
+// shows. Only the slot picture is kept, however large the texture.
 struct TCandidate {
-  TPicture Picture{1, 1, 0};
+  TPicture Slot{1, 1, 0};
+  TColour Average;
   double Area = 0;
   bool Reserved = false;
 };
 
 using TCandidates = std::map<std::string, TCandidate>;
 
-// Chooses the slots and makes their ten pictures; unused slots repeat slot 0.
-TSlots FillSlots(const TCandidates& candidates, const TPalette& palette, TPicture (*fit)(const TPicture&),
-                 std::vector<TPicture>& pictures, std::vector<TSlotUse>& uses) {
+// Chooses the slots and gives them their pictures; unused slots repeat slot 0 (or, with no
+// candidate at all, `none`).
+TSlots FillSlots(const TCandidates& candidates, const TPicture& none, std::vector<TPicture>& pictures,
+                 std::vector<TSlotUse>& uses) {
   std::vector<TSlotCandidate> list;
-  for (const auto& [name, c] : candidates) list.push_back({name, c.Area, AverageColour(c.Picture, palette), c.Reserved});
+  for (const auto& [name, c] : candidates) list.push_back({name, c.Area, c.Average, c.Reserved});
   TSlots slots = ChooseSlots(list);
   for (size_t i = 0; i < slots.Chosen.size(); ++i) {
-    pictures.push_back(fit(candidates.at(slots.Chosen[i]).Picture));
+    pictures.push_back(candidates.at(slots.Chosen[i]).Slot);
     uses.push_back({slots.Chosen[i], slots.StandsFor[i]});
   }
-  if (pictures.empty()) pictures.push_back(fit(Placeholder(palette, 64, 64)));
+  if (pictures.empty()) pictures.push_back(none);
   while (pictures.size() < kSlotCount) pictures.push_back(pictures.front());
   return slots;
 }
-
-TPicture Unchanged(const TPicture& p) { return p; }
 
 class TImporter {
  public:
@@ -85,13 +86,14 @@ class TImporter {
       if (w.Texture.empty()) continue;
       auto [it, added] = textures.try_emplace(w.Texture);
       if (added) {
-        TComposite c = graphics_.Texture(w.Texture);
-        it->second.Picture = std::move(c.Picture);
+        const TComposite c = graphics_.Texture(w.Texture);
+        it->second.Slot = FitWallTexture(c.Picture);
+        it->second.Average = AverageColour(c.Picture, palette_);
         out_.Notes.insert(out_.Notes.end(), c.Notes.begin(), c.Notes.end());
       }
       it->second.Area += w.Area;
     }
-    const TSlots slots = FillSlots(textures, palette_, FitWallTexture, out_.Assets.Walls, out_.WallSlots);
+    const TSlots slots = FillSlots(textures, FitWallTexture(Placeholder(palette_, 64, 64)), out_.Assets.Walls, out_.WallSlots);
     // A side that names no texture shows the most visible one.
     for (TMapWall& w : walls) w.Record.Seg.WallTex = w.Texture.empty() ? 0 : slots.Slot.at(w.Texture);
   }
@@ -126,12 +128,13 @@ class TImporter {
         auto [it, added] = flats.try_emplace(key);
         if (added) {
           it->second.Reserved = key != s.FloorFlat && IsSkyCeiling(s);
-          it->second.Picture = it->second.Reserved ? SkyPicture() : FlatPicture(key);
+          it->second.Slot = it->second.Reserved ? SkyPicture() : FlatPicture(key);
+          it->second.Average = AverageColour(it->second.Slot, palette_);
         }
         it->second.Area += areas[i];
       }
     }
-    flatSlots_ = FillSlots(flats, palette_, Unchanged, out_.Assets.Flats, out_.FlatSlots);
+    flatSlots_ = FillSlots(flats, Placeholder(palette_, 64, 64), out_.Assets.Flats, out_.FlatSlots);
   }
 
   // The walls as the builder's sectors and edges, one edge for each record to be: an opening's
