@@ -3,14 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
-#include <numeric>
 #include <random>
 #include <stdexcept>
 
 #include "map_walls.h"
-#include "renderer.h"
 
 namespace wad_test {
 
@@ -24,11 +20,6 @@ void StartUpIn(const std::filesystem::path& dir, TWorld& world) {
     throw;
   }
   std::filesystem::current_path(old);
-}
-
-std::string TView::Text() const {
-  return std::to_string(X) + "," + std::to_string(Y) + "," + std::to_string(EyeZ) + "," + std::to_string(Heading) + "," +
-         std::to_string(Shift);
 }
 
 namespace {
@@ -64,28 +55,6 @@ std::vector<TView> RandomViews(const TWadMap& map, int count, uint32_t seed) {
                      std::uniform_int_distribution<int32_t>(-120, 120)(random)});
   }
   return views;
-}
-
-TFramePair::TFramePair() {
-  for (TDIB256* dib : {&zeros_, &ones_}) {
-    dib->SetWidth(kScreenWidth);
-    dib->SetHeight(kScreenHeight);
-  }
-}
-
-int TFramePair::Unwritten(TWorld& world, const TView& v) {
-  world.PlayerX = v.X, world.PlayerY = v.Y, world.EyeZ = v.EyeZ;
-  world.Heading = v.Heading, world.HorizonShift = v.Shift;
-  std::memset(zeros_.Bits(), 0, static_cast<size_t>(zeros_.BufferSize()));
-  std::memset(ones_.Bits(), 255, static_cast<size_t>(ones_.BufferSize()));
-  TRenderer(world, zeros_).RenderView();
-  TRenderer(world, ones_).RenderView();
-  return std::inner_product(zeros_.Bits(), zeros_.Bits() + zeros_.BufferSize(), ones_.Bits(), 0, std::plus<>(),
-                            std::not_equal_to<>());
-}
-
-uint8_t TFramePair::Pixel(int32_t x, int32_t y) const {
-  return zeros_.Bits()[static_cast<size_t>(zeros_.MaxY() - y) * static_cast<size_t>(zeros_.RowBytes()) + static_cast<size_t>(x)];
 }
 
 TTempDir::TTempDir() {

@@ -47,6 +47,17 @@ class ImportCommand : public ::testing::Test {
     return names;
   }
 
+  // A refused run: its exit code, nothing on stdout, stderr beginning with `message`, and
+  // nothing written.
+  static void ExpectRefused(const std::string& args, int code, const std::string& message) {
+    SCOPED_TRACE(args);
+    const TRun r = Run(args);
+    EXPECT_EQ(r.Code, code);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err.substr(0, message.size()), message);
+    EXPECT_EQ(Made(), std::vector<std::string>{});
+  }
+
   TTempDir dir_;
   std::filesystem::path old_;
 };
@@ -147,14 +158,7 @@ TEST_F(ImportCommand, RefusesBadInputAndLeavesNoDirectory) {
       {"missing.wad -o out", "o2vrax-import: missing.wad: cannot open the file: No such file or directory\n"},
       {"test.wad -o out --iwad text.wad", "o2vrax-import: text.wad: not a WAD file"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Args);
-    const TRun r = Run(c.Args);
-    EXPECT_EQ(r.Code, 1);
-    EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err.substr(0, c.Message.size()), c.Message);
-    EXPECT_EQ(Made(), std::vector<std::string>{});
-  }
+  for (const auto& c : cases) ExpectRefused(c.Args, 1, c.Message);
 }
 
 TEST_F(ImportCommand, UsageErrorsShowTheUsageAndHelpAndVersionGoToStdout) {
@@ -176,14 +180,8 @@ TEST_F(ImportCommand, UsageErrorsShowTheUsageAndHelpAndVersionGoToStdout) {
       {"test.wad E1M1 E1M2 -o out", "o2vrax-import: too many arguments: E1M2\n"},
       {"test.wad --list -o out", "o2vrax-import: --list takes only the WAD file\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Args);
-    const TRun r = Run(c.Args);
-    EXPECT_EQ(r.Code, 2);
-    EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, c.Message + help.Out);
-    EXPECT_EQ(Made(), std::vector<std::string>{});
-  }
+  // The message, then the whole usage.
+  for (const auto& c : cases) ExpectRefused(c.Args, 2, c.Message + help.Out);
 }
 
 }  // namespace
