@@ -37,14 +37,18 @@ std::vector<TFreedoomMap> AllMaps() {
   return maps;
 }
 
-class FreedoomMap : public ::testing::TestWithParam<TFreedoomMap> {};
+class FreedoomMap : public ::testing::TestWithParam<TFreedoomMap> {
+ protected:
+  void ImportLoadAndDraw(bool openDoors);
+};
 
-TEST_P(FreedoomMap, ImportsLoadsAndDrawsEveryPixel) {
+void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
   const std::filesystem::path path = std::filesystem::path(O2VRAX_FREEDOOM_DIR) / GetParam().Wad;
   ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: scripts/fetch-freedoom.sh fetches it";
   const TWadFile wad = TWadFile::Open(path.string());
   TImportOptions options;
   options.Map = GetParam().Map;
+  options.OpenDoors = openDoors;
   const TImport import = ImportMap(wad, nullptr, options);
   EXPECT_EQ(import.MapName, GetParam().Map);
   EXPECT_TRUE(import.Notes.empty()) << import.Notes.front();
@@ -60,7 +64,8 @@ TEST_P(FreedoomMap, ImportsLoadsAndDrawsEveryPixel) {
   EXPECT_EQ(faults, 0u) << problems.front();
 
   TFramePair frames;
-  const TWadMap map = ReadMap(wad, GetParam().Map);
+  TWadMap map = ReadMap(wad, GetParam().Map);
+  if (openDoors) EXPECT_EQ(OpenDoors(map), import.OpenedDoors);
   for (const TView& v : RandomViews(map, 20, 1 + static_cast<uint32_t>(import.Lines)))
     EXPECT_EQ(frames.Unwritten(world, v), 0) << "view " << v.Text();
   // The start is a view inside the level too.
@@ -68,6 +73,11 @@ TEST_P(FreedoomMap, ImportsLoadsAndDrawsEveryPixel) {
                                      static_cast<uint8_t>(import.Level.Heading), 0}),
             0);
 }
+
+TEST_P(FreedoomMap, ImportsLoadsAndDrawsEveryPixel) { ImportLoadAndDraw(false); }
+
+// With every door open, views stand in doorways too.
+TEST_P(FreedoomMap, WithOpenDoorsImportsLoadsAndDrawsEveryPixel) { ImportLoadAndDraw(true); }
 
 INSTANTIATE_TEST_SUITE_P(Freedoom, FreedoomMap, ::testing::ValuesIn(AllMaps()),
                          [](const ::testing::TestParamInfo<TFreedoomMap>& info) { return info.param.Map; });

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <stdexcept>
 
@@ -24,12 +25,15 @@ void StartUpIn(const std::filesystem::path& dir, TWorld& world) {
 
 namespace {
 
-// Whether (x, y) lies on one of the map's lines, where no one stands inside the level.
-bool OnALine(const TWadMap& map, int64_t x, int64_t y) {
+// Whether (x, y) lies within `margin` of one of the map's lines. A cut off the integer grid
+// may bend a wall by a unit or so, which puts a viewer right at the wall on its far side; and
+// a player keeps 16 units from walls anyway.
+bool NearALine(const TWadMap& map, double x, double y, double margin) {
   for (const TWadLine& l : map.Lines) {
     const TWadVertex &a = map.Vertices[l.V1], &b = map.Vertices[l.V2];
-    if ((int64_t{b.X} - a.X) * (y - a.Y) != (int64_t{b.Y} - a.Y) * (x - a.X)) continue;
-    if (std::min(a.X, b.X) <= x && x <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= y && y <= std::max(a.Y, b.Y)) return true;
+    const double ex = b.X - a.X, ey = b.Y - a.Y, length2 = ex * ex + ey * ey;
+    const double t = length2 > 0 ? std::clamp(((x - a.X) * ex + (y - a.Y) * ey) / length2, 0.0, 1.0) : 0.0;
+    if (std::hypot(a.X + t * ex - x, a.Y + t * ey - y) < margin) return true;
   }
   return false;
 }
@@ -47,7 +51,7 @@ std::vector<TView> RandomViews(const TWadMap& map, int count, uint32_t seed) {
     const int32_t x = std::uniform_int_distribution<int32_t>(lo[0], hi[0])(random);
     const int32_t y = std::uniform_int_distribution<int32_t>(lo[1], hi[1])(random);
     const int sector = SectorAt(map, x, y);
-    if (sector < 0 || OnALine(map, x, y)) continue;
+    if (sector < 0 || NearALine(map, x, y, kWallMargin)) continue;
     const TWadSector& s = map.Sectors[static_cast<size_t>(sector)];
     if (s.Ceiling - s.Floor < 2) continue;
     views.push_back({x, y, std::uniform_int_distribution<int32_t>(s.Floor + 1, s.Ceiling - 1)(random),

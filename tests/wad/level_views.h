@@ -15,8 +15,9 @@ namespace wad_test {
 // Raises what the start-up raises.
 void StartUpIn(const std::filesystem::path& dir, TWorld& world);
 
-// Views at random points inside sectors with room to stand (on no line), the eye between floor
-// and ceiling.
+// Views at random points inside sectors with room to stand, at least kWallMargin from every line,
+// the eye between floor and ceiling.
+inline constexpr double kWallMargin = 4;
 std::vector<TView> RandomViews(const TWadMap& map, int count, uint32_t seed);
 
 // A directory of its own under the system's temporary directory, removed at the end.
