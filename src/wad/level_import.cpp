@@ -173,7 +173,7 @@ class TImporter {
     } catch (const std::exception& e) {
       throw std::runtime_error(wad_.Path() + ": " + e.what());
     }
-    out_.Walls = b.Walls.size();
+    out_.Walls = std::move(b.Walls);
     out_.Tree = std::move(b.Tree);
     out_.Level = std::move(b.Level);
     out_.Stats = b.Stats;
@@ -270,7 +270,7 @@ std::string ImportSummary(const TImport& im, const std::string& wadPath, const s
   std::string t = "o2vrax-import: " + wadPath + " " + im.MapName + " -> " + dir.string() + "\n";
   t += Format("  sectors        %d\n", im.Sectors);
   t += Format("  lines          %d\n", im.Lines);
-  t += Format("  walls          %zu\n", im.Walls);
+  t += Format("  walls          %zu\n", im.Walls.size());
   t += Format("  records        %d (the map's own SEGS: %d)\n", im.Stats.Records, im.MapSegs);
   t += Format("  cuts           %d", im.Tree.Splits);
   if (im.Tree.InexactSplits)

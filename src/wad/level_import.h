@@ -26,7 +26,7 @@ struct TImport {
   std::string MapName;
   int Sectors = 0, Lines = 0;
   int MapSegs = 0;      // the SEGS of the map's own node build
-  size_t Walls = 0;     // records before the tree cut them
+  std::vector<TWallRecord> Walls;  // the records before the tree cut them
   TLevel Level;
   TBspResult Tree;
   TTreeStats Stats;

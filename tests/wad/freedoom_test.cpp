@@ -52,6 +52,8 @@ void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
   const TImport import = ImportMap(wad, nullptr, options);
   EXPECT_EQ(import.MapName, GetParam().Map);
   EXPECT_TRUE(import.Notes.empty()) << import.Notes.front();
+  const std::vector<std::string> breaks = TexXBreaks(import);
+  EXPECT_TRUE(breaks.empty()) << breaks.size() << " records, the first " << breaks.front();
 
   TTempDir dir;
   WriteImport(import, dir.Path() / "level");

@@ -70,7 +70,7 @@ TEST_F(LevelImport, RecordsCarryTheirSlotsAndOffsetsRunOnAcrossCuts) {
   EXPECT_EQ(import_.Sectors, 5);
   EXPECT_EQ(import_.Lines, 24);
   EXPECT_EQ(import_.MapSegs, 24);
-  EXPECT_EQ(import_.Walls, 22u);
+  EXPECT_EQ(import_.Walls.size(), 22u);
   EXPECT_EQ(import_.Stats.Records, static_cast<int>(22 + import_.Tree.Splits));
   // Wall, front floor, front ceiling, back floor, back ceiling slots of some walls.
   const struct {
@@ -88,12 +88,13 @@ TEST_F(LevelImport, RecordsCarryTheirSlotsAndOffsetsRunOnAcrossCuts) {
     EXPECT_EQ((std::vector<int32_t>{s.WallTex, s.FrontFloorTex, s.FrontCeilTex, s.BackFloorTex, s.BackCeilTex}), c.Slots)
         << "wall " << c.Origin;
   }
-  const std::vector<TSeg>& segs = import_.Level.Segs;
-  for (size_t i = 0; i < segs.size(); ++i) {
-    const TSeg& first = Piece(import_.Tree.Origin[i]);
-    const double along = std::hypot(segs[i].X1 - first.X1, segs[i].Y1 - first.Y1);
-    EXPECT_EQ(segs[i].TexX, first.TexX + static_cast<int32_t>(std::nearbyint(along))) << "record " << i;
-  }
+  EXPECT_EQ(TexXBreaks(import_), std::vector<std::string>{});
+  // The first line of each node as its partition line cuts walls of the test map.
+  TImportOptions first;
+  first.Bsp.Choice = TSplitterChoice::First;
+  const TImport cut = ImportMap(*wad_, nullptr, first);
+  EXPECT_GT(cut.Tree.Splits, 0);
+  EXPECT_EQ(TexXBreaks(cut), std::vector<std::string>{});
   EXPECT_EQ((std::vector<int32_t>{import_.Level.PlayerX, import_.Level.PlayerY, import_.Level.EyeZ, import_.Level.Heading}),
             (std::vector<int32_t>{128, 64, 41, 0}));
 }
@@ -103,7 +104,7 @@ TEST_F(LevelImport, OpenDoorsAddTheDoorsWalls) {
   options.OpenDoors = true;
   const TImport open = ImportMap(*wad_, nullptr, options);
   EXPECT_EQ(open.OpenedDoors, std::vector<int>{4});
-  EXPECT_EQ(open.Walls, 24u);
+  EXPECT_EQ(open.Walls.size(), 24u);
   EXPECT_NE(ImportSummary(open, "test.wad", "out").find("  doors opened   1\n"), std::string::npos);
 }
 

@@ -61,6 +61,19 @@ std::vector<TView> RandomViews(const TWadMap& map, int count, uint32_t seed) {
   return views;
 }
 
+std::vector<std::string> TexXBreaks(const TImport& import) {
+  std::vector<std::string> breaks;
+  const std::vector<TSeg>& segs = import.Level.Segs;
+  for (size_t i = 0; i < segs.size(); ++i) {
+    const TSeg& wall = import.Walls[static_cast<size_t>(import.Tree.Origin[i])].Seg;
+    const double along = std::hypot(segs[i].X1 - wall.X1, segs[i].Y1 - wall.Y1);
+    const auto expected = wall.TexX + static_cast<int32_t>(std::nearbyint(along));
+    if (segs[i].TexX != expected)
+      breaks.push_back("record " + std::to_string(i) + ": TexX " + std::to_string(segs[i].TexX) + ", not " + std::to_string(expected));
+  }
+  return breaks;
+}
+
 TTempDir::TTempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "o2vrax-wad-XXXXXX").string();
   if (!mkdtemp(templ.data())) throw std::runtime_error("cannot make a temporary directory");

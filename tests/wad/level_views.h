@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame_pair.h"
+#include "level_import.h"
 #include "wad_map.h"
 #include "world.h"
 
@@ -19,6 +20,10 @@ void StartUpIn(const std::filesystem::path& dir, TWorld& world);
 // the eye between floor and ceiling.
 inline constexpr double kWallMargin = 4;
 std::vector<TView> RandomViews(const TWadMap& map, int count, uint32_t seed);
+
+// Records whose TexX is not their wall's TexX advanced by their distance from the wall's start,
+// so that the texture would not run on across a cut: "record N: ..." for each.
+std::vector<std::string> TexXBreaks(const TImport& import);
 
 // A directory of its own under the system's temporary directory, removed at the end.
 class TTempDir {
