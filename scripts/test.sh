@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+scripts/fetch-freedoom.sh  # the import tests read every map of both Freedoom WADs
 preset=${1:-release}
 cmake --preset "$preset"
 cmake --build --preset "$preset"

@@ -1,36 +1,22 @@
 // From anywhere inside the demo level, with the eye between the floor and the ceiling where
 // the viewer stands, the renderer writes every pixel of the frame: a frame drawn over a buffer
 // of 0s equals one drawn over a buffer of 255s.
-#include <cstring>
 #include <map>
 #include <set>
 #include <random>
 
 #include "../world/world_fixture.h"
 #include "builder_test_util.h"
+#include "frame_pair.h"
 #include "renderer.h"
 
 namespace {
-
-struct TView {
-  int32_t X, Y, EyeZ;
-  uint8_t Heading;
-  int32_t Shift;
-  std::string Text() const {
-    return std::to_string(X) + "," + std::to_string(Y) + "," + std::to_string(EyeZ) + "," +
-           std::to_string(Heading) + "," + std::to_string(Shift);
-  }
-};
 
 class DemoFrames : public WorldDirTest {
  protected:
   void SetUp() override {
     WorldDirTest::SetUp();
     Load({});
-    for (TDIB256* dib : {&zeros_, &ones_}) {
-      dib->SetWidth(kScreenWidth);
-      dib->SetHeight(kScreenHeight);
-    }
   }
 
   void Load(const TBspOptions& options) {
@@ -44,21 +30,11 @@ class DemoFrames : public WorldDirTest {
   int FaultyViews(int count);
 
   // Pixels that the frame of this view leaves unwritten.
-  int Unwritten(const TView& v) {
-    world_.PlayerX = v.X, world_.PlayerY = v.Y, world_.EyeZ = v.EyeZ;
-    world_.Heading = v.Heading, world_.HorizonShift = v.Shift;
-    std::memset(zeros_.Bits(), 0, static_cast<size_t>(zeros_.BufferSize()));
-    std::memset(ones_.Bits(), 255, static_cast<size_t>(ones_.BufferSize()));
-    TRenderer(world_, zeros_).RenderView();
-    TRenderer(world_, ones_).RenderView();
-    int differ = 0;
-    for (int32_t i = 0; i < zeros_.BufferSize(); ++i) differ += zeros_.Bits()[i] != ones_.Bits()[i];
-    return differ;
-  }
+  int Unwritten(const TView& v) { return frames_.Unwritten(world_, v); }
 
   TBuild build_;
   TWorld world_;
-  TDIB256 zeros_, ones_;
+  TFramePair frames_;
 };
 
 int DemoFrames::FaultyViews(int count) {
@@ -148,9 +124,8 @@ TEST_F(DemoFrames, BothSidesOfAnEdgeWhereEachSeesAWallShowTheirWalls) {
                             TSide{{100, 256, 48, 96, 0}, facingDoorway, facingChapel}}) {
     SCOPED_TRACE(side.View.Text());
     TWallColumnCounter counter;
-    world_.PlayerX = side.View.X, world_.PlayerY = side.View.Y, world_.EyeZ = side.View.EyeZ;
-    world_.Heading = side.View.Heading, world_.HorizonShift = side.View.Shift;
-    TRenderer r(world_, zeros_);
+    side.View.ApplyTo(world_);
+    TRenderer r(world_, frames_.Frame());
     r.Listener = &counter;
     r.RenderView();
     int columns = 0;

@@ -7,8 +7,6 @@
 #include <system_error>
 
 #include "bmp_writer.h"
-#include "palette.h"
-#include "textures.h"
 
 namespace {
 
@@ -41,6 +39,14 @@ std::vector<uint8_t> PaletteFile(const TPalette& palette) {
   return std::vector<uint8_t>(palette.begin(), palette.end());
 }
 
+void CheckPictures(const std::vector<TPicture>& pictures, int size, const char* what) {
+  if (pictures.size() != 10) throw std::invalid_argument(std::string("an asset set needs ten ") + what);
+  for (const TPicture& p : pictures)
+    if (p.Width != size || p.Height != size || p.Pixels.size() != static_cast<size_t>(size) * size)
+      throw std::invalid_argument(std::string("an asset set's ") + what + " are " + std::to_string(size) + " x " +
+                                  std::to_string(size));
+}
+
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -50,23 +56,39 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 
 }  // namespace
 
-std::vector<TAssetFile> BuildAssetSet() {
-  const TPalette palette = BuildPalette();
+TAssetSet DemoAssetSet() {
+  TAssetSet set;
+  set.Palette = BuildPalette();
+  for (TPainter paint : kWalls) set.Walls.push_back(paint());
+  for (TPainter paint : kFlats) set.Flats.push_back(paint());
+  set.Gun = Pistol();
+  return set;
+}
+
+std::vector<TAssetFile> EncodeAssetSet(const TAssetSet& set) {
+  CheckPictures(set.Walls, kWallSize, "walls");
+  CheckPictures(set.Flats, kFlatSize, "flats");
+  if (set.Gun.Width != kGunWidth || set.Gun.Height != kGunHeight)
+    throw std::invalid_argument("an asset set's weapon is 79 x 60");
   std::vector<TAssetFile> files;
-  files.push_back({"TEXTURES.PAL", PaletteFile(palette)});
+  files.push_back({"TEXTURES.PAL", PaletteFile(set.Palette)});
   for (int slot = 0; slot < 10; ++slot)
-    files.push_back({SlotName("WALL", slot), EncodeBmp8(kWallSize, kWallSize, ColumnsAsRows(kWalls[slot]()), palette)});
+    files.push_back({SlotName("WALL", slot), EncodeBmp8(kWallSize, kWallSize, ColumnsAsRows(set.Walls[slot]), set.Palette)});
   for (int slot = 0; slot < 10; ++slot)
-    files.push_back({SlotName("FLOOR", slot), EncodeBmp8(kFlatSize, kFlatSize, kFlats[slot]().Pixels, palette)});
-  files.push_back({"GUN.BMP", EncodeBmp8(kGunHeight, kGunWidth, ColumnsAsRows(Pistol()), palette)});
+    files.push_back({SlotName("FLOOR", slot), EncodeBmp8(kFlatSize, kFlatSize, set.Flats[slot].Pixels, set.Palette)});
+  files.push_back({"GUN.BMP", EncodeBmp8(kGunHeight, kGunWidth, ColumnsAsRows(set.Gun), set.Palette)});
   return files;
 }
 
-void WriteAssetSet(const std::filesystem::path& dir) {
+std::vector<TAssetFile> BuildAssetSet() { return EncodeAssetSet(DemoAssetSet()); }
+
+void WriteAssetFiles(const std::filesystem::path& dir, const std::vector<TAssetFile>& files) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) throw std::runtime_error(dir.string() + ": cannot create the directory: " + error.message());
-  for (const TAssetFile& f : BuildAssetSet()) WriteFile(dir / f.Name, f.Bytes);
+  for (const TAssetFile& f : files) WriteFile(dir / f.Name, f.Bytes);
   std::filesystem::remove(dir / "PALTBL.DAT", error);
   if (error) throw std::runtime_error((dir / "PALTBL.DAT").string() + ": cannot remove: " + error.message());
 }
+
+void WriteAssetSet(const std::filesystem::path& dir) { WriteAssetFiles(dir, BuildAssetSet()); }

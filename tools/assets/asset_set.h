@@ -4,16 +4,36 @@
 #include <string>
 #include <vector>
 
+#include "palette.h"
+#include "picture.h"
+#include "textures.h"
+
 struct TAssetFile {
   std::string Name;  // as the viewer looks it up, e.g. "WALL03.BMP"
   std::vector<uint8_t> Bytes;
 };
 
-// The complete demo asset set in memory: "TEXTURES.PAL", "WALL00.BMP" .. "WALL09.BMP",
-// "FLOOR00.BMP" .. "FLOOR09.BMP" and "GUN.BMP". The same bytes on every call.
+// The pictures of a complete asset set, before they are laid out in files.
+struct TAssetSet {
+  TPalette Palette{};
+  std::vector<TPicture> Walls;  // ten, 128 x 128, upright as on the wall
+  std::vector<TPicture> Flats;  // ten, 64 x 64; row v lies where the world's y is v (modulo 64)
+  TPicture Gun{kGunWidth, kGunHeight, kTransparent};  // upright as on screen
+};
+
+// The generated demo set. The same pictures on every call.
+TAssetSet DemoAssetSet();
+
+// The files of a set: "TEXTURES.PAL", "WALL00.BMP" .. "WALL09.BMP", "FLOOR00.BMP" ..
+// "FLOOR09.BMP" and "GUN.BMP", laid out as the viewer reads them. Raises std::invalid_argument
+// for a set without ten walls and ten flats of their sizes.
+std::vector<TAssetFile> EncodeAssetSet(const TAssetSet& set);
+
+// The demo set's files.
 std::vector<TAssetFile> BuildAssetSet();
 
-// Writes the set into dir, creating the directory when needed, and removes a "PALTBL.DAT"
+// Writes the files into dir, creating the directory when needed, and removes a "PALTBL.DAT"
 // found there: it was computed from an earlier palette and the viewer would keep using it.
 // Throws std::runtime_error naming the file that could not be written.
-void WriteAssetSet(const std::filesystem::path& dir);
+void WriteAssetFiles(const std::filesystem::path& dir, const std::vector<TAssetFile>& files);
+void WriteAssetSet(const std::filesystem::path& dir);  // the demo set

@@ -1,0 +1,61 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "asset_set.h"
+#include "builder.h"
+#include "wad_file.h"
+
+// A WAD map made into a complete level directory: the level with its tree, ten wall
+// textures, ten flats, the palette and the weapon.
+
+struct TImportOptions {
+  std::string Map;         // empty: the first map of the WAD
+  bool OpenDoors = false;  // raise every door to the lowest ceiling beside it, less 4
+  TBspOptions Bsp;
+};
+
+// What a slot holds: the texture (or flat) it was chosen for and the others it stands in for.
+struct TSlotUse {
+  std::string Name;
+  std::vector<std::string> StandsFor;
+};
+
+struct TImport {
+  std::string MapName;
+  int Sectors = 0, Lines = 0;
+  int MapSegs = 0;      // the SEGS of the map's own node build
+  std::vector<TWallRecord> Walls;  // the records before the tree cut them
+  TLevel Level;
+  TBspResult Tree;
+  TTreeStats Stats;
+  std::vector<std::string> Warnings;  // the builder's: walls bent by cuts off the grid
+  TAssetSet Assets;
+  std::vector<TSlotUse> WallSlots, FlatSlots;
+  std::string Weapon;               // where the weapon picture came from
+  std::vector<int> OpenedDoors;     // sectors --open-doors raised
+  std::vector<std::string> Notes;   // missing patches, textures and flats
+  double Seconds = 0;               // reading, converting and building
+};
+
+// Imports one map. `iwad`, when given, supplies what `wad` lacks of textures, flats, sprites and
+// the palette. Raises EWadError for a bad WAD or map, std::runtime_error for walls the builder
+// refuses (coordinates out of its range), std::logic_error should the tree not be a proper
+// partition.
+TImport ImportMap(const TWadFile& wad, const TWadFile* iwad, const TImportOptions& options);
+
+// Every file of the level directory: "level1.bsp", "MAPNAME.bsp" and the asset set.
+std::vector<TAssetFile> ImportFiles(const TImport& import);
+
+// Writes the directory. The files are made in a new directory beside `dir` and moved into
+// place only once all are written, so a failure leaves no partial directory; into an existing
+// directory they are moved one by one, and a stale "PALTBL.DAT" there is removed. Raises
+// std::runtime_error naming what could not be written.
+void WriteImport(const TImport& import, const std::filesystem::path& dir);
+
+// What the tool prints: map, sectors, lines, records, cuts, depth, slots, start, notes, time.
+std::string ImportSummary(const TImport& import, const std::string& wadPath, const std::filesystem::path& dir);
+
+// The sky texture of a map by its name: SKY1..SKY4 by episode, or by MAP number.
+std::string SkyTextureOf(const std::string& mapName);

@@ -1,0 +1,37 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "palette.h"
+#include "picture.h"
+
+// The ten texture slots of a level: which of a map's many textures get a slot, and which
+// chosen one stands in for each of the others.
+
+inline constexpr int kSlotCount = 10;
+
+struct TColour {
+  double R = 0, G = 0, B = 0;  // 6-bit components
+};
+
+// The mean colour of a picture's pixels.
+TColour AverageColour(const TPicture& picture, const TPalette& palette);
+
+struct TSlotCandidate {
+  std::string Name;
+  double Area = 0;         // how much of it the level shows
+  TColour Average;
+  bool Reserved = false;   // gets a slot whatever its area (the sky)
+};
+
+struct TSlots {
+  std::vector<std::string> Chosen;  // slot by slot, the most visible first
+  std::map<std::string, int> Slot;  // every candidate's slot
+  // For each slot, the candidates it stands in for besides its own, by decreasing area.
+  std::vector<std::vector<std::string>> StandsFor;
+};
+
+// Reserved candidates and then the largest areas (ties by name) take the slots; every other
+// candidate goes to the chosen unreserved one nearest in average colour (ties to the lower slot).
+TSlots ChooseSlots(std::vector<TSlotCandidate> candidates);

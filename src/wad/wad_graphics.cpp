@@ -1,0 +1,208 @@
+#include "wad_graphics.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxPictureSize = 4096;
+
+std::string Num(int64_t v) { return std::to_string(v); }
+
+bool InRanges(const std::vector<TLumpRange>& ranges, int index) {
+  return std::any_of(ranges.begin(), ranges.end(), [&](const TLumpRange& r) { return r.Contains(index); });
+}
+
+}  // namespace
+
+TPatch DecodePatch(const TWadFile& wad, int lump) {
+  const std::span<const uint8_t> d = wad.Data(lump);
+  const size_t size = d.size();
+  if (size < 8) wad.Fail(lump, "truncated: " + Num(size) + " bytes are too few for a picture header");
+  TPatch p;
+  p.Width = ReadI16(d.data());
+  p.Height = ReadI16(d.data() + 2);
+  p.LeftOffset = ReadI16(d.data() + 4);
+  p.TopOffset = ReadI16(d.data() + 6);
+  if (p.Width <= 0 || p.Height <= 0 || p.Width > kMaxPictureSize || p.Height > kMaxPictureSize)
+    wad.Fail(lump, "the picture claims a size of " + Num(p.Width) + " x " + Num(p.Height));
+  if (8 + 4 * static_cast<size_t>(p.Width) > size)
+    wad.Fail(lump, "truncated: the offsets of " + Num(p.Width) + " columns do not fit its " + Num(size) + " bytes");
+  p.Pixels.assign(static_cast<size_t>(p.Width) * p.Height, -1);
+  for (int x = 0; x < p.Width; ++x) {
+    size_t at = ReadU32(d.data() + 8 + 4 * static_cast<size_t>(x));
+    int top = -1;
+    for (;;) {
+      if (at >= size) wad.Fail(lump, "truncated: column " + Num(x) + " runs past the lump's end (" + Num(size) + " bytes)");
+      const int delta = d[at];
+      if (delta == 0xFF) break;
+      if (at + 3 > size || at + 3 + d[at + 1] > size)
+        wad.Fail(lump, "truncated: a post of column " + Num(x) + " runs past the lump's end (" + Num(size) + " bytes)");
+      // Pictures taller than 254 rows count a post's start from the previous post's.
+      top = delta <= top ? top + delta : delta;
+      const int length = d[at + 1];
+      for (int i = 0; i < length; ++i)
+        if (top + i < p.Height) p.Pixels[static_cast<size_t>(top + i) * p.Width + x] = d[at + 3 + i];
+      at += 4 + static_cast<size_t>(length);
+    }
+  }
+  return p;
+}
+
+TWadGraphics::TWadGraphics(std::vector<const TWadFile*> wads) : wads_(std::move(wads)) {
+  for (const TWadFile* wad : wads_) {
+    const int t1 = wad->FindLast("TEXTURE1");
+    if (t1 < 0) continue;
+    int names = wad->FindLast("PNAMES");
+    const TWadFile* namesWad = wad;
+    for (size_t i = 0; names < 0 && i < wads_.size(); ++i) names = wads_[i]->FindLast("PNAMES"), namesWad = wads_[i];
+    if (names < 0) wad->Fail(t1, "there is no PNAMES lump to name the patches of the textures");
+    ReadPatchNames(*namesWad, names);
+    ReadTextureLump(*wad, t1);
+    const int t2 = wad->FindLast("TEXTURE2");
+    if (t2 >= 0) ReadTextureLump(*wad, t2);
+    break;
+  }
+}
+
+void TWadGraphics::ReadPatchNames(const TWadFile& wad, int lump) {
+  const std::span<const uint8_t> d = wad.Data(lump);
+  if (d.size() < 4) wad.Fail(lump, "truncated: " + Num(d.size()) + " bytes are too few for the count of names");
+  const int32_t count = ReadI32(d.data());
+  if (count < 0 || 4 + 8 * static_cast<uint64_t>(count) > d.size())
+    wad.Fail(lump, "truncated: " + Num(count) + " names do not fit its " + Num(d.size()) + " bytes");
+  for (int32_t i = 0; i < count; ++i) patchNames_.push_back(ReadName(d.data() + 4 + 8 * static_cast<size_t>(i)));
+}
+
+void TWadGraphics::ReadTextureLump(const TWadFile& wad, int lump) {
+  const std::span<const uint8_t> d = wad.Data(lump);
+  const size_t size = d.size();
+  if (size < 4) wad.Fail(lump, "truncated: " + Num(size) + " bytes are too few for the count of textures");
+  const int32_t count = ReadI32(d.data());
+  if (count < 0 || 4 + 4 * static_cast<uint64_t>(count) > size)
+    wad.Fail(lump, "truncated: the offsets of " + Num(count) + " textures do not fit its " + Num(size) + " bytes");
+  for (int32_t i = 0; i < count; ++i) {
+    const uint64_t at = ReadU32(d.data() + 4 + 4 * static_cast<size_t>(i));
+    if (at + 22 > size) wad.Fail(lump, "truncated: texture entry " + Num(i) + " at offset " + Num(at) + " runs past its end");
+    const uint8_t* e = d.data() + at;
+    TTextureDef t;
+    t.Name = ReadName(e);
+    t.Width = ReadI16(e + 12);
+    t.Height = ReadI16(e + 14);
+    t.Source = wad.Name(lump) + " entry " + Num(i);
+    const int patches = ReadI16(e + 20);
+    if (patches < 0 || at + 22 + 10 * static_cast<uint64_t>(patches) > size)
+      wad.Fail(lump, "truncated: the " + Num(patches) + " patches of texture entry " + Num(i) + " (" + t.Name + ") run past its end");
+    if (t.Width <= 0 || t.Height <= 0 || t.Width > kMaxPictureSize || t.Height > kMaxPictureSize)
+      wad.Fail(lump, "texture entry " + Num(i) + " (" + t.Name + ") claims a size of " + Num(t.Width) + " x " + Num(t.Height));
+    for (int k = 0; k < patches; ++k) {
+      const uint8_t* p = e + 22 + 10 * static_cast<size_t>(k);
+      t.Patches.push_back({ReadI16(p), ReadI16(p + 2), ReadI16(p + 4)});
+    }
+    textures_.push_back(std::move(t));
+  }
+}
+
+TPalette TWadGraphics::Palette() const {
+  for (const TWadFile* wad : wads_) {
+    const int lump = wad->FindLast("PLAYPAL");
+    if (lump < 0) continue;
+    const std::span<const uint8_t> d = wad->Data(lump);
+    if (d.size() < 768) wad->Fail(lump, "truncated: " + Num(d.size()) + " bytes are too few for a palette of 768");
+    TPalette palette{};
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(d[i] >> 2);
+    return palette;
+  }
+  wads_.front()->Fail("there is no PLAYPAL lump (the palette); give the IWAD with --iwad");
+}
+
+TWadGraphics::TFound TWadGraphics::FindInRanges(const std::string& name, char marker) const {
+  for (const TWadFile* wad : wads_) {
+    const std::vector<TLumpRange> ranges = MarkedRanges(*wad, marker);
+    for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) {
+      const int at = wad->FindLast(name, r->First, r->End);
+      if (at >= 0) return {wad, at};
+    }
+  }
+  return {};
+}
+
+TWadGraphics::TFound TWadGraphics::FindPatch(const std::string& name) const {
+  for (const TWadFile* wad : wads_) {
+    const std::vector<TLumpRange> flats = MarkedRanges(*wad, 'F'), sprites = MarkedRanges(*wad, 'S');
+    for (int i = wad->LumpCount() - 1; i >= 0; --i)
+      if (wad->Name(i) == name && !InRanges(flats, i) && !InRanges(sprites, i)) return {wad, i};
+  }
+  return {};
+}
+
+bool TWadGraphics::HasTexture(const std::string& name) const {
+  return std::any_of(textures_.begin(), textures_.end(), [&](const TTextureDef& t) { return t.Name == name; });
+}
+
+int TWadGraphics::TextureHeight(const std::string& name) const {
+  for (const TTextureDef& t : textures_)
+    if (t.Name == name) return t.Height;
+  return 0;
+}
+
+TComposite TWadGraphics::Texture(const std::string& name) const {
+  const auto def = std::find_if(textures_.begin(), textures_.end(), [&](const TTextureDef& t) { return t.Name == name; });
+  TComposite out;
+  if (def == textures_.end()) {
+    out.Picture = Placeholder(Palette(), 64, 128);
+    out.Notes.push_back("texture " + name + " is not defined in TEXTURE1 or TEXTURE2; a placeholder stands in for it");
+    return out;
+  }
+  out.Picture = TPicture(def->Width, def->Height, 0);
+  for (const TTextureDef::TPlacement& place : def->Patches) {
+    const bool named = place.Patch >= 0 && place.Patch < static_cast<int>(patchNames_.size());
+    const TFound found = named ? FindPatch(patchNames_[static_cast<size_t>(place.Patch)]) : TFound{};
+    if (!found.Wad) {
+      const std::string patch = named ? patchNames_[static_cast<size_t>(place.Patch)] + " (PNAMES entry " + Num(place.Patch) + ")"
+                                      : "PNAMES entry " + Num(place.Patch) + " (PNAMES has " + Num(patchNames_.size()) + ")";
+      out.Picture = Placeholder(Palette(), def->Width, def->Height);
+      out.Notes.push_back("texture " + name + " (" + def->Source + "): its patch " + patch +
+                          " is missing; a placeholder stands in for the texture");
+      return out;
+    }
+    const TPatch patch = DecodePatch(*found.Wad, found.Lump);
+    for (int y = 0; y < patch.Height; ++y)
+      for (int x = 0; x < patch.Width; ++x) {
+        const int tx = place.X + x, ty = place.Y + y, c = patch.At(x, y);
+        if (c >= 0 && tx >= 0 && ty >= 0 && tx < def->Width && ty < def->Height) out.Picture.At(tx, ty) = static_cast<uint8_t>(c);
+      }
+  }
+  return out;
+}
+
+std::optional<TPicture> TWadGraphics::Flat(const std::string& name) const {
+  const TFound found = FindInRanges(name, 'F');
+  if (!found.Wad) return std::nullopt;
+  const std::span<const uint8_t> d = found.Wad->Data(found.Lump);
+  if (d.size() < 4096) found.Wad->Fail(found.Lump, "truncated: " + Num(d.size()) + " bytes are too few for a 64 x 64 flat");
+  TPicture flat(64, 64, 0);
+  std::copy(d.begin(), d.begin() + 4096, flat.Pixels.begin());
+  return flat;
+}
+
+std::optional<TPatch> TWadGraphics::Sprite(const std::string& name) const {
+  const TFound found = FindInRanges(name, 'S');
+  if (!found.Wad) return std::nullopt;
+  return DecodePatch(*found.Wad, found.Lump);
+}
+
+uint8_t NearestColour(const TPalette& palette, int r, int g, int b, int skip) {
+  int best = -1, bestDistance = 0;
+  for (int c = 0; c < 256; ++c) {
+    if (c == skip) continue;
+    const int dr = palette[3 * c] - r, dg = palette[3 * c + 1] - g, db = palette[3 * c + 2] - b;
+    const int d = dr * dr + dg * dg + db * db;
+    if (best < 0 || d < bestDistance) best = c, bestDistance = d;
+  }
+  return static_cast<uint8_t>(best);
+}
+
+TPicture Placeholder(const TPalette& palette, int width, int height) {
+  const uint8_t magenta = NearestColour(palette, 63, 0, 63), black = NearestColour(palette, 0, 0, 0);
+  return PaintPicture(width, height, [&](int x, int y) { return ((x / 8 + y / 8) % 2) ? black : magenta; });
+}

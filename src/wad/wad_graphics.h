@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "palette.h"
+#include "picture.h"
+#include "wad_file.h"
+
+// The pictures of a WAD: the palette, wall textures composited from their patches, flats and
+// sprites. With an IWAD behind a PWAD, every look-up tries the PWAD first.
+
+// A picture in the WAD's column format, with its transparent pixels as -1.
+struct TPatch {
+  int Width = 0, Height = 0;
+  int LeftOffset = 0, TopOffset = 0;
+  std::vector<int16_t> Pixels;  // row by row from the top; -1 where no post covers the pixel
+  int At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+};
+
+// Decodes lump `lump` of `wad` as a picture. Raises EWadError for a header, column offset or
+// post that runs past the lump's end.
+TPatch DecodePatch(const TWadFile& wad, int lump);
+
+// A wall texture's definition from TEXTURE1 or TEXTURE2.
+struct TTextureDef {
+  std::string Name;
+  int Width = 0, Height = 0;
+  struct TPlacement {
+    int X = 0, Y = 0;
+    int Patch = 0;  // index into PNAMES
+  };
+  std::vector<TPlacement> Patches;
+  std::string Source;  // "TEXTURE1 entry 12", for notes
+};
+
+struct TComposite {
+  TPicture Picture{1, 1, 0};
+  std::vector<std::string> Notes;  // patches that were missing
+};
+
+class TWadGraphics {
+ public:
+  // `wads` in look-up order: the PWAD first, then its IWAD. Reads the texture directory
+  // (TEXTURE1, TEXTURE2, PNAMES) of the first WAD that has TEXTURE1.
+  explicit TWadGraphics(std::vector<const TWadFile*> wads);
+
+  // PLAYPAL's first palette with its 8-bit components reduced to 6 bits.
+  TPalette Palette() const;
+
+  bool HasTexture(const std::string& name) const;
+  // The texture with its patches drawn in order; pixels no patch covers are 0. A patch missing
+  // from the WADs leaves the whole texture a placeholder and a note saying so.
+  TComposite Texture(const std::string& name) const;
+  int TextureHeight(const std::string& name) const;  // 0 for an unknown texture
+
+  // A flat between the flat markers, 64 rows of 64 as the WAD stores it, or nothing.
+  std::optional<TPicture> Flat(const std::string& name) const;
+  // A sprite between the sprite markers, or nothing.
+  std::optional<TPatch> Sprite(const std::string& name) const;
+
+ private:
+  struct TFound {
+    const TWadFile* Wad = nullptr;
+    int Lump = -1;
+  };
+  TFound FindInRanges(const std::string& name, char marker) const;
+  TFound FindPatch(const std::string& name) const;
+  void ReadTextureLump(const TWadFile& wad, int lump);
+  void ReadPatchNames(const TWadFile& wad, int lump);
+
+  std::vector<const TWadFile*> wads_;
+  std::vector<TTextureDef> textures_;
+  std::vector<std::string> patchNames_;
+};
+
+// A picture that stands in for a missing texture or flat: a checkerboard of the palette's
+// colours nearest to magenta and black, in squares of 8.
+TPicture Placeholder(const TPalette& palette, int width, int height);
+
+// The palette index nearest to (r, g, b) in 6-bit components, never `skip` (-1: none).
+uint8_t NearestColour(const TPalette& palette, int r, int g, int b, int skip = -1);

@@ -1,0 +1,187 @@
+// The command line of o2vrax-import: what it writes, what it prints, and how it refuses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "level_views.h"
+#include "test_wad.h"
+
+using namespace wad_test;
+
+namespace {
+
+struct TRun {
+  int Code;
+  std::string Out, Err;
+};
+
+class ImportCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.Path());
+    Write("test.wad", TestWad().Bytes());
+  }
+  void TearDown() override { std::filesystem::current_path(old_); }
+
+  static void Write(const std::string& name, const TBytes& bytes) {
+    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  static std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static TRun Run(const std::string& args) {
+    const std::string command = std::string(O2VRAX_IMPORT_EXE) + " " + args + " >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read("out.txt"), Read("err.txt")};
+  }
+  // The names in the working directory besides the tool's output files and the test WADs.
+  static std::vector<std::string> Made() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().extension() != ".wad" && e.path().extension() != ".txt") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // A refused run: its exit code, nothing on stdout, stderr beginning with `message`, and
+  // nothing written.
+  static void ExpectRefused(const std::string& args, int code, const std::string& message) {
+    SCOPED_TRACE(args);
+    const TRun r = Run(args);
+    EXPECT_EQ(r.Code, code);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err.substr(0, message.size()), message);
+    EXPECT_EQ(Made(), std::vector<std::string>{});
+  }
+
+  TTempDir dir_;
+  std::filesystem::path old_;
+};
+
+TEST_F(ImportCommand, MakesALevelDirectoryAndSaysWhatItDid) {
+  const TRun r = Run("test.wad -o out");
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  for (const char* text : {"o2vrax-import: test.wad E1M1 -> out\n", "  sectors        5\n", "  lines          24\n",
+                           "  records        ", "  cuts           ", "  tree depth     ", "  wall 1  TWOPATCH\n",
+                           "  flat 2  sky SKY1\n", "  weapon         sprite PISGA0\n",
+                           "  start          128 64, eye 41, heading 0\n", "  time           "})
+    EXPECT_NE(r.Out.find(text), std::string::npos) << text << "\nin\n" << r.Out;
+  EXPECT_EQ(Made(), std::vector<std::string>{"out"});
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator("out")) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> expected = {"E1M1.bsp", "GUN.BMP", "TEXTURES.PAL", "level1.bsp"};
+  for (int i = 0; i < 10; ++i) {
+    expected.push_back("FLOOR0" + std::to_string(i) + ".BMP");
+    expected.push_back("WALL0" + std::to_string(i) + ".BMP");
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files, expected);
+  EXPECT_EQ(Read("out/level1.bsp"), Read("out/E1M1.bsp"));
+  TWorld world;
+  StartUpIn("out", world);
+  EXPECT_EQ(world.PlayerX, 128);
+
+  const TRun again = Run("test.wad e1m1 -o out --open-doors");
+  EXPECT_EQ(again.Code, 0) << again.Err;
+  EXPECT_NE(again.Out.find("  doors opened   1\n"), std::string::npos) << again.Out;
+}
+
+TEST_F(ImportCommand, ListsTheMaps) {
+  TWadWriter w = TestWad();
+  AddMap(w, "E1M2", TestMap());
+  Write("two.wad", w.Bytes());
+  const TRun r = Run("two.wad --list");
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(r.Out.find("two.wad: 2 maps\n"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("  E1M1     classic     1720 bytes     24 lines     5 sectors     2 things\n"), std::string::npos)
+      << r.Out;
+  EXPECT_NE(r.Out.find("  E1M2     classic"), std::string::npos) << r.Out;
+}
+
+TEST_F(ImportCommand, TakesTexturesFromTheIwadWithIwad) {
+  TWadWriter pwad;
+  AddMap(pwad, "MAP01", TestMap());
+  Write("maps.wad", pwad.Bytes("PWAD"));
+  TWadWriter iwad;
+  AddTestGraphics(iwad);
+  Write("graphics.wad", iwad.Bytes());
+  const TRun alone = Run("maps.wad -o out");
+  EXPECT_EQ(alone.Code, 1);
+  EXPECT_EQ(alone.Err, "o2vrax-import: maps.wad: there is no PLAYPAL lump (the palette); give the IWAD with --iwad\n");
+  const TRun both = Run("maps.wad -o out --iwad graphics.wad");
+  EXPECT_EQ(both.Code, 0) << both.Err;
+  EXPECT_NE(both.Out.find("  wall 1  TWOPATCH\n"), std::string::npos) << both.Out;
+}
+
+TEST_F(ImportCommand, AMissingPatchIsNotedAndTheImportGoesOn) {
+  TWadWriter w = TestWad();
+  for (auto& [name, bytes] : w.Lumps)
+    if (name == "PRIGHT") name = "GONE";
+  Write("patchless.wad", w.Bytes());
+  const TRun r = Run("patchless.wad -o out");
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(r.Out.find("  note: texture TWOPATCH (TEXTURE1 entry 0): its patch PRIGHT (PNAMES entry 1) is missing; a "
+                       "placeholder stands in for the texture\n"),
+            std::string::npos)
+      << r.Out;
+}
+
+// Bad input: a message naming the file (and the lump and index where there is one), exit code 1,
+// and nothing written.
+TEST_F(ImportCommand, RefusesBadInputAndLeavesNoDirectory) {
+  TBytes truncated = TestWad().Bytes();
+  truncated.resize(truncated.size() / 2);
+  TWadWriter dangling = TestWad();
+  dangling.Lumps[2].second[0] = 0x63;  // line 0 starts at vertex 99
+  TWadWriter hexen = TestWad();
+  hexen.Lumps.insert(hexen.Lumps.begin() + 9, {"BEHAVIOR", TBytes{1}});
+  Write("text.wad", {'#', ' ', 'n', 'o', 't', 'e', 's', '\n'});
+  Write("truncated.wad", truncated);
+  Write("dangling.wad", dangling.Bytes());
+  Write("hexen.wad", hexen.Bytes());
+  const struct {
+    const char* Args;
+    std::string Message;
+  } cases[] = {
+      {"text.wad -o out", "o2vrax-import: text.wad: not a WAD file: it starts with \"# no\" instead of \"IWAD\" or \"PWAD\"\n"},
+      {"truncated.wad -o out", "o2vrax-import: truncated.wad: the directory ("},
+      {"test.wad E2M4 -o out", "o2vrax-import: test.wad: has no map E2M4; its maps are E1M1\n"},
+      {"dangling.wad -o out", "o2vrax-import: dangling.wad: lump 2 (LINEDEFS of E1M1): line 0 names vertex 99, but VERTEXES has only 19\n"},
+      {"hexen.wad -o out", "o2vrax-import: hexen.wad: lump 0 (E1M1): the map is in the Hexen format (it has a BEHAVIOR lump); "
+                           "only classic binary maps can be imported\n"},
+      {"missing.wad -o out", "o2vrax-import: missing.wad: cannot open the file: No such file or directory\n"},
+      {"test.wad -o out --iwad text.wad", "o2vrax-import: text.wad: not a WAD file"},
+  };
+  for (const auto& c : cases) ExpectRefused(c.Args, 1, c.Message);
+}
+
+TEST_F(ImportCommand, UsageErrorsShowTheUsageAndHelpAndVersionGoToStdout) {
+  const TRun help = Run("--help");
+  EXPECT_EQ(help.Code, 0);
+  EXPECT_EQ(help.Out.rfind("Usage: o2vrax-import WAD [MAP] -o DIR [--iwad IWAD] [--open-doors]\n", 0), 0u) << help.Out;
+  EXPECT_EQ(help.Err, "");
+  const TRun version = Run("--version");
+  EXPECT_EQ(version.Code, 0);
+  EXPECT_EQ(version.Out, "o2vrax-import " O2VRAX_VERSION "\n");
+  const struct {
+    const char* Args;
+    const char* Message;
+  } cases[] = {
+      {"", "o2vrax-import: no WAD file given\n"},
+      {"test.wad", "o2vrax-import: no output directory given (-o DIR)\n"},
+      {"test.wad -o", "o2vrax-import: -o needs a value\n"},
+      {"test.wad --frobnicate -o out", "o2vrax-import: unknown option --frobnicate\n"},
+      {"test.wad E1M1 E1M2 -o out", "o2vrax-import: too many arguments: E1M2\n"},
+      {"test.wad --list -o out", "o2vrax-import: --list takes only the WAD file\n"},
+  };
+  // The message, then the whole usage.
+  for (const auto& c : cases) ExpectRefused(c.Args, 2, c.Message + help.Out);
+}
+
+}  // namespace

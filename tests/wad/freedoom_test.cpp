@@ -1,0 +1,87 @@
+// Every map of both Freedoom WADs: it imports, the viewer's start-up loads it, its tree is a
+// proper partition, and frames from views inside it leave no pixel unwritten.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "level_audit.h"
+#include "level_import.h"
+#include "level_views.h"
+#include "map_walls.h"
+
+using namespace wad_test;
+
+namespace {
+
+struct TFreedoomMap {
+  const char* Wad;
+  std::string Map;
+};
+void PrintTo(const TFreedoomMap& m, std::ostream* os) { *os << m.Wad << " " << m.Map; }
+
+std::string MapName(const char* format, int a, int b = 0) {
+  char name[16];
+  std::snprintf(name, sizeof name, format, a, b);
+  return name;
+}
+
+// E1M1 .. E4M9 and MAP01 .. MAP32.
+std::vector<TFreedoomMap> AllMaps() {
+  std::vector<TFreedoomMap> maps;
+  for (int e = 1; e <= 4; ++e)
+    for (int m = 1; m <= 9; ++m) maps.push_back({"freedoom1.wad", MapName("E%dM%d", e, m)});
+  for (int m = 1; m <= 32; ++m) maps.push_back({"freedoom2.wad", MapName("MAP%02d", m)});
+  return maps;
+}
+
+class FreedoomMap : public ::testing::TestWithParam<TFreedoomMap> {
+ protected:
+  void ImportLoadAndDraw(bool openDoors);
+};
+
+void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
+  const std::filesystem::path path = std::filesystem::path(O2VRAX_FREEDOOM_DIR) / GetParam().Wad;
+  ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: scripts/fetch-freedoom.sh fetches it";
+  const TWadFile wad = TWadFile::Open(path.string());
+  TImportOptions options;
+  options.Map = GetParam().Map;
+  options.OpenDoors = openDoors;
+  const TImport import = ImportMap(wad, nullptr, options);
+  EXPECT_EQ(import.MapName, GetParam().Map);
+  EXPECT_TRUE(import.Notes.empty()) << import.Notes.front();
+  const std::vector<std::string> breaks = TexXBreaks(import);
+  EXPECT_TRUE(breaks.empty()) << breaks.size() << " records, the first " << breaks.front();
+
+  TTempDir dir;
+  WriteImport(import, dir.Path() / "level");
+  TWorld world;
+  StartUpIn(dir.Path() / "level", world);
+  EXPECT_EQ(world.SegCount, import.Stats.Records);
+  EXPECT_TRUE(LinkProblems(world.Segs).empty());
+  size_t faults = 0;
+  const std::vector<std::string> problems = PartitionProblems(world.Segs, 1, &faults);
+  EXPECT_EQ(faults, 0u) << problems.front();
+
+  TFramePair frames;
+  TWadMap map = ReadMap(wad, GetParam().Map);
+  if (openDoors) EXPECT_EQ(OpenDoors(map), import.OpenedDoors);
+  for (const TView& v : RandomViews(map, 20, 1 + static_cast<uint32_t>(import.Lines)))
+    EXPECT_EQ(frames.Unwritten(world, v), 0) << "view " << v.Text();
+  // The start is a view inside the level too.
+  EXPECT_EQ(frames.Unwritten(world, {import.Level.PlayerX, import.Level.PlayerY, import.Level.EyeZ,
+                                     static_cast<uint8_t>(import.Level.Heading), 0}),
+            0);
+}
+
+TEST_P(FreedoomMap, ImportsLoadsAndDrawsEveryPixel) { ImportLoadAndDraw(false); }
+
+// With every door open, views stand in doorways too.
+TEST_P(FreedoomMap, WithOpenDoorsImportsLoadsAndDrawsEveryPixel) { ImportLoadAndDraw(true); }
+
+INSTANTIATE_TEST_SUITE_P(Freedoom, FreedoomMap, ::testing::ValuesIn(AllMaps()),
+                         [](const ::testing::TestParamInfo<TFreedoomMap>& info) { return info.param.Map; });
+
+}  // namespace

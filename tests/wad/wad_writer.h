@@ -1,0 +1,72 @@
+#pragma once
+// A small WAD writer for tests: lumps from pictures, texture tables and maps drawn as sectors.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wad_test {
+
+using TBytes = std::vector<uint8_t>;
+
+void Put16(TBytes& out, int64_t v);
+void Put32(TBytes& out, int64_t v);
+void PutName(TBytes& out, const std::string& name);
+
+struct TWadWriter {
+  std::vector<std::pair<std::string, TBytes>> Lumps;
+  void Add(const std::string& name, TBytes bytes = {}) { Lumps.emplace_back(name, std::move(bytes)); }
+  // Header, lumps, then the directory at the end.
+  TBytes Bytes(const char* magic = "IWAD") const;
+};
+
+// A picture in the column format; a pixel of -1 is transparent.
+TBytes PatchLump(int width, int height, const std::function<int(int x, int y)>& pixel, int left = 0, int top = 0);
+TBytes FlatLump(const std::function<uint8_t(int u, int v)>& pixel);
+// 256 colours of 8-bit components.
+TBytes PaletteLump(const std::function<std::array<uint8_t, 3>(int index)>& colour);
+
+struct TTextureSpec {
+  std::string Name;
+  int Width, Height;
+  struct TPlace {
+    int X, Y, Patch;
+  };
+  std::vector<TPlace> Patches;
+};
+TBytes TextureLump(const std::vector<TTextureSpec>& textures);
+TBytes PatchNamesLump(const std::vector<std::string>& names);
+
+// A sector drawn as a polygon with the sector on the right of every edge (clockwise, y up).
+struct TSideSpec {
+  std::string Upper = "-", Lower = "-", Middle = "-";
+  int XOffset = 0, YOffset = 0;
+};
+struct TSectorSpec {
+  int Floor = 0, Ceiling = 128;
+  std::string FloorFlat = "FLOORA", CeilingFlat = "CEILA";
+  std::vector<std::pair<int, int>> Points;
+  TSideSpec Sides;                       // every edge's sidedef
+  std::map<size_t, TSideSpec> EdgeSides;  // edge i (from point i) when it differs
+  int Tag = 0;
+};
+struct TThingSpec {
+  int X, Y, Angle, Type;
+};
+struct TLineExtra {
+  int Flags = 0, Special = 0, Tag = 0;
+};
+// An edge that two sectors share becomes one two-sided line, its front in the sector that came
+// first. `extras` give lines flags and specials, keyed by the line's first vertex and second.
+struct TMapSpec {
+  std::vector<TSectorSpec> Sectors;
+  std::vector<TThingSpec> Things;
+  std::map<std::pair<std::pair<int, int>, std::pair<int, int>>, TLineExtra> Extras;
+};
+// Adds the marker and THINGS, LINEDEFS, SIDEDEFS, VERTEXES, SEGS (empty) and SECTORS.
+void AddMap(TWadWriter& wad, const std::string& name, const TMapSpec& map);
+
+}  // namespace wad_test

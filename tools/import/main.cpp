@@ -1,0 +1,129 @@
+// o2vrax-import: makes a level directory the viewer runs in from a map of a WAD file.
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "level_import.h"
+#include "wad_map.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: o2vrax-import WAD [MAP] -o DIR [--iwad IWAD] [--open-doors]\n"
+    "       o2vrax-import WAD --list\n"
+    "\n"
+    "Turns a map of a WAD file (classic binary format) into a level directory that the\n"
+    "viewer and o2vrax-render run in: level1.bsp and MAP.bsp, WALL00.BMP .. WALL09.BMP,\n"
+    "FLOOR00.BMP .. FLOOR09.BMP, TEXTURES.PAL and GUN.BMP. Without MAP, the first map.\n"
+    "\n"
+    "  -o DIR         the directory to make (or to update)\n"
+    "  --iwad IWAD    take textures, flats, sprites and the palette that WAD lacks from IWAD\n"
+    "  --open-doors   raise every door to 4 below the lowest ceiling next to it\n"
+    "  --list         list the maps of WAD with their sizes\n"
+    "  --help         show this help\n"
+    "  --version      show the version\n"
+    "\n"
+    "Exit codes: 0 success, 1 a bad WAD or map, or the directory cannot be written,\n"
+    "2 usage error.\n";
+
+struct TOptions {
+  std::vector<std::string> positional;
+  std::string output, iwad;
+  bool list = false, openDoors = false, help = false, version = false;
+};
+
+struct TUsageError {
+  std::string message;
+};
+
+TOptions ParseArguments(int argc, char** argv) {
+  TOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw TUsageError{a + " needs a value"};
+      return argv[++i];
+    };
+    if (a == "--help") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--list") o.list = true;
+    else if (a == "--open-doors") o.openDoors = true;
+    else if (a == "-o") o.output = value();
+    else if (a == "--iwad") o.iwad = value();
+    else if (a.size() > 1 && a[0] == '-') throw TUsageError{"unknown option " + a};
+    else o.positional.push_back(a);
+  }
+  if (o.help || o.version) return o;
+  if (o.positional.empty()) throw TUsageError{"no WAD file given"};
+  if (o.positional.size() > 2) throw TUsageError{"too many arguments: " + o.positional[2]};
+  if (o.list && (o.positional.size() > 1 || !o.output.empty() || o.openDoors))
+    throw TUsageError{"--list takes only the WAD file"};
+  if (!o.list && o.output.empty()) throw TUsageError{"no output directory given (-o DIR)"};
+  return o;
+}
+
+// Records in a map lump, from its size alone.
+uint64_t Count(const TWadFile& wad, const TMapEntry& e, const char* lump, uint32_t size) {
+  const int at = wad.FindLast(lump, e.Marker + 1, e.End);
+  return at < 0 ? 0 : wad.Lumps()[static_cast<size_t>(at)].Size / size;
+}
+
+void List(const TWadFile& wad) {
+  const std::vector<TMapEntry> maps = ListMaps(wad);
+  std::printf("%s: %zu map%s\n", wad.Path().c_str(), maps.size(), maps.size() == 1 ? "" : "s");
+  for (const TMapEntry& e : maps) {
+    std::printf("  %-8s %-8s %7llu bytes", e.Name.c_str(), MapFormatName(e.Format), static_cast<unsigned long long>(e.Bytes));
+    if (e.Format == TMapFormat::Classic)
+      std::printf("  %5llu lines  %4llu sectors  %4llu things", static_cast<unsigned long long>(Count(wad, e, "LINEDEFS", 14)),
+                  static_cast<unsigned long long>(Count(wad, e, "SECTORS", 26)),
+                  static_cast<unsigned long long>(Count(wad, e, "THINGS", 10)));
+    std::printf("\n");
+  }
+}
+
+int Import(const TOptions& o) {
+  const TWadFile wad = TWadFile::Open(o.positional[0]);
+  if (o.list) {
+    List(wad);
+    return 0;
+  }
+  std::optional<TWadFile> iwad;
+  if (!o.iwad.empty()) iwad = TWadFile::Open(o.iwad);
+  TImportOptions options;
+  if (o.positional.size() > 1) options.Map = o.positional[1];
+  for (char& c : options.Map) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  options.OpenDoors = o.openDoors;
+  const TImport import = ImportMap(wad, iwad ? &*iwad : nullptr, options);
+  WriteImport(import, o.output);
+  std::cout << ImportSummary(import, wad.Path(), o.output);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions options;
+  try {
+    options = ParseArguments(argc, argv);
+  } catch (const TUsageError& e) {
+    std::cerr << "o2vrax-import: " << e.message << "\n" << kHelp;
+    return 2;
+  }
+  if (options.help) {
+    std::cout << kHelp;
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "o2vrax-import " << O2VRAX_VERSION << "\n";
+    return 0;
+  }
+  try {
+    return Import(options);
+  } catch (const std::exception& e) {
+    std::cerr << "o2vrax-import: " << e.what() << "\n";
+    return 1;
+  }
+}
