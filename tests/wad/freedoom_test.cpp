@@ -67,7 +67,9 @@ void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
 
   TFramePair frames;
   TWadMap map = ReadMap(wad, GetParam().Map);
-  if (openDoors) EXPECT_EQ(OpenDoors(map), import.OpenedDoors);
+  if (openDoors) {
+    EXPECT_EQ(OpenDoors(map), import.OpenedDoors);
+  }
   for (const TView& v : RandomViews(map, 20, 1 + static_cast<uint32_t>(import.Lines)))
     EXPECT_EQ(frames.Unwritten(world, v), 0) << "view " << v.Text();
   // The start is a view inside the level too.
