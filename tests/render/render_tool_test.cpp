@@ -288,10 +288,10 @@ TEST_F(RenderToolTest, VideoWithoutFfmpegSaysHowToInstallIt) {
   EXPECT_FALSE(fs::exists(Dir / "v.mp4"));
 }
 
-// ffmpeg is large and only this test needs it, so the test runs where it is installed.
+// scripts/setup.sh installs ffmpeg for this test.
 TEST_F(RenderToolTest, VideoHasOneFrameAPassAtTheWalksRateScaledUp) {
   if (std::system("command -v ffprobe > /dev/null 2>&1 && command -v ffmpeg > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "ffmpeg and ffprobe are not installed (apt-get install ffmpeg)";
+    FAIL() << "ffmpeg and ffprobe are not installed (apt-get install ffmpeg)";
   std::ofstream(Dir / "walk.txt") << kWalk;
   const auto probe = [&](const char* file) {
     const std::string cmd = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
