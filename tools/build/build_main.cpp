@@ -9,6 +9,7 @@
 
 #include "build_level.h"
 #include "grid_map.h"
+#include "level_audit.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ int Check(const std::string& file) {
   if (a.TreeOk)
     std::printf("  partition      %s\n", a.PartitionFaults == 0 ? "proper: every subtree lies on its side"
                                                                 : (std::to_string(a.PartitionFaults) + " faults").c_str());
-  for (const std::string& p : a.Problems) std::printf("  problem        %s\n", p.c_str());
+  for (const TLevelProblem& p : a.Problems) std::printf("  problem        %s\n", p.Message.c_str());
   for (const std::string& n : a.Notes) std::printf("  note           %s\n", n.c_str());
   if (a.TreeOk) PrintStats(a.Stats);
   return a.LoaderRefusal.empty() && a.Problems.empty() ? 0 : 1;

@@ -13,6 +13,8 @@ class EStartupError : public std::runtime_error {
 class EInOutError : public EStartupError {
  public:
   EInOutError(int code, std::string file);
+  // With what is wrong with the file beyond its code, e.g. "a FIFO, not a regular file".
+  EInOutError(int code, std::string file, const std::string& detail);
   int Code() const { return code_; }
   const std::string& File() const { return file_; }
   // What the code means, e.g. "File not found".

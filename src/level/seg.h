@@ -31,5 +31,30 @@ inline constexpr const char* kSegFieldNames[kSegFieldCount] = {
     "FrontFloorTex", "FrontCeilTex", "BackFloorTex", "BackCeilTex", "TexX", "TexY", "BackChild",
     "FrontChild", "Length"};
 
-inline int32_t* SegField(TSeg& s, int i) { return &s.X1 + i; }
-inline const int32_t* SegField(const TSeg& s, int i) { return &s.X1 + i; }
+// The fields in record order, so that field i is reached without arithmetic on addresses.
+inline constexpr int32_t TSeg::*kSegFields[kSegFieldCount] = {
+    &TSeg::X1,           &TSeg::Y1,          &TSeg::X2,           &TSeg::Y2,           &TSeg::FrontFloor,
+    &TSeg::BackFloor,    &TSeg::BackCeiling, &TSeg::FrontCeiling, &TSeg::WallTex,      &TSeg::FrontFloorTex,
+    &TSeg::FrontCeilTex, &TSeg::BackFloorTex, &TSeg::BackCeilTex, &TSeg::TexX,         &TSeg::TexY,
+    &TSeg::BackChild,    &TSeg::FrontChild,  &TSeg::Length};
+
+inline int32_t* SegField(TSeg& s, int i) { return &(s.*kSegFields[i]); }
+inline const int32_t* SegField(const TSeg& s, int i) { return &(s.*kSegFields[i]); }
+
+using TSegMember = int32_t TSeg::*;
+
+// The name of a field, for messages.
+constexpr const char* SegFieldName(TSegMember field) {
+  for (int i = 0; i < kSegFieldCount; ++i)
+    if (kSegFields[i] == field) return kSegFieldNames[i];
+  return "?";
+}
+
+// Groups of fields that the checks and the tools treat alike.
+// The texture slots, in the order the loader loads them.
+inline constexpr TSegMember kTextureSlotFields[] = {&TSeg::WallTex, &TSeg::FrontFloorTex, &TSeg::FrontCeilTex,
+                                                    &TSeg::BackFloorTex, &TSeg::BackCeilTex};
+inline constexpr TSegMember kChildFields[] = {&TSeg::BackChild, &TSeg::FrontChild};
+// The floor and ceiling heights of the two sides.
+inline constexpr TSegMember kHeightFields[] = {&TSeg::FrontFloor, &TSeg::BackFloor, &TSeg::BackCeiling,
+                                               &TSeg::FrontCeiling};

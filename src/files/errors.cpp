@@ -13,6 +13,9 @@ std::string InOutText(int code, const std::string& file) {
 EInOutError::EInOutError(int code, std::string file)
     : EStartupError(InOutText(code, file)), code_(code), file_(std::move(file)) {}
 
+EInOutError::EInOutError(int code, std::string file, const std::string& detail)
+    : EStartupError(InOutText(code, file) + " is " + detail), code_(code), file_(std::move(file)) {}
+
 std::string EInOutError::Meaning(int code) {
   switch (code) {
     case 2: return "File not found";

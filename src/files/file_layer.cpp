@@ -17,6 +17,14 @@ bool DirectoryOfExists(const std::string& name) {
   return stat(name.substr(0, slash == 0 ? 1 : slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+const char* KindOfFile(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
+}
+
 }  // namespace
 
 int ResultCodeFromErrno(int err, const std::string& name) {
@@ -33,27 +41,49 @@ int ResultCodeFromErrno(int err, const std::string& name) {
   }
 }
 
+int OpenRegularFile(const std::string& name, TFileMode mode) {
+  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the file's kind is then
+  // known from the descriptor itself, with no window between a test and the open.
+  const int access = mode == TFileMode::ReadOnly ? O_RDONLY : O_RDWR;
+  const int fd = ::open(name.c_str(), access | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  if (S_ISREG(st.st_mode)) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+  }
+  ::close(fd);
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return -1;
+  }
+  throw EInOutError(5, name, std::string(KindOfFile(st.st_mode)) + ", not a regular file");
+}
+
 TBlockFile::~TBlockFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 bool TBlockFile::TryOpen(const std::string& name, TFileMode mode) {
   name_ = name;
-  fd_ = ::open(name.c_str(), (mode == TFileMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd_ >= 0) {
-    // A directory opens read-only on this system; as a data file it is refused.
-    struct stat st;
-    if (fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(fd_);
-      fd_ = -1;
-      errno = EISDIR;
-    }
-  }
+  fd_ = OpenRegularFile(name, mode);
   return fd_ >= 0;
 }
 
 void TBlockFile::Open(const std::string& name, TFileMode mode) {
   if (!TryOpen(name, mode)) throw EInOutError(ResultCodeFromErrno(errno, name), name);
+}
+
+int64_t TBlockFile::Size() const {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) throw EInOutError(ResultCodeFromErrno(errno, name_), name_);
+  return st.st_size;
 }
 
 void TBlockFile::Seek(int64_t offset) {
@@ -76,39 +106,4 @@ void TBlockFile::Close() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) throw EInOutError(ResultCodeFromErrno(errno, name_), name_);
-}
-
-void WriteFileAtomically(const std::string& name, const void* data, size_t count) {
-  std::string temp = name + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw EInOutError(ResultCodeFromErrno(errno, name), name);
-  // mkstemp makes the file private; give it the mode an ordinary creation would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-
-  auto fail = [&](int code) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw EInOutError(code, name);
-  };
-  const auto* p = static_cast<const uint8_t*>(data);
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(fd, p + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(errno == ENOSPC ? 101 : ResultCodeFromErrno(errno, name));
-    if (n == 0) fail(101);
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) fail(ResultCodeFromErrno(errno, name));
-  if (::close(fd) != 0) {
-    ::unlink(temp.c_str());
-    throw EInOutError(ResultCodeFromErrno(errno, name), name);
-  }
-  if (::rename(temp.c_str(), name.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    throw EInOutError(ResultCodeFromErrno(err, name), name);
-  }
 }

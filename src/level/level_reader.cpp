@@ -1,6 +1,6 @@
 #include "level_reader.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,8 +14,29 @@ TLevelReader::~TLevelReader() {
 
 void TLevelReader::Open(const std::string& name) {
   name_ = name;
-  fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = OpenRegularFile(name, TFileMode::ReadOnly);
   if (fd_ < 0) throw EInOutError(ResultCodeFromErrno(errno, name), name);
+  struct stat st;
+  if (fstat(fd_, &st) != 0) throw EInOutError(ResultCodeFromErrno(errno, name), name);
+  size_ = st.st_size;
+}
+
+TLevelHeader TLevelReader::ReadHeader() {
+  TLevelHeader h;
+  h.SegCount = ReadNumber();
+  h.PlayerX = ReadNumber();
+  h.PlayerY = ReadNumber();
+  h.EyeZ = ReadNumber();
+  h.Heading = static_cast<uint8_t>(ReadNumber());
+  SkipLine();
+  Test();
+  return h;
+}
+
+void TLevelReader::ReadRecord(TSeg& s) {
+  for (int f = 0; f < kSegFileFieldCount; ++f) *SegField(s, f) = ReadNumber();
+  SkipLine();
+  Test();
 }
 
 bool TLevelReader::Fill() {
@@ -38,16 +59,19 @@ bool TLevelReader::Fill() {
 int32_t TLevelReader::ReadNumber() {
   int b = Peek();
   while (b >= 0 && b <= 32) {
-    ++pos_;
+    Consume(b);
     b = Peek();
   }
-  if (b < 0) return 0;
+  if (b < 0) {
+    metEnd_ = true;
+    return 0;
+  }
 
   char text[kMaxNumberBytes];
   int length = 0;
   while (length < kMaxNumberBytes && b > 32) {
     text[length++] = static_cast<char>(b);
-    ++pos_;
+    Consume(b);
     b = Peek();
   }
   int32_t value = 0;
@@ -60,9 +84,9 @@ int32_t TLevelReader::ReadNumber() {
 
 void TLevelReader::SkipLine() {
   for (int b = Peek(); b >= 0; b = Peek()) {
-    ++pos_;
+    Consume(b);
     if (b == 13) {
-      if (Peek() == 10) ++pos_;
+      if (Peek() == 10) Consume(10);
       return;
     }
   }
