@@ -16,8 +16,9 @@ std::vector<int32_t> TreeOrder(const std::vector<TSeg>& segs);
 // first record of it that reaches across, up to `limit` problems; `total` (when given) gets
 // the number of such subtrees. Requires child links that form a tree.
 //
-// Each subtree's end points are kept as their convex hull, merged from the children's hulls:
-// a line has a subtree on one side exactly when the hull has, so every parent is tested
-// against a few hull corners rather than against all of its descendants.
+// A line has a subtree on one side exactly when the convex hull of the subtree's end points
+// has. In tree order each subtree is one run of records, and the hulls of blocks of records
+// are kept in a segment tree, so that each parent is tested against a few hulls, each by a
+// binary search, rather than against all of its descendants: O(n log^2 n) for n records.
 TLevelProblems FindPartitionFaults(const std::string& file, const std::vector<TSeg>& segs, size_t limit,
                                    size_t* total = nullptr);

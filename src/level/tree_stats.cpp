@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "partition_check.h"
 #include "record_geometry.h"
@@ -40,12 +39,17 @@ bool ContinuesAsPiece(const TSeg& p, const TSeg& r) {
 }
 
 int CountSplitPieces(const std::vector<TSeg>& segs) {
-  std::multimap<std::pair<int32_t, int32_t>, size_t> byEnd;
-  for (size_t i = 0; i < segs.size(); ++i) byEnd.insert({{segs[i].X2, segs[i].Y2}, i});
+  // The records by their second end point, to find those that end where a record starts.
+  using TEnd = std::pair<std::pair<int32_t, int32_t>, size_t>;
+  std::vector<TEnd> byEnd;
+  byEnd.reserve(segs.size());
+  for (size_t i = 0; i < segs.size(); ++i) byEnd.push_back({{segs[i].X2, segs[i].Y2}, i});
+  std::sort(byEnd.begin(), byEnd.end());
   int pieces = 0;
   for (const TSeg& r : segs) {
-    const auto [lo, hi] = byEnd.equal_range({r.X1, r.Y1});
-    for (auto it = lo; it != hi; ++it)
+    const std::pair<int32_t, int32_t> start{r.X1, r.Y1};
+    const auto lo = std::lower_bound(byEnd.begin(), byEnd.end(), TEnd{start, 0});
+    for (auto it = lo; it != byEnd.end() && it->first == start; ++it)
       if (ContinuesAsPiece(segs[it->second], r)) {
         ++pieces;
         break;

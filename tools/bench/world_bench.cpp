@@ -2,13 +2,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <vector>
 
+#include "partition_check.h"
 #include "world.h"
 
 namespace {
@@ -58,14 +61,30 @@ std::filesystem::path WriteLargeLevel(int records) {
   return dir;
 }
 
+// The partition check of o2vrax-build --check on the loaded chain: a tree as deep as it has
+// records, the worst case for a check that tests each record against all its ancestors.
+void BenchPartitionCheck(const std::vector<TSeg>& segs, int runs) {
+  std::vector<double> times;
+  size_t faults = 0;
+  for (int i = 0; i < runs; ++i) {
+    const auto t0 = Clock::now();
+    FindPartitionFaults("big.bsp", segs, 20, &faults);
+    times.push_back(Ms(Clock::now() - t0));
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("partition check: %zu-record chain, median %.1f ms over %d runs (%zu faulty subtrees)\n", segs.size(),
+              times[times.size() / 2], runs, faults);
+}
+
 void BenchLoad(int records, int runs) {
   const auto dir = WriteLargeLevel(records);
   const auto old = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   const double mb = static_cast<double>(std::filesystem::file_size("big.bsp")) / 1e6;
   std::vector<double> times;
+  TWorld w;
   for (int i = 0; i < runs; ++i) {
-    TWorld w;
+    w = TWorld();
     w.LevelName = "big.bsp";
     const auto t0 = Clock::now();
     w.LoadLevel();
@@ -77,12 +96,38 @@ void BenchLoad(int records, int runs) {
   const double median = times[times.size() / 2];
   std::printf("level load: %d records, %.1f MB, median %.1f ms over %d runs: %.0f MB/s, %.1f M records/s\n",
               records, mb, median, runs, mb / (median / 1000), records / (median / 1000) / 1e6);
+  BenchPartitionCheck(w.Segs, 3);
+}
+
+constexpr const char* kHelp =
+    "Usage: o2vrax-world-bench [RECORDS]\n"
+    "Times the light table computation, the loading of a level of RECORDS random records\n"
+    "(default 1000000), each the front child of the one before, and the partition check on it.\n";
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "o2vrax-world-bench: %s\n%s", message.c_str(), kHelp);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int records = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  if (argc > 2) return UsageError("expected at most one record count");
+  int records = 1000000;
+  if (argc == 2) {
+    const std::string a = argv[1];
+    if (a == "--help") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("o2vrax-world-bench %s\n", O2VRAX_VERSION);
+      return 0;
+    }
+    const auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), records);
+    if (ec != std::errc() || end != a.data() + a.size() || records < 1)
+      return UsageError("'" + a + "' is not a record count of 1 or more");
+  }
   BenchLightTable(9);
   BenchLoad(records, 5);
   return 0;

@@ -103,7 +103,7 @@ int Check(const std::string& file) {
   std::printf("  loader         %s\n", a.LoaderRefusal.empty() ? "loads it" : ("refuses it: " + a.LoaderRefusal).c_str());
   if (a.TreeOk)
     std::printf("  partition      %s\n", a.PartitionFaults == 0 ? "proper: every subtree lies on its side"
-                                                                : (std::to_string(a.PartitionFaults) + " faults").c_str());
+                                                                : (std::to_string(a.PartitionFaults) + " subtrees reach across their parent's line").c_str());
   for (const TLevelProblem& p : a.Problems) std::printf("  problem        %s\n", p.Message.c_str());
   for (const std::string& n : a.Notes) std::printf("  note           %s\n", n.c_str());
   if (a.TreeOk) PrintStats(a.Stats);
