@@ -1,10 +1,13 @@
 #include "form1.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QPainter>
 
+#include "atomic_file.h"
+#include "errors.h"
 #include "painter_dc.h"
 
 TForm1::TForm1(TWorld& world, QWidget* parent)
@@ -106,7 +109,15 @@ QString TForm1::SaveFrame() {
     TPainterDC dc(painter, converted);
     DIB.Draw(dc, 0, 0);
   }
-  return frame.save(name, "PNG") ? QStringLiteral("saved ") + name : QStringLiteral("could not write ") + name;
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!frame.save(&buffer, "PNG")) return QStringLiteral("could not encode ") + name;
+  try {
+    WriteFileAtomically(name.toStdString(), png.constData(), static_cast<size_t>(png.size()));
+  } catch (const EInOutError&) {
+    return QStringLiteral("could not write ") + name;
+  }
+  return QStringLiteral("saved ") + name;
 }
 
 void TForm1::NoteInCaption(const QString& note) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 
 #include "errors.h"
 #include "file_layer.h"
@@ -27,10 +28,25 @@ void SyncDirectoryOf(const std::string& name) {
   ::close(fd);
 }
 
+// Where the bytes go: the destination itself, or the file a symbolic link names, so that the
+// link stays a link. A destination that is there but is no regular file (a device such as
+// /dev/null, a FIFO, a directory) is refused: renaming over it would replace it.
+std::string RegularDestination(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return name;  // not there (yet): a new file
+  if (!S_ISREG(st.st_mode)) throw EInOutError(5, name, std::string(KindOfFile(st.st_mode)) + ", not a regular file");
+  char* resolved = ::realpath(name.c_str(), nullptr);
+  if (!resolved) return name;
+  std::string target = resolved;
+  std::free(resolved);
+  return target;
+}
+
 }  // namespace
 
 void WriteFileAtomically(const std::string& name, const void* data, size_t count) {
-  std::string temp = name + ".XXXXXX";
+  const std::string target = RegularDestination(name);
+  std::string temp = target + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) throw EInOutError(ResultCodeFromErrno(errno, name), name);
   // mkstemp makes the file private; give it the mode an ordinary creation would.
@@ -59,12 +75,12 @@ void WriteFileAtomically(const std::string& name, const void* data, size_t count
     ::unlink(temp.c_str());
     throw EInOutError(code, name);
   }
-  if (::rename(temp.c_str(), name.c_str()) != 0) {
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
     const int code = ResultCodeFromErrno(errno, name);
     ::unlink(temp.c_str());
     throw EInOutError(code, name);
   }
-  SyncDirectoryOf(name);
+  SyncDirectoryOf(target);
 }
 
 void WriteFileAtomically(const std::string& name, const std::string& bytes) {

@@ -17,15 +17,16 @@ bool DirectoryOfExists(const std::string& name) {
   return stat(name.substr(0, slash == 0 ? 1 : slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+}  // namespace
+
 const char* KindOfFile(mode_t mode) {
   if (S_ISFIFO(mode)) return "a FIFO";
   if (S_ISCHR(mode)) return "a character device";
   if (S_ISBLK(mode)) return "a block device";
   if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISDIR(mode)) return "a directory";
   return "a special file";
 }
-
-}  // namespace
 
 int ResultCodeFromErrno(int err, const std::string& name) {
   switch (err) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +13,9 @@ enum class TFileMode { ReadOnly, ReadWrite };
 
 // Maps an errno value of a failed open (or other operation) onto a result code.
 int ResultCodeFromErrno(int err, const std::string& name);
+
+// "a FIFO", "a character device", ...: what a file of this mode is, for messages.
+const char* KindOfFile(mode_t mode);
 
 // Opens an existing file without ever blocking, even when the name is a FIFO. A directory
 // counts as a failed open (errno EISDIR), as on systems that cannot open one at all. Returns

@@ -176,7 +176,8 @@ TEST_F(LightTableFile, AFileThatCannotBeWrittenIsReportedAndStartUpGoesOn) {
   getrlimit(RLIMIT_FSIZE, &limit);
   std::vector<TCase> cases = {
       {"a directory in its place", [] { std::filesystem::create_directory("PALTBL.DAT"); },
-       [] { std::filesystem::remove("PALTBL.DAT"); }, "I/O error 5: File access denied: PALTBL.DAT"},
+       [] { std::filesystem::remove("PALTBL.DAT"); },
+       "I/O error 5: File access denied: PALTBL.DAT is a directory, not a regular file"},
       // A file size limit fails the write as a full disk does.
       {"no room for the file",
        [&] {

@@ -1,11 +1,9 @@
 #include "asset_set.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
+#include "atomic_file.h"
 #include "bmp_writer.h"
 #include "palette.h"
 #include "textures.h"
@@ -41,13 +39,6 @@ std::vector<uint8_t> PaletteFile(const TPalette& palette) {
   return std::vector<uint8_t>(palette.begin(), palette.end());
 }
 
-void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
-}
-
 }  // namespace
 
 std::vector<TAssetFile> BuildAssetSet() {
@@ -66,7 +57,7 @@ void WriteAssetSet(const std::filesystem::path& dir) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) throw std::runtime_error("cannot create directory " + dir.string() + ": " + error.message());
-  for (const TAssetFile& f : BuildAssetSet()) WriteFile(dir / f.Name, f.Bytes);
+  for (const TAssetFile& f : BuildAssetSet()) WriteFileAtomically((dir / f.Name).string(), f.Bytes.data(), f.Bytes.size());
   std::filesystem::remove(dir / "PALTBL.DAT", error);
   if (error) throw std::runtime_error("cannot remove " + (dir / "PALTBL.DAT").string() + ": " + error.message());
 }

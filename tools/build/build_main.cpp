@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
 #include "build_level.h"
 #include "grid_map.h"
 #include "level_audit.h"
@@ -144,10 +145,7 @@ int Generate(const TOptions& opt) {
     std::cout << text;
     return 0;
   }
-  std::ofstream out(opt.output, std::ios::binary);
-  out << text;
-  out.close();
-  if (!out) throw std::runtime_error(opt.output + ": cannot write the map");
+  WriteFileAtomically(opt.output, text);
   return 0;
 }
 

@@ -1,13 +1,12 @@
 // o2vrax-render: the viewer's start-up without a window, for dumps, pictures and benchmarks.
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
 #include "bench.h"
 #include "dib256.h"
 #include "errors.h"
@@ -51,6 +50,7 @@ struct TOptions {
   std::vector<TView> views;
   std::string pngFile, rawFile;
   std::optional<int64_t> benchFrames;
+  std::string request;  // "--help" or "--version": answered instead of running
 };
 
 struct TUsageError {
@@ -90,7 +90,10 @@ TOptions ParseOptions(int argc, char** argv) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--dump-level") {
+    if (a == "--help" || a == "--version") {
+      opt.request = a;
+      return opt;
+    } else if (a == "--dump-level") {
       opt.dumpLevel = true;
     } else if (a == "--view") {
       opt.views.push_back(ParseView(valueOf(i, a)));
@@ -137,32 +140,31 @@ void MakeFrameBuffer(const TWorld& w, TDIB256& dib) {
 }
 
 void WriteRaw(const std::string& file, const TDIB256& dib) {
-  std::ofstream out(file, std::ios::binary);
-  for (int32_t y = 0; y < dib.Height() && out; ++y)
-    out.write(reinterpret_cast<const char*>(dib.Bits() + static_cast<size_t>(dib.MaxY() - y) * static_cast<size_t>(dib.RowBytes())),
-              dib.Width());
-  out.close();
-  if (!out) throw std::runtime_error("cannot write raw frame file " + file + ": " + std::strerror(errno));
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(dib.Width()) * static_cast<size_t>(dib.Height()));
+  for (int32_t y = 0; y < dib.Height(); ++y)
+    bytes.append(reinterpret_cast<const char*>(dib.Bits() + static_cast<size_t>(dib.MaxY() - y) * static_cast<size_t>(dib.RowBytes())),
+                 static_cast<size_t>(dib.Width()));
+  WriteFileAtomically(file, bytes);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::cout << kHelp;
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::cout << "o2vrax-render " O2VRAX_VERSION "\n";
-      return 0;
-    }
-  }
   TOptions opt;
   try {
     opt = ParseOptions(argc, argv);
   } catch (const TUsageError& e) {
     return UsageError(e.message);
+  }
+  // Only an option asks for these: after --png, "--help" is a file name.
+  if (opt.request == "--help") {
+    std::cout << kHelp;
+    return 0;
+  }
+  if (opt.request == "--version") {
+    std::cout << "o2vrax-render " O2VRAX_VERSION "\n";
+    return 0;
   }
 
   TWorld world;

@@ -2,36 +2,33 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
-namespace {
+#include "atomic_file.h"
 
-struct TFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
+namespace {
 
 [[noreturn]] void Fail(const std::string& file, const std::string& what) {
   throw std::runtime_error("cannot write PNG file " + file + ": " + what);
 }
 
+void AppendToString(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void NoFlush(png_structp) {}
+
 }  // namespace
 
-void WritePng(const std::string& file, const TDIB256& dib) {
-  if (!dib.Bits()) Fail(file, "the picture is empty");
-  std::unique_ptr<std::FILE, TFileCloser> out(std::fopen(file.c_str(), "wb"));
-  if (!out) Fail(file, std::strerror(errno));
-
+std::string EncodePng(const TDIB256& dib) {
+  if (!dib.Bits()) throw std::runtime_error("the picture is empty");
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) Fail(file, "out of memory");
+  if (!png) throw std::runtime_error("out of memory");
   png_infop info = png_create_info_struct(png);
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    Fail(file, "out of memory");
+    throw std::runtime_error("out of memory");
   }
   // Rows are gathered before libpng's error jump can be taken, so nothing needs unwinding.
   const int32_t width = dib.Width(), height = dib.Height();
@@ -44,12 +41,13 @@ void WritePng(const std::string& file, const TDIB256& dib) {
     const TPaletteEntry& e = dib.LogicalPalette().palPalEntry[static_cast<size_t>(i)];
     palette[i] = {e.peRed, e.peGreen, e.peBlue};
   }
+  std::string bytes;
 
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    Fail(file, "libpng error");
+    throw std::runtime_error("libpng error");
   }
-  png_init_io(png, out.get());
+  png_set_write_fn(png, &bytes, AppendToString, NoFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, 256);
@@ -57,5 +55,15 @@ void WritePng(const std::string& file, const TDIB256& dib) {
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(out.get()) != 0) Fail(file, std::strerror(errno));
+  return bytes;
+}
+
+void WritePng(const std::string& file, const TDIB256& dib) {
+  std::string bytes;
+  try {
+    bytes = EncodePng(dib);
+  } catch (const std::runtime_error& e) {
+    Fail(file, e.what());
+  }
+  WriteFileAtomically(file, bytes);
 }
