@@ -17,4 +17,33 @@ add_custom_command(
   COMMAND o2vrax-build ${O2VRAX_DEMO_MAP} -o ${O2VRAX_DEMO_DIR}/level1.bsp
   DEPENDS o2vrax-build ${O2VRAX_DEMO_MAP}
   COMMENT "Building the demo level ${O2VRAX_DEMO_DIR}/level1.bsp from data/demo.map")
-add_custom_target(demo ALL DEPENDS ${O2VRAX_DEMO_DIR}/TEXTURES.PAL ${O2VRAX_DEMO_DIR}/level1.bsp)
+
+# The light table, computed once here so that an installed demo never needs to write one, and
+# the first frame, which is the screenshot of the metadata and the source of the icons.
+set(O2VRAX_SHARE_BUILD_DIR ${CMAKE_BINARY_DIR}/share)
+set(O2VRAX_SCREENSHOT ${O2VRAX_SHARE_BUILD_DIR}/o2vrax/screenshots/demo.png)
+add_custom_command(
+  OUTPUT ${O2VRAX_DEMO_DIR}/PALTBL.DAT ${O2VRAX_SCREENSHOT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${O2VRAX_SHARE_BUILD_DIR}/o2vrax/screenshots
+  COMMAND ${CMAKE_COMMAND} -E rm -f PALTBL.DAT
+  COMMAND o2vrax-render --png ${O2VRAX_SCREENSHOT}
+  WORKING_DIRECTORY ${O2VRAX_DEMO_DIR}
+  DEPENDS o2vrax-render ${O2VRAX_DEMO_DIR}/TEXTURES.PAL ${O2VRAX_DEMO_DIR}/level1.bsp
+  COMMENT "Rendering the demo's first frame and its light table")
+
+# The icons: the square around the striped pillar, scaled down.
+set(O2VRAX_ICON_SIZES 48 128 256)
+set(O2VRAX_ICONS)
+foreach(size ${O2VRAX_ICON_SIZES})
+  set(icon ${O2VRAX_SHARE_BUILD_DIR}/icons/hicolor/${size}x${size}/apps/o2vrax.png)
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${O2VRAX_SHARE_BUILD_DIR}/icons/hicolor/${size}x${size}/apps
+    COMMAND o2vrax-make-icon ${O2VRAX_SCREENSHOT} 200 10 260 ${size} ${icon}
+    DEPENDS o2vrax-make-icon ${O2VRAX_SCREENSHOT}
+    COMMENT "Making the ${size} pixel icon")
+  list(APPEND O2VRAX_ICONS ${icon})
+endforeach()
+
+add_custom_target(demo ALL DEPENDS ${O2VRAX_DEMO_DIR}/TEXTURES.PAL ${O2VRAX_DEMO_DIR}/level1.bsp
+                                   ${O2VRAX_DEMO_DIR}/PALTBL.DAT ${O2VRAX_SCREENSHOT} ${O2VRAX_ICONS})

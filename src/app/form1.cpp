@@ -1,10 +1,13 @@
 #include "form1.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPainter>
+#include <cstdio>
 
 #include "atomic_file.h"
 #include "errors.h"
@@ -15,7 +18,8 @@ TForm1::TForm1(TWorld& world, QWidget* parent)
       World(world),
       Panel1(new TPanel(this)),
       SpinButton1(new TSpinButton(Panel1)),
-      Renderer(world, DIB) {
+      Renderer(world, DIB),
+      Motion(world) {
   BuildLayout();
   FormCreate();
 }
@@ -44,6 +48,9 @@ void TForm1::BuildLayout() {
   resize(kClientWidth, kClientHeight);
   move(kLeft, kTop);
 
+  KeyTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&KeyTimer_, &QTimer::timeout, this, &TForm1::HeldKeysPass);
+
   CaptionNote_.setSingleShot(true);
   connect(&CaptionNote_, &QTimer::timeout, this, [this] { setWindowTitle(QString::fromLatin1(kFormCaption)); });
 }
@@ -61,10 +68,72 @@ QPoint TForm1::PictureOrigin() const {
   return {(ClientWidth() - DIB.Width()) / 2, (ClientHeight() - panel - DIB.Height()) / 2 + panel};
 }
 
+int TForm1::PanelBottom() const { return Panel1->isHidden() ? 0 : Panel1->height(); }
+
+QRect TForm1::PictureRect() const {
+  const QSize picture(DIB.Width(), DIB.Height());
+  if (!Fitted()) return QRect(PictureOrigin(), picture);
+  const int top = PanelBottom();
+  return FitPicture(picture, QRect(0, top, ClientWidth(), ClientHeight() - top)).Target;
+}
+
+// Fitted, the picture sits in black bars; whole multiples are drawn pixel for pixel, and a
+// picture larger than its place is scaled down smoothly so that none of it is lost.
 void TForm1::FormPaint(QPainter& painter) {
-  const QPoint origin = PictureOrigin();
   TPainterDC dc(painter, PaintCache_);
-  DIB.Draw(dc, origin.x(), origin.y());
+  if (!Fitted()) {
+    const QPoint origin = PictureOrigin();
+    DIB.Draw(dc, origin.x(), origin.y());
+    return;
+  }
+  const int top = PanelBottom();
+  const QRect target = PictureRect();
+  painter.fillRect(QRect(0, top, ClientWidth(), ClientHeight() - top), Qt::black);
+  if (target.isEmpty()) return;
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(double(target.width()) / DIB.Width(), double(target.height()) / DIB.Height());
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, target.width() < DIB.Width());
+  DIB.Draw(dc, 0, 0);
+  painter.restore();
+}
+
+void TForm1::SetFitMode(bool on) {
+  FitMode_ = on;
+  update();
+}
+
+void TForm1::SetFullscreen(bool on) {
+  if (on)
+    showFullScreen();
+  else
+    showNormal();
+}
+
+// Fullscreen shows the picture alone.
+void TForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    Panel1->setHidden(isFullScreen());
+    update();
+  }
+  QWidget::changeEvent(event);
+}
+
+void TForm1::SetWalking(bool on) {
+  Motion.SetWalking(on);
+  RenderAndShow();
+}
+
+TViewText TForm1::CurrentView() const {
+  return {World.PlayerX, World.PlayerY, World.EyeZ, World.Heading, World.HorizonShift};
+}
+
+QString TForm1::CopyView() {
+  const std::string text = FormatViewText(CurrentView());
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  std::printf("%s\n", text.c_str());
+  std::fflush(stdout);
+  return QString::fromStdString(text);
 }
 
 // The picture is re-centred by the next paint; a resize never renders.
@@ -73,6 +142,7 @@ void TForm1::FormResize() { update(); }
 void TForm1::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   FormPaint(painter);
+  if (ReadoutShown_) PaintReadout(painter);
 }
 
 void TForm1::resizeEvent(QResizeEvent*) {
@@ -91,7 +161,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::RenderAndShow() {
+  const int64_t start = Clock_->Now();
   Renderer.RenderView();
+  FrameNs_ = Clock_->Now() - start;
   repaint();
 }
 

@@ -3,13 +3,21 @@
 #include <QPoint>
 #include <QString>
 #include <QTimer>
+#include <QHash>
+#include <QStringList>
 #include <QWidget>
+#include <array>
 #include <cstdint>
+#include <functional>
 
+#include "command_line.h"
 #include "dib256.h"
+#include "pass_clock.h"
 #include "panel.h"
+#include "picture_layout.h"
 #include "renderer.h"
 #include "spin_button.h"
+#include "viewer_motion.h"
 #include "world.h"
 
 class QPainter;
@@ -30,8 +38,13 @@ class TForm1 : public QWidget {
   static constexpr int kClientWidth = 427, kClientHeight = 273;
   static constexpr int kPanelHeight = 41;
   static constexpr int kSpinWidth = 20;
-  // Keyboard steps.
+  // Keyboard: a tap moves one step, a held key moves at a speed of its own, whatever the
+  // pass rate.
   static constexpr int32_t kWalkStep = 16;     // level units along the heading
+  static constexpr double kWalkSpeed = 256;    // level units a second
+  static constexpr double kRunFactor = 2;      // with Shift
+  static constexpr double kTurnSpeed = 64;     // heading steps a second: half a turn
+  static constexpr double kLongestKeyPass = 0.25;  // seconds a late pass makes up for at most
   static constexpr int kCaptionNoteMs = 3000;  // how long the caption tells of a saved frame
 
   explicit TForm1(TWorld& world, QWidget* parent = nullptr);
@@ -41,6 +54,9 @@ class TForm1 : public QWidget {
   TSpinButton* SpinButton1;
   TDIB256 DIB;
   TRenderer Renderer;
+  TViewerMotion Motion;
+  // Runs after every pass has shown its frame, in the mouse loops and for held keys.
+  std::function<void()> OnPass;
 
   // Navigation state.
   bool Tracking = false;
@@ -63,6 +79,34 @@ class TForm1 : public QWidget {
   void SpinButton1DownClick();
   void SpinButton1UpClick();
 
+  // Pacing: a pass starts at most once per period of 1 / rate seconds; rate 0 runs passes
+  // back to back. The clock is the machine's unless a test gives one (nullptr: back to it).
+  void SetPassRate(int passesPerSecond);
+  int PassRate() const { return PassRate_; }
+  void SetClock(TPassClock* clock);
+  // One pass of the held keys: moves for the time since the last one. Run by a timer while
+  // keys are held.
+  void HeldKeysPass();
+
+  // The picture: at its specified place, or fitted below the panel (fit mode), or fitted to
+  // the whole screen without the panel (fullscreen).
+  bool FitMode() const { return FitMode_; }
+  void SetFitMode(bool on);
+  void SetFullscreen(bool on);
+  bool Fitted() const { return FitMode_ || isFullScreen(); }
+  QRect PictureRect() const;
+
+  // The readout over the window: rate, frame time and view. Never drawn into the frame buffer.
+  bool ReadoutShown() const { return ReadoutShown_; }
+  void SetReadoutShown(bool on);
+  QStringList ReadoutLines() const;
+  double PassesPerSecond() const;
+
+  void SetWalking(bool on);
+  TViewText CurrentView() const;
+  // Puts the view on the clipboard and standard output as X,Y,Z,HEADING,SHIFT; returns it.
+  QString CopyView();
+
   // Keyboard extras.
   void WalkAlongHeading(int32_t distance);
   void Turn(int step);
@@ -78,12 +122,25 @@ class TForm1 : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildLayout();
+  enum class TKeyAction { Forward, Back, TurnLeft, TurnRight, StrafeLeft, StrafeRight };
+  static bool KeyAction(int key, Qt::KeyboardModifiers modifiers, TKeyAction& action);
+  bool CommandKey(int key, Qt::KeyboardModifiers modifiers);
+  void PressHeldKey(int key, TKeyAction action);
+  void ReleaseHeldKey(int key);
   void RunLoop(void (TForm1::*pass)());
+  void WaitForNextPass(int64_t passStart);
+  void NotePass(int64_t start);
+  int64_t PeriodNs() const;
+  int PanelBottom() const;
+  void PaintReadout(QPainter& painter) const;
   void MoveLoop();
   void LookLoop();
   void MovePass();
@@ -94,6 +151,18 @@ class TForm1 : public QWidget {
   void NoteInCaption(const QString& note);
 
   QImage PaintCache_;   // the converted picture, reused from paint to paint
+  TSteadyPassClock SteadyClock_;
+  TPassClock* Clock_ = &SteadyClock_;
+  int PassRate_ = kDefaultPassRate;
+  QHash<int, TKeyAction> HeldKeys_;  // by key
+  bool Running_ = false;             // Shift is down
+  QTimer KeyTimer_;
+  int64_t LastKeyPass_ = 0;
+  bool FitMode_ = false;
+  bool ReadoutShown_ = false;
+  std::array<int64_t, 32> PassStarts_{};  // the latest passes' start times, a ring
+  int64_t Passes_ = 0;
+  int64_t FrameNs_ = 0;  // how long the last frame took to render
   QTimer CaptionNote_;  // puts the caption back after a note
   bool Closed_ = false;
 };

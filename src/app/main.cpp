@@ -1,12 +1,17 @@
 // o2vrax: the viewer. Loads the level named on the command line and opens its window.
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
+#include <QSettings>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
+#include "demo_location.h"
 #include "errors.h"
 #include "form1.h"
+#include "window_settings.h"
 #include "world.h"
 
 namespace {
@@ -40,6 +45,26 @@ bool NoDisplayAtAll() {
          qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "o2vrax: %s\n%s\nTry 'o2vrax --help' for more information.\n", message.c_str(),
+               ViewerUsageLine().c_str());
+  return 2;
+}
+
+void PlaceViewer(TWorld& world, const TViewText& view) {
+  world.PlayerX = view.X;
+  world.PlayerY = view.Y;
+  world.EyeZ = view.Z;
+  world.Heading = static_cast<uint8_t>(view.Heading & 0xFF);
+  world.HorizonShift = view.Shift;
+}
+
+void ApplyOptions(TForm1& form, const TViewerOptions& options) {
+  form.SetPassRate(options.PassRate);
+  if (options.Fit) form.SetFitMode(true);
+  if (options.Walk) form.SetWalking(true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,10 +72,39 @@ int main(int argc, char** argv) {
   if (noDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The platform first: it takes its own options off the command line.
   QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("o2vrax"));
+  QCoreApplication::setApplicationName(QStringLiteral("o2vrax"));
+
+  TViewerOptions options;
+  try {
+    options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const ECommandLine& e) {
+    return UsageError(e.Message);
+  }
+  if (options.Help) {
+    std::fputs(ViewerHelpText().c_str(), stdout);
+    return 0;
+  }
+  if (options.Version) {
+    std::printf("o2vrax %s\n", O2VRAX_VERSION);
+    return 0;
+  }
+  if (options.UsageBox) {
+    ShowUsage();
+    return 0;
+  }
+  if (options.Dir && !QDir::setCurrent(QString::fromLocal8Bit(*options.Dir))) {
+    std::fprintf(stderr, "o2vrax: --dir %s: no such directory, or it cannot be entered\n", options.Dir->c_str());
+    return 1;
+  }
+
+  // Installed and started without a level, from the menu say: the demo installed beside it.
+  if (!options.Dir)
+    EnterInstalledDemoWhenNoLevel(options.LevelArgs, QCoreApplication::applicationDirPath().toStdString());
 
   TWorld world;
   try {
-    if (StartUp(world, std::vector<std::string>(argv + 1, argv + argc)) == TStartupResult::UsageRequested) {
+    if (StartUp(world, options.LevelArgs) == TStartupResult::UsageRequested) {
       ShowUsage();
       return 0;
     }
@@ -65,7 +119,20 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (options.View) PlaceViewer(world, *options.View);
   TForm1 Form1(world);
-  Form1.show();
-  return app.exec();
+  QSettings settings;
+  if (options.Reset)
+    settings.clear();
+  else
+    RestoreWindowSettings(Form1, settings);
+  ApplyOptions(Form1, options);
+  if (options.Fullscreen)
+    Form1.showFullScreen();
+  else
+    Form1.show();
+  const int code = app.exec();
+  SaveWindowSettings(Form1, settings);
+  if (options.PrintView) std::printf("%s\n", FormatViewText(Form1.CurrentView()).c_str());
+  return code;
 }

@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "form1.h"
 
@@ -45,14 +47,35 @@ void TForm1::FormMouseMove(int32_t x, int32_t y) {
 
 // Each pass shows its frame before pending events run, and the release is seen only
 // between passes, so every press shows at least one frame. A press inside a pass nests a
-// loop of its own; the release that ends it ends this one too.
+// loop of its own; the release that ends it ends this one too. Between passes the loop
+// sleeps in the event loop until the next pass is due, so the window still follows every
+// event while it waits; a pass that took longer than its period is followed at once.
 void TForm1::RunLoop(void (TForm1::*pass)()) {
   do {
+    const int64_t start = Clock_->Now();
     (this->*pass)();
     RenderAndShow();
+    NotePass(start);
+    if (OnPass) OnPass();
     QCoreApplication::processEvents();
+    WaitForNextPass(start);
   } while (Tracking);
 }
+
+void TForm1::WaitForNextPass(int64_t passStart) {
+  if (PassRate_ == 0) return;
+  const int64_t due = passStart + PeriodNs();
+  while (Tracking && Clock_->Now() < due) Clock_->WaitForEvents(due);
+}
+
+int64_t TForm1::PeriodNs() const { return PassRate_ == 0 ? 0 : 1000000000 / PassRate_; }
+
+void TForm1::SetPassRate(int passesPerSecond) {
+  PassRate_ = std::clamp(passesPerSecond, 0, kMaxPassRate);
+  KeyTimer_.setInterval(static_cast<int>(PeriodNs() / 1000000));
+}
+
+void TForm1::SetClock(TPassClock* clock) { Clock_ = clock != nullptr ? clock : &SteadyClock_; }
 
 void TForm1::MoveLoop() {
   World.HorizonShift = 0;
@@ -65,7 +88,9 @@ void TForm1::LookLoop() { RunLoop(&TForm1::LookPass); }
 // heading step per full 10 pixels from the centre. The step uses the sine and cosine of the
 // frame shown last, before this pass's turn.
 void TForm1::MovePass() {
+  const int32_t fromX = World.PlayerX, fromY = World.PlayerY;
   MoveAlongHeading(Wrap32(int64_t{ClientHeight() * 2 / 3} - MouseY));
+  Motion.WalkFrom(fromX, fromY);
   const int32_t step = Wrap32(int64_t{MouseX} - ClientWidth() / 2) / 10;
   World.Heading = static_cast<uint8_t>(World.Heading + (step & 0xFF));
 }
@@ -86,23 +111,24 @@ void TForm1::MoveAlongHeading(int32_t distance) {
   World.PlayerY = Wrap32(int64_t{World.PlayerY} + Nearest(distance, Renderer.CosA));
 }
 
+// In walk mode the arrows set the eye's height above the floor.
 void TForm1::SpinButton1UpClick() {
-  World.EyeZ = Wrap32(int64_t{World.EyeZ} + 10);
+  Motion.RaiseEye(10);
   RenderAndShow();
 }
 
 void TForm1::SpinButton1DownClick() {
-  World.EyeZ = Wrap32(int64_t{World.EyeZ} - 10);
+  Motion.RaiseEye(-10);
   RenderAndShow();
 }
 
 void TForm1::WalkAlongHeading(int32_t distance) {
-  MoveAlongHeading(distance);
+  Motion.MoveAlongHeading(distance, 0);
   RenderAndShow();
 }
 
 void TForm1::Turn(int step) {
-  World.Heading = static_cast<uint8_t>(World.Heading + step);
+  Motion.Turn(step);
   RenderAndShow();
 }
 
@@ -132,36 +158,169 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
   FormMouseMove(at.x(), at.y());
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
+bool TForm1::KeyAction(int key, Qt::KeyboardModifiers modifiers, TKeyAction& action) {
+  const bool alt = modifiers & Qt::AltModifier;
+  switch (key) {
     case Qt::Key_Up:
     case Qt::Key_W:
-      WalkAlongHeading(kWalkStep);
-      break;
+      action = TKeyAction::Forward;
+      return true;
     case Qt::Key_Down:
     case Qt::Key_S:
-      WalkAlongHeading(-kWalkStep);
-      break;
+      action = TKeyAction::Back;
+      return true;
     case Qt::Key_Left:
+      action = alt ? TKeyAction::StrafeLeft : TKeyAction::TurnLeft;
+      return true;
     case Qt::Key_A:
-      Turn(-1);
-      break;
+      action = TKeyAction::TurnLeft;
+      return true;
     case Qt::Key_Right:
+      action = alt ? TKeyAction::StrafeRight : TKeyAction::TurnRight;
+      return true;
     case Qt::Key_D:
-      Turn(1);
-      break;
+      action = TKeyAction::TurnRight;
+      return true;
+    case Qt::Key_Q:
+      action = TKeyAction::StrafeLeft;
+      return true;
+    case Qt::Key_E:
+      action = TKeyAction::StrafeRight;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A press takes one step at once, so a tap moves a little; while the key is held, the
+// timer's passes move it on at the key's speed.
+void TForm1::PressHeldKey(int key, TKeyAction action) {
+  const bool firstKey = HeldKeys_.isEmpty();
+  HeldKeys_.insert(key, action);
+  const double step = kWalkStep * (Running_ ? kRunFactor : 1);
+  const int64_t now = Clock_->Now();
+  switch (action) {
+    case TKeyAction::Forward: Motion.MoveAlongHeading(step, 0); break;
+    case TKeyAction::Back: Motion.MoveAlongHeading(-step, 0); break;
+    case TKeyAction::TurnLeft: Motion.Turn(-1); break;
+    case TKeyAction::TurnRight: Motion.Turn(1); break;
+    case TKeyAction::StrafeLeft: Motion.MoveAlongHeading(0, -step); break;
+    case TKeyAction::StrafeRight: Motion.MoveAlongHeading(0, step); break;
+  }
+  RenderAndShow();
+  NotePass(now);
+  if (OnPass) OnPass();
+  if (firstKey) {
+    LastKeyPass_ = now;
+    KeyTimer_.start(static_cast<int>(PeriodNs() / 1000000));
+  }
+}
+
+void TForm1::ReleaseHeldKey(int key) {
+  HeldKeys_.remove(key);
+  if (HeldKeys_.isEmpty()) KeyTimer_.stop();
+}
+
+void TForm1::HeldKeysPass() {
+  const int64_t now = Clock_->Now();
+  const double seconds = std::clamp(static_cast<double>(now - LastKeyPass_) * 1e-9, 0.0, kLongestKeyPass);
+  LastKeyPass_ = now;
+  // A mouse loop steers on its own; keys held meanwhile wait for it to end.
+  if (Tracking || HeldKeys_.isEmpty()) return;
+  bool held[6] = {};
+  for (const TKeyAction action : std::as_const(HeldKeys_)) held[static_cast<int>(action)] = true;
+  const auto axis = [&](TKeyAction plus, TKeyAction minus) {
+    return (held[static_cast<int>(plus)] ? 1.0 : 0.0) - (held[static_cast<int>(minus)] ? 1.0 : 0.0);
+  };
+  const double forward = axis(TKeyAction::Forward, TKeyAction::Back);
+  const double right = axis(TKeyAction::StrafeRight, TKeyAction::StrafeLeft);
+  const double turn = axis(TKeyAction::TurnRight, TKeyAction::TurnLeft);
+  const double distance = kWalkSpeed * (Running_ ? kRunFactor : 1) * seconds;
+  if (forward != 0 || right != 0) Motion.MoveAlongHeading(forward * distance, right * distance);
+  if (turn != 0) Motion.Turn(turn * kTurnSpeed * seconds);
+  RenderAndShow();
+  NotePass(now);
+  if (OnPass) OnPass();
+}
+
+// Keys that do one thing when pressed; true when the key was one of them.
+bool TForm1::CommandKey(int key, Qt::KeyboardModifiers modifiers) {
+  if (modifiers & Qt::ControlModifier) {
+    if (key == Qt::Key_Q) {
+      close();
+      return true;
+    }
+    if (key == Qt::Key_C) {
+      NoteInCaption(QStringLiteral("view ") + CopyView());
+      return true;
+    }
+    return false;
+  }
+  switch (key) {
     case Qt::Key_PageUp:
       SpinButton1UpClick();
-      break;
+      return true;
     case Qt::Key_PageDown:
       SpinButton1DownClick();
-      break;
+      return true;
     case Qt::Key_F12:
       NoteInCaption(SaveFrame());
-      break;
+      return true;
+    case Qt::Key_F:
+      SetFitMode(!FitMode_);
+      return true;
+    case Qt::Key_G:
+      SetWalking(!Motion.Walking());
+      NoteInCaption(Motion.Walking() ? QStringLiteral("walk mode") : QStringLiteral("fly mode"));
+      return true;
+    case Qt::Key_F3:
+      SetReadoutShown(!ReadoutShown_);
+      return true;
+    case Qt::Key_F11:
+      SetFullscreen(!isFullScreen());
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!(modifiers & Qt::AltModifier)) return false;
+      SetFullscreen(!isFullScreen());
+      return true;
+    case Qt::Key_Escape:
+      if (isFullScreen())
+        SetFullscreen(false);
+      else
+        Tracking = false;
+      return true;
     default:
-      QWidget::keyPressEvent(event);
-      return;
+      return false;
+  }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  Running_ = key == Qt::Key_Shift || (event->modifiers() & Qt::ShiftModifier);
+  TKeyAction action;
+  const bool moves = !(event->modifiers() & Qt::ControlModifier) && KeyAction(key, event->modifiers(), action);
+  if (moves) {
+    // The platform's repeats of a held key add nothing: the timer moves it on.
+    if (!event->isAutoRepeat()) PressHeldKey(key, action);
+  } else if (!CommandKey(key, event->modifiers())) {
+    QWidget::keyPressEvent(event);
+    return;
   }
   event->accept();
+}
+
+void TForm1::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Shift)
+    Running_ = false;
+  else if (!event->isAutoRepeat())
+    ReleaseHeldKey(event->key());
+  event->accept();
+}
+
+// Releases that go to another window would leave keys held for ever.
+void TForm1::focusOutEvent(QFocusEvent* event) {
+  HeldKeys_.clear();
+  KeyTimer_.stop();
+  QWidget::focusOutEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "panel.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <qdrawutil.h>
 
 TPanel::TPanel(QWidget* parent) : QWidget(parent) {
@@ -15,7 +16,20 @@ void TPanel::paintEvent(QPaintEvent*) {
   const QBrush face = palette().button();
   qDrawShadePanel(&p, rect(), palette(), /*sunken=*/false, BevelWidth, &face);
   p.setPen(palette().color(QPalette::ButtonText));
-  p.drawText(rect().adjusted(BevelWidth, BevelWidth, -BevelWidth, -BevelWidth), Qt::AlignCenter, Caption);
+  const TCaptionLayout caption = CaptionLayout();
+  p.drawText(caption.Rect, Qt::AlignCenter, caption.Text);
+}
+
+TPanel::TCaptionLayout TPanel::CaptionLayout() const {
+  const QRect inner = rect().adjusted(BevelWidth, BevelWidth, -BevelWidth, -BevelWidth);
+  if (RightChild_ == nullptr || RightChild_->isHidden()) return {inner, Caption};
+  const QFontMetrics metrics = fontMetrics();
+  const int reserved = width() - RightChild_->x() + BorderWidth;
+  if (metrics.horizontalAdvance(Caption) <= width() - 2 * reserved) return {inner, Caption};
+  const QRect room(inner.left() + BorderWidth, inner.top(), std::max(0, RightChild_->x() - BorderWidth - inner.left() - BorderWidth),
+                   inner.height());
+  if (room.width() == 0) return {room, QString()};
+  return {room, metrics.elidedText(Caption, Qt::ElideRight, room.width())};
 }
 
 void TPanel::resizeEvent(QResizeEvent*) { AlignControls(); }

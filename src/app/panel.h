@@ -19,6 +19,15 @@ class TPanel : public QWidget {
   // Bevel plus border: the inset of the aligned child.
   int Inset() const { return BevelWidth + BorderWidth; }
 
+  // Where the caption goes and what of it shows: centred on the panel while it fits between
+  // the right-aligned child and its mirror on the left; otherwise centred in the room left of
+  // the child and cut short with an ellipsis, so that it never runs under the child.
+  struct TCaptionLayout {
+    QRect Rect;
+    QString Text;
+  };
+  TCaptionLayout CaptionLayout() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -2,6 +2,7 @@
 // the program ends without waiting for anyone.
 #include <QtTest>
 
+#include "command_line.h"
 #include "errors.h"
 #include "world.h"
 
@@ -26,6 +27,23 @@ class TStartupTest : public QObject {
       QTest::addRow("%s second argument ignored", qPrintable(platform))
           << platform << QStringList{"/?", "level2"} << 0 << usage << QString();
     }
+    // GNU conventions: help and version on stdout, usage errors on stderr with exit code 2.
+    const QString help = QString::fromStdString(ViewerHelpText());
+    const QString tryHelp = QString::fromStdString(ViewerUsageLine()) + "\nTry 'o2vrax --help' for more information.\n";
+    const QString off = QStringLiteral("offscreen");
+    QTest::newRow("--help") << off << QStringList{"--help"} << 0 << help << QString();
+    QTest::newRow("-h after a level") << off << QStringList{"e1", "-h"} << 0 << help << QString();
+    QTest::newRow("--version") << off << QStringList{"--version"} << 0 << QStringLiteral("o2vrax " O2VRAX_VERSION "\n")
+                               << QString();
+    QTest::newRow("unknown option") << off << QStringList{"--frobnicate"} << 2 << QString()
+                                    << "o2vrax: unrecognized option '--frobnicate'\n" + tryHelp;
+    QTest::newRow("second level name") << off << QStringList{"e1", "e2"} << 2 << QString()
+                                       << "o2vrax: more than one level name: 'e1' and 'e2'\n" + tryHelp;
+    QTest::newRow("bad pass rate") << off << QStringList{"--pass-rate", "5000"} << 2 << QString()
+                                   << "o2vrax: --pass-rate 5000: expected 0 (unpaced) or a rate of 1 to 1000 passes a "
+                                      "second\n" + tryHelp;
+    QTest::newRow("--dir that does not exist") << off << QStringList{"--dir", "no-such-dir"} << 1 << QString()
+                                               << "o2vrax: --dir no-such-dir: no such directory, or it cannot be entered\n";
   }
   void Answers() {
     QFETCH(QString, platform);
@@ -66,22 +84,43 @@ class TStartupTest : public QObject {
     QFETCH(QString, err);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    if (withLevel) {
-      for (const char* name : {"GUN.BMP", "level1.bsp", "WALL00.BMP", "FLOOR00.BMP", "TEXTURES.PAL"}) {
-        QFile f(dir.filePath(QString::fromLatin1(name)));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        if (QByteArray(name) == "level1.bsp")
-          f.write("1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
-        else
-          f.write(QByteArray(1078 + 16384, '\1'));
-      }
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
-    RunViewer(dir.path(), env, args, exitCode, out, err);
+    if (withLevel) WriteOneWallLevel(dir.path(), QStringLiteral("level1.bsp"));
+    RunViewer(dir.path(), NoDisplay(), args, exitCode, out, err);
+  }
+
+  // --dir loads from the directory it names: from an empty directory the level of a
+  // directory below loads (and is refused a window, for want of a display).
+  void DirLoadsFromThere() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("level dir")));
+    WriteOneWallLevel(dir.filePath(QStringLiteral("level dir")), QStringLiteral("e1.bsp"));
+    if (QTest::currentTestFailed()) return;
+    RunViewer(dir.path(), NoDisplay(), {"--walk", "--dir", "level dir", "e1"}, 1, QString(),
+              QStringLiteral("o2vrax: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n"));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("level dir/PALTBL.DAT"))));  // the light table was made there
   }
 
  private:
+  // A level of one wall with the files it needs, each image and the palette filled with 1s.
+  static void WriteOneWallLevel(const QString& dir, const QString& level) {
+    for (const QString& name : {QStringLiteral("GUN.BMP"), level, QStringLiteral("WALL00.BMP"),
+                                QStringLiteral("FLOOR00.BMP"), QStringLiteral("TEXTURES.PAL")}) {
+      QFile f(QDir(dir).filePath(name));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      if (name == level)
+        f.write("1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
+      else
+        f.write(QByteArray(1078 + 16384, '\1'));
+    }
+  }
+
+  static QProcessEnvironment NoDisplay() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
+    return env;
+  }
+
   // Runs the viewer in dir and compares its exit code and console output.
   static void RunViewer(const QString& dir, QProcessEnvironment env, const QStringList& args, int exitCode,
                         const QString& out, const QString& err) {

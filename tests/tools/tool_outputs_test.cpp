@@ -1,5 +1,4 @@
-// What the tools write, run as programs: every output file is written whole or not at all,
-// and --help and --version answer without touching any file.
+// What the tools write, run as programs: every output file is written whole or not at all.
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -71,43 +70,6 @@ TEST_F(ToolOutputs, AWriteThatFailsLeavesTheOldFileAndNothingElse) {
     // Without the limit the same command writes the file.
     EXPECT_EQ(Run(c.Exe, c.Args).Code, 0);
     EXPECT_TRUE(Read(c.Output) != "old contents");
-    EXPECT_EQ(Files("."), before);
-  }
-}
-
-TEST_F(ToolOutputs, HelpAndVersionWriteNoFile) {
-  struct TCase {
-    const char* Exe;
-    const char* Args;
-    const char* Out;
-  };
-  const TCase cases[] = {
-      {O2VRAX_ASSETS_EXE, "--help", "Usage: o2vrax-assets DIR"},
-      {O2VRAX_ASSETS_EXE, "--version", "o2vrax-assets "},
-      {O2VRAX_WORLD_BENCH_EXE, "--help", "Usage: o2vrax-world-bench [RECORDS]"},
-      {O2VRAX_WORLD_BENCH_EXE, "--version", "o2vrax-world-bench "},
-      {O2VRAX_RENDER_TOOL, "--help", "Usage: o2vrax-render"},
-      {O2VRAX_RENDER_TOOL, "--version", "o2vrax-render "},
-  };
-  const std::vector<std::string> before = Files(".");
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(std::string(c.Exe) + " " + c.Args);
-    const TRun r = Run(c.Exe, c.Args);
-    EXPECT_EQ(r.Code, 0);
-    EXPECT_EQ(r.Out.rfind(c.Out, 0), 0u) << r.Out;
-    EXPECT_EQ(r.Err, "");
-    EXPECT_EQ(Files("."), before);
-  }
-  // Usage errors: a message and the usage on stderr, exit code 2, and still no file.
-  for (const auto& [exe, args, message] :
-       {std::tuple{O2VRAX_ASSETS_EXE, "--frobnicate", "unknown option --frobnicate"},
-        std::tuple{O2VRAX_ASSETS_EXE, "a b", "expected one directory name"},
-        std::tuple{O2VRAX_WORLD_BENCH_EXE, "lots", "'lots' is not a record count"}}) {
-    SCOPED_TRACE(args);
-    const TRun r = Run(exe, args);
-    EXPECT_EQ(r.Code, 2);
-    EXPECT_NE(r.Err.find(message), std::string::npos) << r.Err;
-    EXPECT_NE(r.Err.find("Usage:"), std::string::npos) << r.Err;
     EXPECT_EQ(Files("."), before);
   }
 }

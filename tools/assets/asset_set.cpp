@@ -56,8 +56,8 @@ std::vector<TAssetFile> BuildAssetSet() {
 void WriteAssetSet(const std::filesystem::path& dir) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
-  if (error) throw std::runtime_error("cannot create directory " + dir.string() + ": " + error.message());
+  if (error) throw std::runtime_error(dir.string() + ": cannot create the directory: " + error.message());
   for (const TAssetFile& f : BuildAssetSet()) WriteFileAtomically((dir / f.Name).string(), f.Bytes.data(), f.Bytes.size());
   std::filesystem::remove(dir / "PALTBL.DAT", error);
-  if (error) throw std::runtime_error("cannot remove " + (dir / "PALTBL.DAT").string() + ": " + error.message());
+  if (error) throw std::runtime_error((dir / "PALTBL.DAT").string() + ": cannot remove: " + error.message());
 }

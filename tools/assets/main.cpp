@@ -1,45 +1,36 @@
 // o2vrax-assets: writes the demo palette, wall and floor textures and weapon image.
 #include <exception>
-#include <iostream>
 #include <string>
 
 #include "asset_set.h"
+#include "cli_convention.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "Usage: o2vrax-assets DIR\n"
-    "       o2vrax-assets --help | --version\n"
+    "\n"
     "Writes the demo asset set into DIR (created when missing): TEXTURES.PAL, WALL00.BMP to\n"
     "WALL09.BMP, FLOOR00.BMP to FLOOR09.BMP and GUN.BMP. A PALTBL.DAT in DIR is removed, so\n"
-    "that the viewer computes the light table of the new palette. Each file is written\n"
-    "beside its name and renamed into place, so a failed write leaves no partial file.\n"
-    "A directory whose name starts with '-' is given as ./-NAME.\n";
+    "that the viewer computes the light table of the new palette.\n"
+    "\n"
+    "  --help     show this help\n"
+    "  --version  show the version\n"
+    "\n"
+    "Exit codes: 0 success, 1 a file could not be written, 2 usage error.\n";
 
-int UsageError(const std::string& message) {
-  std::cerr << "o2vrax-assets: " << message << "\n" << kHelp;
-  return 2;
-}
+constexpr TCommandLine kCli{"o2vrax-assets", kHelp};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string arg = argc == 2 ? argv[1] : "";
-  if (arg == "--help") {
-    std::cout << kHelp;
-    return 0;
-  }
-  if (arg == "--version") {
-    std::cout << "o2vrax-assets " O2VRAX_VERSION "\n";
-    return 0;
-  }
-  if (argc != 2 || arg.empty()) return UsageError("expected one directory name");
-  if (arg[0] == '-') return UsageError("unknown option " + arg);
+  if (argc >= 2 && IsHelpOrVersion(argv[1])) return AnswerHelpOrVersion(kCli, argv[1]);
+  if (argc != 2 || argv[1][0] == '\0') return ReportUsageError(kCli, "expected one directory name");
+  if (argv[1][0] == '-') return ReportUsageError(kCli, std::string("unknown option ") + argv[1]);
   try {
-    WriteAssetSet(arg);
+    WriteAssetSet(argv[1]);
   } catch (const std::exception& e) {
-    std::cerr << "o2vrax-assets: " << e.what() << "\n";
-    return 1;
+    return ReportRuntimeError(kCli, e.what());
   }
   return 0;
 }

@@ -1,8 +1,10 @@
-// o2vrax-world-bench: times the light table computation and the loading of a large level.
+// o2vrax-world-bench: times the light table computation, the loading of a large level and its
+// partition check.
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,10 +13,26 @@
 #include <random>
 #include <vector>
 
+#include "cli_convention.h"
+#include "errors.h"
 #include "partition_check.h"
 #include "world.h"
 
 namespace {
+
+constexpr const char* kHelp =
+    "Usage: o2vrax-world-bench [RECORDS]\n"
+    "\n"
+    "Times the light table computation, the loading of a generated level of RECORDS\n"
+    "records (default 1000000) in a temporary directory, each the front child of the one\n"
+    "before, and the partition check of o2vrax-build --check on that chain.\n"
+    "\n"
+    "  --help     show this help\n"
+    "  --version  show the version\n"
+    "\n"
+    "Exit codes: 0 success, 1 the level could not be written or loaded, 2 usage error.\n";
+
+constexpr TCommandLine kCli{"o2vrax-world-bench", kHelp};
 
 using Clock = std::chrono::steady_clock;
 
@@ -39,7 +57,8 @@ void BenchLightTable(int runs) {
 // A level of `records` random records in a temporary directory with minimal asset files.
 std::filesystem::path WriteLargeLevel(int records) {
   char templ[] = "/tmp/o2vrax-bench-XXXXXX";
-  std::filesystem::path dir = mkdtemp(templ);
+  if (!mkdtemp(templ)) throw std::runtime_error(std::string(templ) + ": cannot create the directory: " + std::strerror(errno));
+  const std::filesystem::path dir = templ;
   auto image = [&](const std::string& name, size_t pixels) {
     std::ofstream(dir / name, std::ios::binary) << std::string(kBmpPixelOffset + pixels, '\1');
   };
@@ -99,36 +118,23 @@ void BenchLoad(int records, int runs) {
   BenchPartitionCheck(w.Segs, 3);
 }
 
-constexpr const char* kHelp =
-    "Usage: o2vrax-world-bench [RECORDS]\n"
-    "Times the light table computation, the loading of a level of RECORDS random records\n"
-    "(default 1000000), each the front child of the one before, and the partition check on it.\n";
-
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "o2vrax-world-bench: %s\n%s", message.c_str(), kHelp);
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2) return UsageError("expected at most one record count");
+  if (argc >= 2 && IsHelpOrVersion(argv[1])) return AnswerHelpOrVersion(kCli, argv[1]);
+  if (argc > 2) return ReportUsageError(kCli, std::string("more than one record count: ") + argv[2]);
   int records = 1000000;
   if (argc == 2) {
-    const std::string a = argv[1];
-    if (a == "--help") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (a == "--version") {
-      std::printf("o2vrax-world-bench %s\n", O2VRAX_VERSION);
-      return 0;
-    }
-    const auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), records);
-    if (ec != std::errc() || end != a.data() + a.size() || records < 1)
-      return UsageError("'" + a + "' is not a record count of 1 or more");
+    const std::string_view text = argv[1];
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), records);
+    if (error != std::errc() || end != text.data() + text.size() || records < 1)
+      return ReportUsageError(kCli, "expected a record count of 1 or more, not '" + std::string(text) + "'");
   }
   BenchLightTable(9);
-  BenchLoad(records, 5);
+  try {
+    BenchLoad(records, 5);
+  } catch (const std::exception& e) {
+    return ReportRuntimeError(kCli, ErrorReport(e));
+  }
   return 0;
 }

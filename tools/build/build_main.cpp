@@ -9,6 +9,7 @@
 
 #include "atomic_file.h"
 #include "build_level.h"
+#include "cli_convention.h"
 #include "grid_map.h"
 #include "level_audit.h"
 
@@ -37,16 +38,15 @@ constexpr const char* kHelp =
     "\n"
     "Exit codes: 0 success, 1 a bad map or level, 2 usage error.\n";
 
+constexpr TCommandLine kCli{"o2vrax-build", kHelp};
+
 struct TOptions {
   std::string input, output, check, compare;
   int generate = 0;
   TBspOptions bsp;
 };
 
-int UsageError(const std::string& message) {
-  std::cerr << "o2vrax-build: " << message << "\nTry 'o2vrax-build --help'.\n";
-  return 2;
-}
+int UsageError(const std::string& message) { return ReportUsageError(kCli, message); }
 
 std::string ReadText(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
@@ -166,12 +166,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (a == "--help") {
-      std::cout << kHelp;
-      return 0;
-    } else if (a == "--version") {
-      std::cout << "o2vrax-build " O2VRAX_VERSION "\n";
-      return 0;
+    if (IsHelpOrVersion(a)) {
+      return AnswerHelpOrVersion(kCli, a);
     } else if (a == "-o" || a == "--check" || a == "--compare" || a == "--heuristic" || a == "--samples" ||
                a == "--generate-grid") {
       const char* v = value();
@@ -205,7 +201,6 @@ int main(int argc, char** argv) {
     if (opt.generate) return Generate(opt);
     return Build(opt);
   } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
-    return 1;
+    return ReportRuntimeError(kCli, e.what());
   }
 }

@@ -8,6 +8,7 @@
 
 #include "atomic_file.h"
 #include "bench.h"
+#include "cli_convention.h"
 #include "dib256.h"
 #include "errors.h"
 #include "png_write.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr const char* kHelp =
     "Usage: o2vrax-render [LEVEL] [--dump-level] [--view X,Y,Z,HEADING,SHIFT]... [--png FILE]\n"
     "                     [--raw FILE] [--bench FRAMES]\n"
+    "\n"
     "Runs the viewer's start-up in the current directory on LEVEL (default level1.bsp;\n"
     "\".bsp\" is added to a name without a dot), then renders frames into a 640 x 400 frame\n"
     "buffer that starts all zero, with the level's palette.\n"
@@ -40,6 +42,8 @@ constexpr const char* kHelp =
     "\n"
     "Exit codes: 0 success, 1 start-up or output failure, 2 usage error.\n";
 
+constexpr TCommandLine kCli{"o2vrax-render", kHelp};
+
 struct TView {
   int32_t X, Y, Z, Heading, Shift;
 };
@@ -50,7 +54,7 @@ struct TOptions {
   std::vector<TView> views;
   std::string pngFile, rawFile;
   std::optional<int64_t> benchFrames;
-  std::string request;  // "--help" or "--version": answered instead of running
+  std::string answer;  // --help or --version
 };
 
 struct TUsageError {
@@ -90,8 +94,8 @@ TOptions ParseOptions(int argc, char** argv) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--help" || a == "--version") {
-      opt.request = a;
+    if (IsHelpOrVersion(a)) {
+      opt.answer = a;
       return opt;
     } else if (a == "--dump-level") {
       opt.dumpLevel = true;
@@ -115,11 +119,6 @@ TOptions ParseOptions(int argc, char** argv) {
     }
   }
   return opt;
-}
-
-int UsageError(const std::string& message) {
-  std::cerr << "o2vrax-render: " << message << "\nTry 'o2vrax-render --help'.\n";
-  return 2;
 }
 
 void DumpLevel(const TWorld& w) {
@@ -148,6 +147,18 @@ void WriteRaw(const std::string& file, const TDIB256& dib) {
   WriteFileAtomically(file, bytes);
 }
 
+// The file a start-up failure is about: the one a file operation failed on, else the level.
+std::string FailingFile(const std::exception& e, const TWorld& w) {
+  if (const auto* io = dynamic_cast<const EInOutError*>(&e)) return io->File();
+  return w.LevelName;
+}
+
+std::string FailureMessage(const std::exception& e) {
+  if (const auto* io = dynamic_cast<const EInOutError*>(&e))
+    return "I/O error " + std::to_string(io->Code()) + ": " + EInOutError::Meaning(io->Code());
+  return ErrorReport(e);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,17 +166,9 @@ int main(int argc, char** argv) {
   try {
     opt = ParseOptions(argc, argv);
   } catch (const TUsageError& e) {
-    return UsageError(e.message);
+    return ReportUsageError(kCli, e.message);
   }
-  // Only an option asks for these: after --png, "--help" is a file name.
-  if (opt.request == "--help") {
-    std::cout << kHelp;
-    return 0;
-  }
-  if (opt.request == "--version") {
-    std::cout << "o2vrax-render " O2VRAX_VERSION "\n";
-    return 0;
-  }
+  if (!opt.answer.empty()) return AnswerHelpOrVersion(kCli, opt.answer);
 
   TWorld world;
   try {
@@ -174,8 +177,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   } catch (const std::exception& e) {
-    std::cerr << ErrorReport(e) << "\n";
-    return 1;
+    return ReportRuntimeError(kCli, FailingFile(e, world), FailureMessage(e));
   }
   if (opt.dumpLevel) DumpLevel(world);
   const bool render = !opt.views.empty() || !opt.pngFile.empty() || !opt.rawFile.empty() || opt.benchFrames;
@@ -201,8 +203,7 @@ int main(int argc, char** argv) {
     if (!opt.rawFile.empty()) WriteRaw(opt.rawFile, dib);
     if (!opt.pngFile.empty()) WritePng(opt.pngFile, dib);
   } catch (const std::exception& e) {
-    std::cerr << "o2vrax-render: " << e.what() << "\n";
-    return 1;
+    return ReportRuntimeError(kCli, e.what());
   }
   return 0;
 }

@@ -10,7 +10,7 @@
 namespace {
 
 [[noreturn]] void Fail(const std::string& file, const std::string& what) {
-  throw std::runtime_error("cannot write PNG file " + file + ": " + what);
+  throw std::runtime_error(file + ": cannot write the PNG file: " + what);
 }
 
 void AppendToString(png_structp png, png_bytep data, png_size_t length) {

@@ -1,0 +1,135 @@
+#include "command_line.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace {
+
+std::optional<int64_t> WholeNumber(const std::string& text, int64_t lo, int64_t hi) {
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || value < lo || value > hi) return std::nullopt;
+  return value;
+}
+
+// Options that take a value, and what each does with it.
+using TValueOption = std::function<void(TViewerOptions&, const std::string& name, const std::string& value)>;
+
+const std::map<std::string, TValueOption>& ValueOptions() {
+  static const std::map<std::string, TValueOption> options = {
+      {"--dir", [](TViewerOptions& o, const std::string&, const std::string& v) { o.Dir = v; }},
+      {"--pass-rate",
+       [](TViewerOptions& o, const std::string& name, const std::string& v) {
+         const auto rate = WholeNumber(v, 0, kMaxPassRate);
+         if (!rate) throw ECommandLine{name + " " + v + ": expected 0 (unpaced) or a rate of 1 to 1000 passes a second"};
+         o.PassRate = static_cast<int>(*rate);
+       }},
+      {"--view",
+       [](TViewerOptions& o, const std::string& name, const std::string& v) {
+         o.View = ParseViewText(v);
+         if (!o.View) throw ECommandLine{name + " " + v + ": expected five 32-bit integers X,Y,Z,HEADING,SHIFT"};
+       }},
+  };
+  return options;
+}
+
+const std::map<std::string, bool TViewerOptions::*>& FlagOptions() {
+  static const std::map<std::string, bool TViewerOptions::*> flags = {
+      {"--help", &TViewerOptions::Help},         {"-h", &TViewerOptions::Help},
+      {"--version", &TViewerOptions::Version},   {"--fit", &TViewerOptions::Fit},
+      {"--fullscreen", &TViewerOptions::Fullscreen}, {"--walk", &TViewerOptions::Walk},
+      {"--reset", &TViewerOptions::Reset},       {"--print-view", &TViewerOptions::PrintView},
+  };
+  return flags;
+}
+
+}  // namespace
+
+std::optional<TViewText> ParseViewText(const std::string& text) {
+  int32_t parts[5];
+  size_t begin = 0;
+  for (int i = 0; i < 5; ++i) {
+    const size_t comma = text.find(',', begin);
+    if ((comma == std::string::npos) != (i == 4)) return std::nullopt;
+    const auto v = WholeNumber(text.substr(begin, comma - begin), INT32_MIN, INT32_MAX);
+    if (!v) return std::nullopt;
+    parts[i] = static_cast<int32_t>(*v);
+    begin = comma + 1;
+  }
+  return TViewText{parts[0], parts[1], parts[2], parts[3], parts[4]};
+}
+
+std::string FormatViewText(const TViewText& v) {
+  return std::to_string(v.X) + ',' + std::to_string(v.Y) + ',' + std::to_string(v.Z) + ',' +
+         std::to_string(v.Heading) + ',' + std::to_string(v.Shift);
+}
+
+TViewerOptions ParseCommandLine(const std::vector<std::string>& args) {
+  TViewerOptions o;
+  // The usage request is answered before anything else is looked at.
+  if (!args.empty() && args.front() == "/?") {
+    o.UsageBox = true;
+    return o;
+  }
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool isOption = !optionsEnded && a.size() > 1 && a[0] == '-';
+    if (!isOption) {
+      if (!o.LevelArgs.empty()) throw ECommandLine{"more than one level name: '" + o.LevelArgs.front() + "' and '" + a + "'"};
+      o.LevelArgs.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const size_t eq = a.find('=');
+    const std::string name = a.rfind("--", 0) == 0 ? a.substr(0, eq) : a;
+    if (const auto flag = FlagOptions().find(name); flag != FlagOptions().end()) {
+      if (name != a) throw ECommandLine{"option '" + name + "' takes no value"};
+      o.*(flag->second) = true;
+    } else if (const auto valued = ValueOptions().find(name); valued != ValueOptions().end()) {
+      std::string value;
+      if (eq != std::string::npos) {
+        value = a.substr(eq + 1);
+      } else {
+        if (i + 1 >= args.size()) throw ECommandLine{"option '" + name + "' needs a value"};
+        value = args[++i];
+      }
+      valued->second(o, name, value);
+    } else {
+      throw ECommandLine{"unrecognized option '" + a + "'"};
+    }
+  }
+  return o;
+}
+
+std::string ViewerUsageLine() { return "Usage: o2vrax [options] [LEVEL]"; }
+
+std::string ViewerHelpText() {
+  return ViewerUsageLine() +
+         "\n"
+         "Opens LEVEL (default level1; .bsp is added to a name without a dot) with its textures,\n"
+         "palette and light table from the working directory, and shows it in a window.\n"
+         "\n"
+         "Options:\n"
+         "  --dir DIR          change to DIR before loading\n"
+         "  --view X,Y,Z,HEADING,SHIFT\n"
+         "                     start at (X, Y) with eye height Z, HEADING (0..255, 128 steps\n"
+         "                     per turn) and horizon SHIFT\n"
+         "  --walk             start in walk mode (the eye follows the floor, walls stop you)\n"
+         "  --fit              start with the picture fitted to the window\n"
+         "  --fullscreen       start in fullscreen\n"
+         "  --pass-rate N      navigation passes a second, 1 to 1000 (default 60); 0 runs them\n"
+         "                     as fast as frames render\n"
+         "  --reset            forget the remembered window size, position and modes\n"
+         "  --print-view       print the final view as X,Y,Z,HEADING,SHIFT on exit\n"
+         "  -h, --help         show this help and exit\n"
+         "  --version          show the version and exit\n"
+         "  /?                 (as the only or first argument) show the usage box and exit\n"
+         "\n"
+         "Exit codes: 0 success, 1 start-up failure, 2 usage error.\n";
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A view as o2vrax-render's --view takes it and Ctrl+C copies it.
+struct TViewText {
+  int32_t X = 0, Y = 0, Z = 0, Heading = 0, Shift = 0;
+};
+
+// What the viewer's command line asks for. Options come before, after or around the level
+// name; "--" ends the options.
+struct TViewerOptions {
+  bool Help = false;
+  bool Version = false;
+  bool UsageBox = false;                 // "/?" as the first argument: the usage box, nothing loaded
+  std::vector<std::string> LevelArgs;    // none or one, handed to start-up as it is
+  std::optional<std::string> Dir;        // --dir: where to load from
+  int PassRate = 60;                     // passes a second; 0 = as fast as the renderer goes
+  bool Fit = false, Fullscreen = false, Walk = false, Reset = false, PrintView = false;
+  std::optional<TViewText> View;
+};
+
+inline constexpr int kDefaultPassRate = 60;
+inline constexpr int kMaxPassRate = 1000;
+
+// A command line that cannot be followed; the message names the argument at fault.
+struct ECommandLine {
+  std::string Message;
+};
+
+// Reads the arguments after the program name. Raises ECommandLine for an unknown option, a
+// missing or bad value, or a second level name.
+TViewerOptions ParseCommandLine(const std::vector<std::string>& args);
+
+// "X,Y,Z,HEADING,SHIFT", five 32-bit integers; empty when the text is not that.
+std::optional<TViewText> ParseViewText(const std::string& text);
+std::string FormatViewText(const TViewText& view);
+
+std::string ViewerUsageLine();  // "Usage: o2vrax [options] [LEVEL]"
+std::string ViewerHelpText();

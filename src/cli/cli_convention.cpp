@@ -1,0 +1,36 @@
+#include "cli_convention.h"
+
+#include <iostream>
+
+#include "version.h"
+
+bool IsHelpOrVersion(const std::string& arg) { return arg == "--help" || arg == "--version"; }
+
+int AnswerHelpOrVersion(const TCommandLine& cli, const std::string& arg) {
+  if (arg == "--help")
+    std::cout << cli.Help;
+  else
+    std::cout << cli.Program << " " O2VRAX_VERSION "\n";
+  return 0;
+}
+
+std::string UsageLines(const char* help) {
+  const std::string text = help;
+  const size_t end = text.find("\n\n");
+  return end == std::string::npos ? text : text.substr(0, end + 1);
+}
+
+int ReportUsageError(const TCommandLine& cli, const std::string& message) {
+  std::cerr << cli.Program << ": " << message << "\n" << UsageLines(cli.Help);
+  return kExitUsage;
+}
+
+int ReportRuntimeError(const TCommandLine& cli, const std::string& file, const std::string& message) {
+  std::cerr << cli.Program << ": " << file << ": " << message << "\n";
+  return kExitFailure;
+}
+
+int ReportRuntimeError(const TCommandLine& cli, const std::string& fileAndMessage) {
+  std::cerr << cli.Program << ": " << fileAndMessage << "\n";
+  return kExitFailure;
+}

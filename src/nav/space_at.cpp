@@ -1,0 +1,33 @@
+#include "space_at.h"
+
+namespace {
+
+int64_t Diff(int32_t a, int32_t b) {
+  // The renderer takes differences modulo 2^32; so does the walk.
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+bool OnFrontSide(const TSeg& s, int32_t x, int32_t y) {
+  return Diff(s.Y1, s.Y2) * Diff(s.X1, x) > Diff(s.X1, s.X2) * Diff(s.Y1, y);
+}
+
+std::optional<TSpace> SpaceAt(const std::vector<TSeg>& segs, int32_t x, int32_t y) {
+  const int64_t count = static_cast<int64_t>(segs.size());
+  if (count == 0) return std::nullopt;
+  int64_t index = 0;
+  // A proper tree is never deeper than its number of records.
+  for (int64_t depth = 0; depth < count; ++depth) {
+    const TSeg& s = segs[static_cast<size_t>(index)];
+    const bool front = OnFrontSide(s, x, y);
+    const int32_t child = front ? s.FrontChild : s.BackChild;
+    if (child <= 0 || child >= count) {
+      if (front) return TSpace{s.FrontFloor, s.FrontCeiling};
+      if (IsSolid(s)) return std::nullopt;
+      return TSpace{s.BackFloor, s.BackCeiling};
+    }
+    index = child;
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+
+#include "walk_collision.h"
+#include "world.h"
+
+// How the viewer of a world moves between the specified whole-unit steps: held keys move it by
+// fractions of a unit and of a heading step, which are kept here between moves, and in walk
+// mode walls stop it and the eye follows the floor. Fly mode, the default, moves freely.
+// The world's own fields stay the truth: whenever another hand has moved the viewer, the
+// fractions start again from there.
+class TViewerMotion {
+ public:
+  static constexpr int32_t kEyeAboveNoFloor = 41;  // walk mode's eye when the start has no floor under it
+  static constexpr int32_t kLowestEye = 8;         // walk mode keeps the eye at least this far above the floor
+
+  explicit TViewerMotion(TWorld& world, TWalkRules rules = {});
+
+  bool Walking() const { return Walking_; }
+  // Walk mode keeps the eye's present height above the floor, or 41 units when the viewer is
+  // not above a floor, or the eye not above it; the eye then follows the floor.
+  void SetWalking(bool on);
+  int32_t EyeAboveFloor() const { return EyeAboveFloor_; }
+
+  // Moves `forward` units along the heading and `right` units to its right.
+  void MoveAlongHeading(double forward, double right);
+  // Turns by a number of heading steps, fractions kept for the next turn.
+  void Turn(double steps);
+  // The viewer was just moved from (oldX, oldY) to where it stands by whole-unit arithmetic:
+  // in walk mode that way is walked against the walls instead, and the eye follows the floor.
+  void WalkFrom(int32_t oldX, int32_t oldY);
+  // Raises the eye by dz: in fly mode plainly, in walk mode above the floor, kept between
+  // kLowestEye and the headroom under the ceiling.
+  void RaiseEye(int32_t dz);
+
+ private:
+  void Sync();
+  void MoveTo(TPoint2 to);
+  void FollowFloor();
+  int32_t FitEye(int32_t above) const;
+
+  TWorld& World_;
+  TWalkRules Rules_;
+  bool Walking_ = false;
+  int32_t EyeAboveFloor_ = kEyeAboveNoFloor;
+  // The viewer to a fraction, and the whole values last written to the world.
+  double X_ = 0, Y_ = 0, Heading_ = 0;
+  int32_t WrittenX_ = 0, WrittenY_ = 0;
+  uint8_t WrittenHeading_ = 0;
+};

@@ -1,0 +1,93 @@
+// The viewer's command line read into options: every option, its values, and the mistakes
+// that end the program with a usage error.
+#include <QtTest>
+
+#include "command_line.h"
+
+Q_DECLARE_METATYPE(std::vector<std::string>)
+
+namespace {
+
+// The options as one line of text, to compare a whole result at once.
+QString Describe(const TViewerOptions& o) {
+  QStringList parts;
+  if (o.Help) parts << "help";
+  if (o.Version) parts << "version";
+  if (o.UsageBox) parts << "usage-box";
+  for (const std::string& level : o.LevelArgs) parts << "level=" + QString::fromStdString(level);
+  if (o.Dir) parts << "dir=" + QString::fromStdString(*o.Dir);
+  if (o.PassRate != kDefaultPassRate) parts << "rate=" + QString::number(o.PassRate);
+  if (o.Fit) parts << "fit";
+  if (o.Fullscreen) parts << "fullscreen";
+  if (o.Walk) parts << "walk";
+  if (o.Reset) parts << "reset";
+  if (o.PrintView) parts << "print-view";
+  if (o.View) parts << "view=" + QString::fromStdString(FormatViewText(*o.View));
+  return parts.join(' ');
+}
+
+}  // namespace
+
+class TCommandLineTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void Parse_data() {
+    QTest::addColumn<std::vector<std::string>>("args");
+    QTest::addColumn<QString>("options");  // empty when an error is expected
+    QTest::addColumn<QString>("error");
+    using V = std::vector<std::string>;
+    QTest::newRow("nothing") << V{} << "" << "";
+    QTest::newRow("level") << V{"e1"} << "level=e1" << "";
+    QTest::newRow("--help") << V{"--help"} << "help" << "";
+    QTest::newRow("-h") << V{"-h"} << "help" << "";
+    QTest::newRow("--version") << V{"--version"} << "version" << "";
+    QTest::newRow("/? first") << V{"/?", "e1", "--bogus"} << "usage-box" << "";
+    QTest::newRow("/? after a level is a second level") << V{"e1", "/?"} << "" << "more than one level name: 'e1' and '/?'";
+    QTest::newRow("/?x is a level") << V{"/?x"} << "level=/?x" << "";
+    QTest::newRow("every flag") << V{"--fit", "--fullscreen", "--walk", "--reset", "--print-view", "e1"}
+                                << "level=e1 fit fullscreen walk reset print-view" << "";
+    QTest::newRow("options after the level") << V{"e1", "--walk"} << "level=e1 walk" << "";
+    QTest::newRow("--dir") << V{"--dir", "/tmp/x y", "e1"} << "level=e1 dir=/tmp/x y" << "";
+    QTest::newRow("--dir=") << V{"--dir=maps"} << "dir=maps" << "";
+    QTest::newRow("--pass-rate") << V{"--pass-rate", "144"} << "rate=144" << "";
+    QTest::newRow("--pass-rate=1") << V{"--pass-rate=1"} << "rate=1" << "";
+    QTest::newRow("--pass-rate 0") << V{"--pass-rate", "0"} << "rate=0" << "";
+    QTest::newRow("--pass-rate 1000") << V{"--pass-rate", "1000"} << "rate=1000" << "";
+    QTest::newRow("--view") << V{"--view", "300,64,48,6,-20"} << "view=300,64,48,6,-20" << "";
+    QTest::newRow("--view 32-bit ends") << V{"--view=-2147483648,2147483647,0,255,0"}
+                                        << "view=-2147483648,2147483647,0,255,0" << "";
+    QTest::newRow("-- ends the options") << V{"--", "--walk"} << "level=--walk" << "";
+    QTest::newRow("a lone - is a level") << V{"-"} << "level=-" << "";
+    const QString rate = "expected 0 (unpaced) or a rate of 1 to 1000 passes a second";
+    const QString view = "expected five 32-bit integers X,Y,Z,HEADING,SHIFT";
+    QTest::newRow("second level") << V{"e1", "e2"} << "" << "more than one level name: 'e1' and 'e2'";
+    QTest::newRow("unknown long option") << V{"--frobnicate"} << "" << "unrecognized option '--frobnicate'";
+    QTest::newRow("unknown short option") << V{"-x"} << "" << "unrecognized option '-x'";
+    QTest::newRow("flag with a value") << V{"--walk=yes"} << "" << "option '--walk' takes no value";
+    QTest::newRow("missing value") << V{"--dir"} << "" << "option '--dir' needs a value";
+    QTest::newRow("rate too high") << V{"--pass-rate", "1001"} << "" << "--pass-rate 1001: " + rate;
+    QTest::newRow("rate negative") << V{"--pass-rate", "-1"} << "" << "--pass-rate -1: " + rate;
+    QTest::newRow("rate not a number") << V{"--pass-rate", "60hz"} << "" << "--pass-rate 60hz: " + rate;
+    QTest::newRow("view of four") << V{"--view", "1,2,3,4"} << "" << "--view 1,2,3,4: " + view;
+    QTest::newRow("view of six") << V{"--view", "1,2,3,4,5,6"} << "" << "--view 1,2,3,4,5,6: " + view;
+    QTest::newRow("view empty part") << V{"--view", "1,,3,4,5"} << "" << "--view 1,,3,4,5: " + view;
+    QTest::newRow("view beyond 32 bits") << V{"--view", "2147483648,0,0,0,0"} << ""
+                                         << "--view 2147483648,0,0,0,0: " + view;
+  }
+  void Parse() {
+    QFETCH(std::vector<std::string>, args);
+    QFETCH(QString, options);
+    QFETCH(QString, error);
+    try {
+      const TViewerOptions parsed = ParseCommandLine(args);
+      QVERIFY2(error.isEmpty(), qPrintable("no error, expected: " + error));
+      QCOMPARE(Describe(parsed), options);
+    } catch (const ECommandLine& e) {
+      QCOMPARE(QString::fromStdString(e.Message), error);
+    }
+  }
+};
+
+QTEST_MAIN(TCommandLineTest)
+#include "command_line_test.moc"

@@ -1,0 +1,81 @@
+// Walk mode in the window: the drag's own steps, walked against the test world's walls, with
+// the eye over the floor; the arrows set the eye above the floor.
+#include <QtTest>
+
+#include "form_fixture.h"
+
+class TWalkModeTest : public TFormFixture {
+  Q_OBJECT
+
+ private:
+  // Drags with the pointer at (320, y) on a 640 x 441 client until `done` holds after a pass.
+  void Drag(int y, const std::function<bool()>& done) {
+    int passes = 0;
+    Form->OnPass = [&] {
+      if (done() || ++passes == 1000)
+        QCoreApplication::postEvent(Form.get(), new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 50), QPointF(5, 50),
+                                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    };
+    Form->SetPassRate(0);
+    Form->FormMouseDown(Qt::LeftButton, 320, y);
+    Form->OnPass = nullptr;
+  }
+
+  [[nodiscard]] bool StartWalking() {
+    if (!ShowAtClientSize(640, 441)) return false;
+    World->Heading = 0;  // north, towards the raised half: floor 16, ceiling 112
+    Form->Renderer.RenderView();
+    Form->SetWalking(true);
+    return true;
+  }
+
+ private slots:
+
+  // D = 20 units a pass: over the opening the eye rises with the floor by 16.
+  void StepUpLiftsTheEye() {
+    QVERIFY(StartWalking());
+    QCOMPARE(World->EyeZ, 48);
+    Drag(274, [&] { return World->PlayerY > 0; });
+    QVERIFY(World->PlayerY > 0);
+    QCOMPARE(World->EyeZ, 16 + 48);
+    QCOMPARE(World->PlayerX, 0);
+  }
+
+  // The fastest drag there is, 294 units a pass, still stops at the north wall.
+  void FastDragStopsAtTheWall() {
+    QVERIFY(StartWalking());
+    int32_t lastY = World->PlayerY;
+    int stalled = 0;
+    Drag(0, [&] {
+      stalled = World->PlayerY == lastY ? stalled + 1 : 0;
+      lastY = World->PlayerY;
+      return stalled == 3;
+    });
+    QVERIFY(World->PlayerY <= 256 - 16);
+    QVERIFY(World->PlayerY > 256 - 32);
+    QCOMPARE(World->EyeZ, 16 + 48);
+  }
+
+  // Fly mode has no walls: the same drag goes out of the room.
+  void FlyModeGoesThroughWalls() {
+    QVERIFY(StartWalking());
+    QTest::keyClick(Form.get(), Qt::Key_G);
+    QVERIFY(!Form->Motion.Walking());
+    Drag(0, [&] { return World->PlayerY > 1000; });
+    QVERIFY(World->PlayerY > 1000);
+  }
+
+  void ArrowsSetTheEyeAboveTheFloor() {
+    QVERIFY(StartWalking());
+    Form->SpinButton1UpClick();
+    QCOMPARE(Form->Motion.EyeAboveFloor(), 58);
+    QCOMPARE(World->EyeZ, 58);
+    for (int i = 0; i < 20; ++i) Form->SpinButton1UpClick();
+    QCOMPARE(World->EyeZ, 128 - 8);  // headroom under the ceiling
+    for (int i = 0; i < 30; ++i) Form->SpinButton1DownClick();
+    QCOMPARE(World->EyeZ, 8);  // never into the floor
+  }
+};
+
+QTEST_MAIN(TWalkModeTest)
+#include "walk_mode_test.moc"
