@@ -1,4 +1,4 @@
-// Checks a level file against what the loader refuses and what the walk relies on.
+// o2vrax-build --check: a level file against what the loader refuses and what the walk relies on.
 #include "level_audit.h"
 
 #include <algorithm>
