@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libpng-dev qt6-base-dev libgl-dev
           fonts-dejavu-core xvfb xauth
-          desktop-file-utils appstream man-db lintian)
+          desktop-file-utils appstream man-db lintian
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -50,6 +50,8 @@ void ReadLevel(const std::string& path, TAudit& a) {
     try {
       in.ReadRecord(s);
     } catch (const EInOutError& e) {
+      // The loader's words, and the record they are about.
+      RefuseWith(a, e.what());
       throw EInOutError(e.Code(), path + ", record " + std::to_string(i));
     }
     if (ListRefused(a, FindEndInRecord(in, i, header.SegCount))) return;

@@ -105,7 +105,7 @@ TEST_F(LevelLoad, RefusesFilesThatEndBeforeTheirRecords) {
   EXPECT_EQ(world_.WallTextures[6], nullptr);
 }
 
-// The files that fuzzing found, kept as they were found.
+// The files that fuzzing found, kept as they were found among the fuzzer's seeds.
 TEST_F(LevelLoad, RefusesTheFuzzedFilesAtOnce) {
   const struct {
     const char* file;
@@ -116,7 +116,7 @@ TEST_F(LevelLoad, RefusesTheFuzzedFilesAtOnce) {
        "Invalid level: level-huge-header.bsp: SegCount is 29826161, more records than the file has bytes (21)"},
   };
   for (const auto& c : cases) {
-    std::filesystem::copy_file(std::string(O2VRAX_SOURCE_DIR) + "/tests/data/" + c.file, c.file);
+    std::filesystem::copy_file(std::string(O2VRAX_SOURCE_DIR) + "/fuzz/corpus/level_startup/" + c.file, c.file);
     world_.LevelName = c.file;
     try {
       world_.LoadLevel();

@@ -40,7 +40,7 @@ TEST_F(BuildCommand, BuildsAMapAndChecksTheLevel) {
 TEST_F(BuildCommand, ExitCodesAndMessages) {
   Write("bad.map", "start 0 0 eye 1 heading 0\nsector a\n  floor 0 0\n  ceiling 9 0\n  wall 0\n  0 0\n  9 9\nend\n");
   Write("bad.bsp", "1 0 0 0 0\r\n0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 5\r\n");
-  std::filesystem::copy_file(std::string(O2VRAX_SOURCE_DIR) + "/tests/data/level-three-of-one.bsp", "three.bsp");
+  std::filesystem::copy_file(std::string(O2VRAX_SOURCE_DIR) + "/fuzz/corpus/level_startup/level-three-of-one.bsp", "three.bsp");
   std::filesystem::create_symlink("/dev/zero", "zero.bsp");
   mkfifo("fifo.bsp", 0644);
   struct TCase {

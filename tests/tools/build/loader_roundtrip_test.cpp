@@ -116,8 +116,9 @@ TEST_F(LoaderRoundTrip, CheckReportsAMalformedNumberAsTheLoaderDoes) {
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.Code(), 106);
   }
-  EXPECT_NE(a.LoaderRefusal.find("106"), std::string::npos) << a.LoaderRefusal;
-  EXPECT_NE(a.LoaderRefusal.find("record 1"), std::string::npos) << a.LoaderRefusal;
+  EXPECT_EQ(a.LoaderRefusal, "I/O error 106: Invalid numeric format: bad.bsp");
+  ASSERT_FALSE(a.Problems.empty());
+  EXPECT_EQ(a.Problems[0].Message, "I/O error 106: Invalid numeric format: bad.bsp, record 1");
 }
 
 // Files that end before their records: --check refuses them with the loader's own words.
