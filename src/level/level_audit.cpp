@@ -60,7 +60,7 @@ void ReadLevel(const std::string& path, TAudit& a) {
       RefuseWith(a, EInvalidOp(path, i).what());
       List(a, length);
     } else {
-      s.Length = static_cast<int32_t>(RoundedSegmentLength(s));
+      s.Length = *LoaderSegmentLength(s);
     }
   }
   in.Close();

@@ -60,7 +60,7 @@ TLevelProblems FindBadTextureSlots(const std::string& file, int32_t index, const
 }
 
 TLevelProblems FindOversizedLength(const std::string& file, int32_t index, const TSeg& s) {
-  if (RoundedSegmentLength(s) <= 2147483647.0L) return {};
+  if (LoaderSegmentLength(s)) return {};
   return {FieldProblem(file, index, &TSeg::Length, "does not fit a 32-bit integer")};
 }
 

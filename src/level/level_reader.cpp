@@ -41,6 +41,7 @@ void TLevelReader::ReadRecord(TSeg& s) {
 
 bool TLevelReader::Fill() {
   if (atEnd_) return false;
+  if (end_ > 0) lastOfFill_ = buffer_[end_ - 1];
   for (;;) {
     const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
     if (n < 0 && errno == EINTR) continue;

@@ -68,8 +68,7 @@ class TLevelReader {
   }
   bool Fill();
   void Consume(int b) {
-    if (b == 10 && last_ != 13) lineFeedAlone_ = true;
-    last_ = b;
+    if (b == 10 && (pos_ > 0 ? buffer_[pos_ - 1] : lastOfFill_) != 13) lineFeedAlone_ = true;
     ++pos_;
   }
   void Record(int code) {
@@ -84,6 +83,6 @@ class TLevelReader {
   bool atEnd_ = false;
   bool metEnd_ = false;
   bool lineFeedAlone_ = false;
-  int last_ = -1;
+  int lastOfFill_ = -1;  // the last byte of the buffer before the current one
   int result_ = 0;
 };

@@ -8,3 +8,9 @@ long double RoundedSegmentLength(const TSeg& s) {
   const long double ldx = dx, ldy = dy;
   return std::nearbyint(std::sqrt(ldx * ldx + ldy * ldy));
 }
+
+std::optional<int32_t> LoaderSegmentLength(const TSeg& s) {
+  const long double length = RoundedSegmentLength(s);
+  if (!(length <= 2147483647.0L)) return std::nullopt;
+  return static_cast<int32_t>(length);
+}

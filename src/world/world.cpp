@@ -42,9 +42,11 @@ void LoadSlot(std::unique_ptr<uint8_t[]>& slot, const char* templ, int32_t n, si
   ReadImagePixels(file, slot.get(), bytes);
 }
 
+// Raises for the record that FindOversizedLength finds.
 int32_t SegmentLength(const TSeg& s, const std::string& file, int record) {
-  if (!FindOversizedLength(file, record, s).empty()) throw EInvalidOp(file, record);
-  return static_cast<int32_t>(RoundedSegmentLength(s));
+  const std::optional<int32_t> length = LoaderSegmentLength(s);
+  if (!length) throw EInvalidOp(file, record);
+  return *length;
 }
 
 // Start-up goes on without a saved table, so a table that cannot be saved is only reported.

@@ -119,4 +119,42 @@ TEST(TLevelReader, MissingNumbersReadAsZero) {
   EXPECT_EQ(r.codes, (std::vector<int>{0, 0}));
 }
 
+// What the checks learn from the reader: whether numbers were asked for past the end, and
+// whether a line feed came without a carriage return before it.
+TEST(TLevelReader, TellsOfTheEndAndOfLineFeedsAlone) {
+  const struct {
+    const char* What;
+    std::string Bytes;
+    std::vector<int> Lines;  // how many numbers to read before each skip of a line
+    bool MetEnd, LineFeedAlone;
+  } cases[] = {
+      {"CR LF lines", "1 2\r\n3\r\n", {2, 1}, false, false},
+      {"one number too many", "1 2\r\n3\r\n", {2, 2}, true, false},
+      {"the last number without a line end", "1 2 3", {3}, false, false},
+      {"byte 26 before the last number", "1 2\x1a 3", {3}, true, false},
+      {"LF lines", "1 2\n3\n", {2, 1}, true, true},
+      {"one LF among CR LF lines", "1\r\n2\n3\r\n", {1, 2}, false, true},
+      {"CR LF split between two reads", "1" + std::string(65534, ' ') + "\r\n2\r\n", {1, 1}, false, false},
+      {"LF alone at the start of a read", "1" + std::string(65534, ' ') + " \n2\r\n", {1}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    char name[] = "/tmp/o2vrax-reader-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::ofstream(name, std::ios::binary) << c.Bytes;
+    TLevelReader r;
+    r.Open(name);
+    std::remove(name);
+    EXPECT_EQ(r.FileSize(), static_cast<int64_t>(c.Bytes.size()));
+    for (int numbers : c.Lines) {
+      for (int i = 0; i < numbers; ++i) r.ReadNumber();
+      r.SkipLine();
+    }
+    EXPECT_EQ(r.MetEnd(), c.MetEnd);
+    EXPECT_EQ(r.SawLineFeedAlone(), c.LineFeedAlone);
+  }
+}
+
 }  // namespace
