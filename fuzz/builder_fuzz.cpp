@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "build_level.h"
+#include "builder.h"
 #include "level_checks.h"
 #include "partition_check.h"
 

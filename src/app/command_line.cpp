@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "view_text.h"
+
 namespace {
 
 std::optional<int64_t> WholeNumber(const std::string& text, int64_t lo, int64_t hi) {
@@ -20,6 +22,8 @@ using TValueOption = std::function<void(TViewerOptions&, const std::string& name
 const std::map<std::string, TValueOption>& ValueOptions() {
   static const std::map<std::string, TValueOption> options = {
       {"--dir", [](TViewerOptions& o, const std::string&, const std::string& v) { o.Dir = v; }},
+      {"--record", [](TViewerOptions& o, const std::string&, const std::string& v) { o.RecordFile = v; }},
+      {"--play", [](TViewerOptions& o, const std::string&, const std::string& v) { o.PlayFile = v; }},
       {"--pass-rate",
        [](TViewerOptions& o, const std::string& name, const std::string& v) {
          const auto rate = WholeNumber(v, 0, kMaxPassRate);
@@ -28,8 +32,9 @@ const std::map<std::string, TValueOption>& ValueOptions() {
        }},
       {"--view",
        [](TViewerOptions& o, const std::string& name, const std::string& v) {
-         o.View = ParseViewText(v);
-         if (!o.View) throw ECommandLine{name + " " + v + ": expected five 32-bit integers X,Y,Z,HEADING,SHIFT"};
+         std::string error;
+         o.View = ParseView(v, error);
+         if (!o.View) throw ECommandLine{name + " " + v + ": " + error};
        }},
   };
   return options;
@@ -46,25 +51,6 @@ const std::map<std::string, bool TViewerOptions::*>& FlagOptions() {
 }
 
 }  // namespace
-
-std::optional<TViewText> ParseViewText(const std::string& text) {
-  int32_t parts[5];
-  size_t begin = 0;
-  for (int i = 0; i < 5; ++i) {
-    const size_t comma = text.find(',', begin);
-    if ((comma == std::string::npos) != (i == 4)) return std::nullopt;
-    const auto v = WholeNumber(text.substr(begin, comma - begin), INT32_MIN, INT32_MAX);
-    if (!v) return std::nullopt;
-    parts[i] = static_cast<int32_t>(*v);
-    begin = comma + 1;
-  }
-  return TViewText{parts[0], parts[1], parts[2], parts[3], parts[4]};
-}
-
-std::string FormatViewText(const TViewText& v) {
-  return std::to_string(v.X) + ',' + std::to_string(v.Y) + ',' + std::to_string(v.Z) + ',' +
-         std::to_string(v.Heading) + ',' + std::to_string(v.Shift);
-}
 
 TViewerOptions ParseCommandLine(const std::vector<std::string>& args) {
   TViewerOptions o;
@@ -127,6 +113,10 @@ std::string ViewerHelpText() {
          "                     as fast as frames render\n"
          "  --reset            forget the remembered window size, position and modes\n"
          "  --print-view       print the final view as X,Y,Z,HEADING,SHIFT on exit\n"
+         "  --record FILE      record every pass of the session as a walk into FILE (F9 starts\n"
+         "                     and stops a recording into the next free o2vrax-walk-NNNN.txt)\n"
+         "  --play FILE        play the walk in FILE at its pass rate: Space pauses, ',' and '.'\n"
+         "                     step while paused, a mouse press or a walking key takes over\n"
          "  -h, --help         show this help and exit\n"
          "  --version          show the version and exit\n"
          "  /?                 (as the only or first argument) show the usage box and exit\n"

@@ -4,10 +4,7 @@
 #include <string>
 #include <vector>
 
-// A view as o2vrax-render's --view takes it and Ctrl+C copies it.
-struct TViewText {
-  int32_t X = 0, Y = 0, Z = 0, Heading = 0, Shift = 0;
-};
+#include "viewer.h"
 
 // What the viewer's command line asks for. Options come before, after or around the level
 // name; "--" ends the options.
@@ -19,7 +16,9 @@ struct TViewerOptions {
   std::optional<std::string> Dir;        // --dir: where to load from
   int PassRate = 60;                     // passes a second; 0 = as fast as the renderer goes
   bool Fit = false, Fullscreen = false, Walk = false, Reset = false, PrintView = false;
-  std::optional<TViewText> View;
+  std::optional<std::string> RecordFile;  // --record: every pass of the session into this walk file
+  std::optional<std::string> PlayFile;    // --play: a walk to play back
+  std::optional<TViewer> View;  // --view, as o2vrax-render's --view takes it
 };
 
 inline constexpr int kDefaultPassRate = 60;
@@ -33,10 +32,6 @@ struct ECommandLine {
 // Reads the arguments after the program name. Raises ECommandLine for an unknown option, a
 // missing or bad value, or a second level name.
 TViewerOptions ParseCommandLine(const std::vector<std::string>& args);
-
-// "X,Y,Z,HEADING,SHIFT", five 32-bit integers; empty when the text is not that.
-std::optional<TViewText> ParseViewText(const std::string& text);
-std::string FormatViewText(const TViewText& view);
 
 std::string ViewerUsageLine();  // "Usage: o2vrax [options] [LEVEL]"
 std::string ViewerHelpText();

@@ -12,6 +12,7 @@
 #include "atomic_file.h"
 #include "errors.h"
 #include "painter_dc.h"
+#include "view_text.h"
 
 TForm1::TForm1(TWorld& world, QWidget* parent)
     : QWidget(parent),
@@ -19,8 +20,10 @@ TForm1::TForm1(TWorld& world, QWidget* parent)
       Panel1(new TPanel(this)),
       SpinButton1(new TSpinButton(Panel1)),
       Renderer(world, DIB),
-      Motion(world) {
+      Motion(world),
+      Automap(world) {
   BuildLayout();
+  Renderer.SeenFlags = Automap.SeenFlags();
   FormCreate();
 }
 
@@ -52,7 +55,8 @@ void TForm1::BuildLayout() {
   connect(&KeyTimer_, &QTimer::timeout, this, &TForm1::HeldKeysPass);
 
   CaptionNote_.setSingleShot(true);
-  connect(&CaptionNote_, &QTimer::timeout, this, [this] { setWindowTitle(QString::fromLatin1(kFormCaption)); });
+  connect(&CaptionNote_, &QTimer::timeout, this, [this] { setWindowTitle(BaseCaption()); });
+  ConnectWalkTimers();
 }
 
 void TForm1::FormCreate() {
@@ -124,12 +128,10 @@ void TForm1::SetWalking(bool on) {
   RenderAndShow();
 }
 
-TViewText TForm1::CurrentView() const {
-  return {World.PlayerX, World.PlayerY, World.EyeZ, World.Heading, World.HorizonShift};
-}
+TViewer TForm1::CurrentView() const { return ViewerOf(World); }
 
 QString TForm1::CopyView() {
-  const std::string text = FormatViewText(CurrentView());
+  const std::string text = FormatView(CurrentView());
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
   std::printf("%s\n", text.c_str());
   std::fflush(stdout);
@@ -142,6 +144,7 @@ void TForm1::FormResize() { update(); }
 void TForm1::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   FormPaint(painter);
+  if (Automap.Shown()) Automap.Paint(painter, AutomapArea());
   if (ReadoutShown_) PaintReadout(painter);
 }
 
@@ -157,6 +160,7 @@ void TForm1::showEvent(QShowEvent*) { Closed_ = false; }
 void TForm1::closeEvent(QCloseEvent* event) {
   Closed_ = true;
   Tracking = false;
+  StopPlayback(QStringLiteral("stopped"));
   event->accept();
 }
 
@@ -164,6 +168,7 @@ void TForm1::RenderAndShow() {
   const int64_t start = Clock_->Now();
   Renderer.RenderView();
   FrameNs_ = Clock_->Now() - start;
+  if (Recorder_) Recorder_->Add(CurrentView());
   repaint();
 }
 
@@ -193,6 +198,6 @@ QString TForm1::SaveFrame() {
 }
 
 void TForm1::NoteInCaption(const QString& note) {
-  setWindowTitle(QString::fromLatin1(kFormCaption) + QStringLiteral(" - ") + note);
+  setWindowTitle(BaseCaption() + QStringLiteral(" - ") + note);
   CaptionNote_.start(kCaptionNoteMs);
 }

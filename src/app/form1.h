@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "automap_overlay.h"
 #include "command_line.h"
 #include "dib256.h"
 #include "pass_clock.h"
@@ -18,6 +20,7 @@
 #include "renderer.h"
 #include "spin_button.h"
 #include "viewer_motion.h"
+#include "walk_file.h"
 #include "world.h"
 
 class QPainter;
@@ -55,6 +58,7 @@ class TForm1 : public QWidget {
   TDIB256 DIB;
   TRenderer Renderer;
   TViewerMotion Motion;
+  TAutomapOverlay Automap;
   // Runs after every pass has shown its frame, in the mouse loops and for held keys.
   std::function<void()> OnPass;
 
@@ -103,9 +107,36 @@ class TForm1 : public QWidget {
   double PassesPerSecond() const;
 
   void SetWalking(bool on);
-  TViewText CurrentView() const;
+  TViewer CurrentView() const;
   // Puts the view on the clipboard and standard output as X,Y,Z,HEADING,SHIFT; returns it.
   QString CopyView();
+
+  // The automap over the window: Tab shows it; with it shown, F follows the viewer or not,
+  // the arrows pan while it does not, + and - or the wheel zoom and M shows unseen walls.
+  // False when the key is none of these here.
+  bool AutomapKey(int key, Qt::KeyboardModifiers modifiers);
+
+  // Recorded walks. A recording takes every pass shown from its start on, flushed to disk
+  // once a second; F9 starts one into the next free o2vrax-walk-NNNN.txt and stops it.
+  void StartRecording(std::unique_ptr<TWalkRecorder> recorder);
+  QString ToggleRecording();
+  // Finishes the recording; returns what it did, in words for the caption, and whether the
+  // walk was saved.
+  QString StopRecording(bool* saved = nullptr);
+  bool Recording() const { return Recorder_ != nullptr; }
+  // Playback shows the walk's passes at its pass rate; Space pauses, ',' and '.' step while
+  // paused, and a mouse press or a walking key takes over.
+  void StartPlayback(TWalk walk, const QString& name);
+  bool Playing() const { return Playing_; }
+  bool PlaybackPaused() const { return Paused_; }
+  int64_t PlaybackPass() const { return PlayPass_; }
+  void SetPlaybackPaused(bool paused);
+  void StepPlayback(int delta);
+  void StopPlayback(const QString& why);
+  // Shows the pass that is due by now; run by the playback timer.
+  void PlaybackTick();
+  // The caption without its passing notes: what is being recorded or played.
+  QString BaseCaption() const;
 
   // Keyboard extras.
   void WalkAlongHeading(int32_t distance);
@@ -127,6 +158,9 @@ class TForm1 : public QWidget {
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  // Tab belongs to the automap, not to moving the focus between the controls.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void BuildLayout();
@@ -149,6 +183,10 @@ class TForm1 : public QWidget {
   void RenderAndShow();
   void MoveAlongHeading(int32_t distance);
   void NoteInCaption(const QString& note);
+  void ConnectWalkTimers();
+  bool PlaybackKey(int key);
+  void ShowPass(int64_t pass);
+  QRect AutomapArea() const;
 
   QImage PaintCache_;   // the converted picture, reused from paint to paint
   TSteadyPassClock SteadyClock_;
@@ -165,4 +203,13 @@ class TForm1 : public QWidget {
   int64_t FrameNs_ = 0;  // how long the last frame took to render
   QTimer CaptionNote_;  // puts the caption back after a note
   bool Closed_ = false;
+  std::unique_ptr<TWalkRecorder> Recorder_;
+  QString RecordName_;
+  QTimer RecordFlush_;
+  TWalk Walk_;
+  QString WalkName_;
+  bool Playing_ = false, Paused_ = false;
+  int64_t PlayPass_ = 0;                         // the pass shown last
+  int64_t PlayFromPass_ = 0, PlayFromNs_ = 0;  // where the clock of the playback started
+  QTimer PlayTimer_;
 };

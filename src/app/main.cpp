@@ -1,16 +1,21 @@
 // o2vrax: the viewer. Loads the level named on the command line and opens its window.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "view_text.h"
 #include "command_line.h"
 #include "demo_location.h"
 #include "errors.h"
 #include "form1.h"
+#include "walk_file.h"
 #include "window_settings.h"
 #include "world.h"
 
@@ -51,12 +56,12 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
-void PlaceViewer(TWorld& world, const TViewText& view) {
+void PlaceViewer(TWorld& world, const TViewer& view) {
   world.PlayerX = view.X;
   world.PlayerY = view.Y;
-  world.EyeZ = view.Z;
-  world.Heading = static_cast<uint8_t>(view.Heading & 0xFF);
-  world.HorizonShift = view.Shift;
+  world.EyeZ = view.EyeZ;
+  world.Heading = view.Heading;
+  world.HorizonShift = view.HorizonShift;
 }
 
 void ApplyOptions(TForm1& form, const TViewerOptions& options) {
@@ -93,6 +98,10 @@ int main(int argc, char** argv) {
     ShowUsage();
     return 0;
   }
+  // Walk files are named as the shell sees them, before --dir moves elsewhere.
+  for (std::optional<std::string>* file : {&options.RecordFile, &options.PlayFile})
+    if (*file && options.Dir)
+      **file = QFileInfo(QString::fromLocal8Bit(**file)).absoluteFilePath().toLocal8Bit().toStdString();
   if (options.Dir && !QDir::setCurrent(QString::fromLocal8Bit(*options.Dir))) {
     std::fprintf(stderr, "o2vrax: --dir %s: no such directory, or it cannot be entered\n", options.Dir->c_str());
     return 1;
@@ -113,6 +122,25 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // A walk that cannot be played, or a recording that could not be kept, stops here, before
+  // anything is shown.
+  std::optional<TWalk> walk;
+  std::unique_ptr<TWalkRecorder> recorder;
+  try {
+    if (options.PlayFile) {
+      walk = ReadWalk(*options.PlayFile);
+      const std::string level = WalkLevelName(world.LevelName);
+      if (walk->LevelName != level)
+        std::fprintf(stderr, "o2vrax: warning: %s was recorded on %s, playing it on %s\n", options.PlayFile->c_str(),
+                     walk->LevelName.c_str(), level.c_str());
+    }
+    if (options.RecordFile && !noDisplay)
+      recorder = std::make_unique<TWalkRecorder>(*options.RecordFile, WalkLevelName(world.LevelName), options.PassRate);
+  } catch (const EWalkError& e) {
+    ShowStartupError(std::string("o2vrax: ") + e.what());
+    return 1;
+  }
+
   if (noDisplay) {
     // A window nobody can see would never be closed.
     std::fprintf(stderr, "o2vrax: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
@@ -127,12 +155,22 @@ int main(int argc, char** argv) {
   else
     RestoreWindowSettings(Form1, settings);
   ApplyOptions(Form1, options);
+  if (recorder) Form1.StartRecording(std::move(recorder));
+  if (walk) Form1.StartPlayback(std::move(*walk), QFileInfo(QString::fromStdString(*options.PlayFile)).fileName());
   if (options.Fullscreen)
     Form1.showFullScreen();
   else
     Form1.show();
-  const int code = app.exec();
+  int code = app.exec();
   SaveWindowSettings(Form1, settings);
-  if (options.PrintView) std::printf("%s\n", FormatViewText(Form1.CurrentView()).c_str());
+  if (Form1.Recording()) {
+    bool saved = false;
+    const QString recorded = Form1.StopRecording(&saved);
+    if (!saved) {
+      std::fprintf(stderr, "o2vrax: %s\n", recorded.toLocal8Bit().constData());
+      code = 1;
+    }
+  }
+  if (options.PrintView) std::printf("%s\n", FormatView(Form1.CurrentView()).c_str());
   return code;
 }

@@ -137,6 +137,7 @@ void TForm1::mousePressEvent(QMouseEvent* event) {
   event->accept();
   // A closed window sees no release, so it starts no loop.
   if (Closed_) return;
+  StopPlayback(QStringLiteral("taken over"));
   if (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton) return;
   const QPoint at = event->position().toPoint();
   FormMouseDown(button, at.x(), at.y());
@@ -266,6 +267,9 @@ bool TForm1::CommandKey(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_F12:
       NoteInCaption(SaveFrame());
       return true;
+    case Qt::Key_F9:
+      NoteInCaption(ToggleRecording());
+      return true;
     case Qt::Key_F:
       SetFitMode(!FitMode_);
       return true;
@@ -298,9 +302,14 @@ bool TForm1::CommandKey(int key, Qt::KeyboardModifiers modifiers) {
 void TForm1::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   Running_ = key == Qt::Key_Shift || (event->modifiers() & Qt::ShiftModifier);
+  if (AutomapKey(key, event->modifiers()) || PlaybackKey(key)) {
+    event->accept();
+    return;
+  }
   TKeyAction action;
   const bool moves = !(event->modifiers() & Qt::ControlModifier) && KeyAction(key, event->modifiers(), action);
   if (moves) {
+    StopPlayback(QStringLiteral("taken over"));
     // The platform's repeats of a held key add nothing: the timer moves it on.
     if (!event->isAutoRepeat()) PressHeldKey(key, action);
   } else if (!CommandKey(key, event->modifiers())) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -74,6 +75,13 @@ class TDIB256 {
   const TPaletteObject& PaletteHandle() const { return PaletteHandle_; }
   const TDIBInfo& DIBInfo() const { return DIBInfo_; }
 
+  // First byte of picture row y (counted from the top): rows are stored bottom-up. Only for
+  // 0 <= y < Height with a buffer present.
+  uint8_t* Row(int32_t y) { return Bits_.get() + static_cast<ptrdiff_t>(MaxY_ - y) * RowBytes_; }
+  const uint8_t* Row(int32_t y) const { return Bits_.get() + static_cast<ptrdiff_t>(MaxY_ - y) * RowBytes_; }
+  // Address step from a pixel to the one below it.
+  ptrdiff_t DownStep() const { return -static_cast<ptrdiff_t>(RowBytes_); }
+
   // Setters: a new value makes a new zeroed buffer (unless loading). Negative sizes and
   // widths above 65532 are refused with std::invalid_argument, leaving the picture as it was.
   void SetWidth(int32_t value);
@@ -94,7 +102,7 @@ class TDIB256 {
 
   void PutPixel(int32_t x, int32_t y, uint8_t color) {
     if (y < 0 || y >= Height_ || x < 0 || x >= Width_) return;
-    Bits_[static_cast<size_t>(MaxY_ - y) * static_cast<size_t>(RowBytes_) + static_cast<size_t>(x)] = color;
+    Row(y)[x] = color;
   }
 
   void Draw(TDeviceContext& dc, int32_t x, int32_t y) const;

@@ -12,6 +12,7 @@ void TRenderer::FillBack(int32_t FromX, int32_t ToX) {
   const auto openColumn = [&](int32_t col, TFlatRegions::TRows rows) {
     if ((DrawFlags & kClipTopDown) && ClipTop[col] < rows.Top) ClipTop[col] = rows.Top;
     if ((DrawFlags & kClipBottomUp) && ClipBottom[col] > rows.Bottom) ClipBottom[col] = rows.Bottom;
+    if (ClipTop[col] >= ClipBottom[col]) MarkClosed(col);
   };
   FillColumns(*this, FromX, ToX, openColumn, [] {});
 }

@@ -10,23 +10,32 @@ void TRenderer::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
   const auto openColumn = [&](int32_t col, TFlatRegions::TRows rows) {
     if ((DrawFlags & kClipTopDown) && ClipTop[col] < rows.Bottom) ClipTop[col] = rows.Bottom;
     if ((DrawFlags & kClipBottomUp) && ClipBottom[col] > rows.Top) ClipBottom[col] = rows.Top;
-    if (ClipTop[col] >= ClipBottom[col]) --OpenColumns;
+    if (ClipTop[col] >= ClipBottom[col]) {
+      --OpenColumns;
+      MarkClosed(col);
+    }
     // Both rows lie inside the column's window here, so a slice has at most 400 rows.
     if (rows.Bottom - rows.Top <= 0) return;
 
     const float pixelSize = Single(static_cast<double>(Det) / Den);
-    ShadeRow = World.LightTable.get() + ShadeLevel(512.0 / pixelSize) * 256;
+    // 512 / pixelSize above 254 means full brightness: 254 * pixelSize is exact, so the test
+    // spares the division for every wall nearer than about 646 units.
+    const int32_t level = pixelSize > 0 && 254.0 * pixelSize < 512.0 ? kFullBrightness : ShadeLevel(512.0 / pixelSize);
+    ShadeRow = World.LightTable.get() + level * 256;
     const uint32_t vStep = NearestU16(static_cast<double>(pixelSize) * 256.0);
-    const uint32_t rowsFromHorizon = static_cast<uint32_t>(Sub32(Sub32(rows.Top, 200), World.HorizonShift));
-    const uint32_t texY = static_cast<uint32_t>(Add32(SegTexY, World.EyeZ));
+    const uint32_t rowsFromHorizon = static_cast<uint32_t>(Sub32(Sub32(rows.Top, 200), Viewer.HorizonShift));
+    const uint32_t texY = static_cast<uint32_t>(Add32(SegTexY, Viewer.EyeZ));
     const uint16_t vTop = static_cast<uint16_t>(rowsFromHorizon * vStep - texY * 256u);
     const uint32_t texU = (NearestLowBits(static_cast<double>(Num) / Den) + static_cast<uint32_t>(SegTexX)) & 127u;
     TexColumn = WallTexture + texU * 128;
-    DrawWallColumn(col, rows.Top, rows.Bottom - rows.Top, static_cast<uint16_t>(vStep), vTop);
+    QueueWallColumn(col, rows.Top, rows.Bottom - rows.Top, static_cast<uint16_t>(vStep), vTop);
   };
   const auto stepColumn = [&] {
     Num = Single(static_cast<double>(Num) + UStep);
     Den = Single(static_cast<double>(Den) + DenStep);
   };
   FillColumns(*this, FromX, ToX, openColumn, stepColumn);
+  // Within a frame the slices wait for those of the next segments (RenderView draws the rest
+  // before the weapon); a filler called on its own draws them before it returns.
+  if (!InFrame) DrawQueuedWallColumns();
 }

@@ -105,9 +105,13 @@ class TFlatRegions {
 // every column, open or closed, then runs stepColumn() and steps the edges.
 template <class OpenColumn, class StepColumn>
 void FillColumns(TRenderer& r, int32_t FromX, int32_t ToX, OpenColumn openColumn, StepColumn stepColumn) {
-  r.TopY = Single(200.0 - r.TopY + r.World.HorizonShift);
-  r.BottomY = Single(200.0 - r.BottomY + r.World.HorizonShift);
+  r.TopY = Single(200.0 - r.TopY + r.Viewer.HorizonShift);
+  r.BottomY = Single(200.0 - r.BottomY + r.Viewer.HorizonShift);
   if (FromX >= ToX) return;
+  // Over closed columns only, nothing is drawn, clipped or counted. The edges are then left
+  // as the rows of the first column instead of being stepped across the run: every set-up
+  // sets them afresh before a filler reads them, and nothing else does.
+  if (!r.AnyOpen(FromX + 320, ToX + 319)) return;
   TFlatRegions regions(r, FromX + 320);
   const int32_t endCol = ToX + 320;
   for (int32_t col = FromX + 320; col < endCol; ++col) {

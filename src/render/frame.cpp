@@ -6,7 +6,9 @@
 
 using render::Shl8;
 
-TRenderer::TRenderer(const TWorld& world, TDIB256& dib) : World(world), DIB(&dib) {}
+TRenderer::TRenderer(const TWorld& world, TDIB256& dib) : World(world), DIB(&dib) { LevelChanged(); }
+
+void TRenderer::LevelChanged() { Bounds = std::make_unique<TSubtreeBounds>(World.Segs); }
 
 namespace {
 // Pi to the 64-bit significand of long double, so that headings facing along an axis give
@@ -15,13 +17,15 @@ constexpr long double kPi = 3.14159265358979323846264338327950288L;
 }  // namespace
 
 void TRenderer::BeginFrame() {
-  const long double angle = static_cast<long double>(2 * static_cast<int32_t>(World.Heading)) * kPi *
+  const long double angle = static_cast<long double>(2 * static_cast<int32_t>(Viewer.Heading)) * kPi *
                             (1.0L / 128.0L);
   CosA = static_cast<float>(std::cos(angle));
   SinA = static_cast<float>(std::sin(angle));
-  PosX256 = static_cast<float>(Shl8(World.PlayerX));
-  PosY256 = static_cast<float>(Shl8(World.PlayerY));
+  PosX256 = static_cast<float>(Shl8(Viewer.X));
+  PosY256 = static_cast<float>(Shl8(Viewer.Y));
   OpenColumns = kScreenWidth;
+  for (uint64_t& w : OpenMask) w = ~uint64_t{0};
+  Stats = {};
   for (int i = 0; i < kScreenWidth; ++i) {
     ClipTop[i] = 0;
     ClipBottom[i] = kScreenHeight;
@@ -42,8 +46,15 @@ void TRenderer::DrawGun() {
     }
 }
 
-void TRenderer::RenderView() {
+void TRenderer::RenderView(const TViewer& viewer) {
+  Viewer = viewer;
+  // A table replaced without LevelChanged (at another address or of another size) still gets
+  // bounds of its own.
+  if (!Bounds->MadeFrom(World.Segs)) LevelChanged();
   BeginFrame();
+  InFrame = true;
   WalkNode(0);
+  InFrame = false;
+  DrawQueuedWallColumns();
   DrawGun();
 }

@@ -16,6 +16,19 @@ inline int32_t Add32(int32_t a, int32_t b) { return Wrap32(static_cast<uint32_t>
 inline int32_t Neg32(int32_t a) { return Wrap32(0u - static_cast<uint32_t>(a)); }
 inline int32_t Shl8(int32_t a) { return Wrap32(static_cast<uint32_t>(a) << 8); }
 
+// Nearest integer, ties to even, for |x| < 2^51, without a library call (the default x86-64
+// target has no rounding instruction, and std::nearbyint becomes a call). Adding 1.5 * 2^52
+// moves x into the binade where the spacing of doubles is 1, so the addition itself rounds
+// to an integer in the current rounding mode, ties to even (1.5 * 2^52 is even); taking the
+// constant away again is exact.
+inline constexpr double kRoundingShift = 6755399441055744.0;  // 1.5 * 2^52
+inline constexpr double kRoundingLimit = 2251799813685248.0;   // 2^51
+inline int64_t NearestSmall(double x) {
+  // Without fast-math options no compiler may fold the two operations into nothing.
+  const double shifted = x + kRoundingShift;
+  return static_cast<int64_t>(shifted - kRoundingShift);
+}
+
 // Screen rows and columns. Edges of a segment seen nearly edge-on can lie far outside the
 // 32-bit range (or be NaN after an infinite step); they are saturated to +-2^30, where the
 // clamping against the clip arrays takes over and no later difference of two rows can
@@ -25,13 +38,14 @@ inline int32_t NearestRow(double x) {
   if (std::isnan(x)) return -static_cast<int32_t>(kRowLimit);
   if (x > kRowLimit) x = kRowLimit;
   if (x < -kRowLimit) x = -kRowLimit;
-  return static_cast<int32_t>(std::nearbyint(x));
+  return static_cast<int32_t>(NearestSmall(x));
 }
 
 // Texture positions and steps keep only their low bits. The exact low 32 bits of the nearest
 // integer are returned for every finite value (values in the 32-bit range are unchanged);
 // non-finite values give 0.
 inline uint32_t NearestLowBits(double x) {
+  if (std::fabs(x) < kRoundingLimit) return static_cast<uint32_t>(NearestSmall(x));
   const double r = std::nearbyint(x);
   if (!std::isfinite(r)) return 0;
   if (std::fabs(r) < 9.0e15) return static_cast<uint32_t>(static_cast<int64_t>(r));
@@ -45,7 +59,7 @@ inline constexpr int32_t kFullBrightness = 254;
 inline int32_t ShadeLevel(double q) {
   if (!(q >= 0.0)) return 0;
   if (q > kFullBrightness) return kFullBrightness;
-  return static_cast<int32_t>(std::nearbyint(q));
+  return static_cast<int32_t>(NearestSmall(q));
 }
 
 }  // namespace render

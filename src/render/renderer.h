@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "dib256.h"
+#include "subtree_bounds.h"
+#include "viewer.h"
 #include "world.h"
 
 inline constexpr int kScreenWidth = 640;
@@ -25,40 +28,72 @@ class TDrawListener {
 };
 
 // The software renderer: walks the level's BSP tree front to back and draws one frame into
-// a 640 x 400 frame buffer. It reads the viewer and the assets from the world and keeps its
-// working state in the record below, through which its stages hand values to each other.
+// a 640 x 400 frame buffer. It reads the level and the assets from the world, which it never
+// changes, and keeps its working state in the record below, through which its stages hand
+// values to each other.
 class TRenderer {
  public:
+  // Works out the bounds of the world's subtrees; LevelChanged does so again, and must be
+  // called when the world's segment table is replaced or edited in place.
   TRenderer(const TWorld& world, TDIB256& dib);
+  void LevelChanged();
 
-  // One complete frame: BeginFrame, the tree walk from record 0, the weapon overlay.
-  void RenderView();
+  // One complete frame seen by `viewer`: BeginFrame, the tree walk from record 0, the weapon
+  // overlay. Without an argument, from the viewer the world holds.
+  void RenderView(const TViewer& viewer);
+  void RenderView() { RenderView(ViewerOf(World)); }
 
-  // Stages of a frame, each in its own source file.
+  // What a segment set-up hands on: the projected columns of the ends (Visible is false when
+  // nothing of the segment can be on the screen), the edge lines of a wall piece or opening,
+  // and the floor and ceiling around it.
+  struct TProjection {
+    bool Visible;
+    float SX1, SX2;
+  };
+  struct TEdges {
+    float TopY, TopStep, BottomY, BottomStep;
+  };
+  struct TFlats {
+    const uint8_t* FloorTexture;
+    const uint8_t* CeilingTexture;
+    int32_t CeilAbove, FloorBelow;
+    float CeilSin, CeilCos, FloorSin, FloorCos;
+  };
+
+  // The stages of a frame in pipeline order, each in its own source file.
   void BeginFrame();
-  void DrawGun();
-  void DrawSpan(uint16_t X, uint16_t Y, uint16_t Count);
+  void WalkNode(int32_t Index);
+  // Whether the subtree of record Index can draw nothing in this frame: its box lies behind
+  // the eye, off the screen, or over columns that are all closed. Errs towards false.
+  bool SubtreeHidden(int32_t Index) const;
+  void DrawSegFront(int32_t Index);
+  void DrawSegBack(int32_t Index);
+  // Shared by the two set-ups. ProjectEnds moves the ends (AX, AY) and (BX, BY) into view
+  // space (VX1 .. VZ2, Det, DX, DZ) and projects them. EdgeLines gives the edges at heights hT
+  // and hB relative to the eye, FlatPlanes the floor and ceiling below and above the piece.
+  TProjection ProjectEnds(int32_t AX, int32_t AY, int32_t BX, int32_t BY);
+  TEdges EdgeLines(int32_t hT, int32_t hB, float SX1) const;
+  TFlats FlatPlanes(int32_t CeilingHeight, int32_t FloorHeight, int32_t CeilTex, int32_t FloorTex) const;
+  void Use(const TEdges& e);
+  void Use(const TFlats& f);
+  void FillFront(int32_t FromX, int32_t ToX, float Num, float Den);
+  void FillBack(int32_t FromX, int32_t ToX);
   void CeilingSpan(int32_t X, int32_t Y, uint16_t Count);
   void FloorSpan(int32_t X, int32_t Y, uint16_t Count);
+  void DrawSpan(uint16_t X, uint16_t Y, uint16_t Count);
   void DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
-  void FillFront(int32_t FromX, int32_t ToX, float Num, float Den);
-  void DrawSegFront(int32_t Index);
-  void FillBack(int32_t FromX, int32_t ToX);
-  void DrawSegBack(int32_t Index);
-  void WalkNode(int32_t Index);
-
-  // Steps shared by DrawSegFront and DrawSegBack. ProjectEnds moves the ends (AX, AY) and
-  // (BX, BY) into view space and projects them; it returns false when nothing of the segment
-  // can be on the screen. SetEdges prepares the edge lines at heights hT and hB relative to
-  // the eye; SetFlats the floor and ceiling below and above the piece.
-  bool ProjectEnds(int32_t AX, int32_t AY, int32_t BX, int32_t BY, float& SX1, float& SX2);
-  void SetEdges(int32_t hT, int32_t hB, float SX1);
-  void SetFlats(int32_t CeilingHeight, int32_t FloorHeight, int32_t CeilTex, int32_t FloorTex);
+  // DrawWallColumn in two halves: FillFront queues the slices of neighbouring columns and has
+  // them drawn together. A wall pixel is final once drawn (it leaves its column's window), so
+  // the slices may wait: at the latest until the walk ends.
+  void QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
+  void DrawQueuedWallColumns();
+  void DrawGun();
 
   const TWorld& World;
 
   // The renderer record.
   TDIB256* DIB;
+  TViewer Viewer;
   float CosA = 0, SinA = 0;
   float PosX256 = 0, PosY256 = 0;
   int32_t OpenColumns = 0;
@@ -75,28 +110,73 @@ class TRenderer {
   int32_t SegTexX = 0, SegTexY = 0;
   int32_t CeilAbove = 0, FloorBelow = 0;
   float CeilSin = 0, CeilCos = 0, FloorSin = 0, FloorCos = 0;
-  float RotX = 0;
   float VX1 = 0, VZ1 = 0, VX2 = 0, VZ2 = 0;
-  float EdgeDZ = 0;
   float Det = 0;
-  float EdgeDX = 0;
   float DX = 0, DZ = 0;
   float UStep = 0, DenStep = 0;
   float TopY = 0, BottomY = 0;
   float TopStep = 0, BottomStep = 0;
   int32_t DrawFlags = 0;
 
+  // A compact mirror of the open columns (ClipTop < ClipBottom), bit i % 64 of word i / 64
+  // for screen column i; the fillers clear a column's bit when they close it.
+  uint64_t OpenMask[kScreenWidth / 64] = {};
+  void MarkClosed(int32_t col) { OpenMask[col >> 6] &= ~(uint64_t{1} << (col & 63)); }
+  // Whether any of the screen columns first..last (inclusive, 0..639) is open.
+  bool AnyOpen(int32_t first, int32_t last) const;
+
+  // The span steps and shade level of each screen row, for ceilings and for floors, with the
+  // plane values they were made from; they are used again only while those values match.
+  struct TRowSteps {
+    uint32_t CosBits, SinBits;  // the plane's products, bit for bit
+    int32_t Height, RowDist;
+    uint16_t StepU, StepV;
+    int32_t Level;
+    bool Made;  // false until the entry is first made
+  };
+  TRowSteps CeilingRowSteps[kScreenHeight] = {};
+  TRowSteps FloorRowSteps[kScreenHeight] = {};
+
+  // Passing over hidden subtrees changes no pixel; tests of the visiting order switch it off.
+  bool SkipHiddenSubtrees = true;
+
   // Optional observer of the drawing calls; nullptr (the default) costs one test per call.
   TDrawListener* Listener = nullptr;
 
+  // Optional flags, one byte per record: a record's byte is set to 1 when a frame reaches it
+  // while one of the columns it covers is still open, so that part of it is drawn. The
+  // renderer never clears them. nullptr (the default) costs one test per segment.
+  uint8_t* SeenFlags = nullptr;
+  void MarkSeen(int32_t Index, int32_t FromX, int32_t ToX);
+
+  // Counts of the last frame, for benchmarks: reset by BeginFrame.
+  struct TFrameStats {
+    int64_t NodesEntered = 0;    // records whose side test the walk made
+    int64_t SubtreesSkipped = 0;  // subtrees passed over as hidden
+  };
+  TFrameStats Stats;
+
  private:
   // The tree walk's own stack, kept between frames so that a frame allocates nothing once it
-  // has grown to the depth of the tree.
+  // has grown to the depth of the tree. A node waits on it while its near side is walked.
   struct TWalkFrame {
     int32_t Index;
-    bool Entered;     // the side test has been made and the near subtree entered
-    bool Front;       // the viewer is on the record's front side
-    bool NearWalked;  // a near subtree exists and was walked
+    bool SideDecided;  // the viewer's side is known and the near side has been entered
+    bool Front;        // the viewer is on the record's front side
+    bool NearWalked;   // a near subtree exists and was walked
   };
   std::vector<TWalkFrame> WalkStack;
+  std::unique_ptr<TSubtreeBounds> Bounds;
+  // Wall slices waiting to be drawn: the next row, the row past the end, and the position.
+  struct TQueuedWallColumn {
+    int32_t Next, End;
+    uint32_t V, VStep;
+    const uint8_t* Texels;
+    const uint8_t* Shade;
+    uint8_t* Dst;
+  };
+  static constexpr int32_t kWallQueueSize = 32;
+  TQueuedWallColumn WallQueue[kWallQueueSize];
+  int32_t WallQueueLength = 0;
+  bool InFrame = false;  // inside RenderView's walk
 };

@@ -12,14 +12,15 @@ void TRenderer::DrawSegBack(int32_t Index) {
   if (s.BackFloor == s.BackCeiling) return;  // walls are one-sided
   // A viewer on the segment's line sees it edge-on. Rounding leaves a tiny Det instead of 0
   // there, whose edges would be drawn across the screen.
-  if (SideProducts(s, World.PlayerX, World.PlayerY).OnLine()) return;
+  if (SideProducts(s, Viewer.X, Viewer.Y).OnLine()) return;
 
   // Seen from behind the ends appear in the opposite order; the first end stays the left one.
-  float sx1, sx2;
-  if (!ProjectEnds(s.X2, s.Y2, s.X1, s.Y1, sx1, sx2)) return;
+  const TProjection p = ProjectEnds(s.X2, s.Y2, s.X1, s.Y1);
+  if (!p.Visible) return;
 
-  SetEdges(Sub32(s.BackCeiling, World.EyeZ), Sub32(s.BackFloor, World.EyeZ), sx1);
-  SetFlats(s.BackCeiling, s.BackFloor, s.BackCeilTex, s.BackFloorTex);
+  Use(EdgeLines(Sub32(s.BackCeiling, Viewer.EyeZ), Sub32(s.BackFloor, Viewer.EyeZ), p.SX1));
+  Use(FlatPlanes(s.BackCeiling, s.BackFloor, s.BackCeilTex, s.BackFloorTex));
   DrawFlags = kDrawFloor | kClipBottomUp | kDrawCeiling | kClipTopDown;
-  FillBack(NearestRow(sx1), NearestRow(sx2));
+  if (SeenFlags) MarkSeen(Index, NearestRow(p.SX1), NearestRow(p.SX2));
+  FillBack(NearestRow(p.SX1), NearestRow(p.SX2));
 }

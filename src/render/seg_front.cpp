@@ -8,15 +8,16 @@ using namespace render;
 void TRenderer::DrawSegFront(int32_t Index) {
   if (Listener) Listener->Segment(true, Index);
   const TSeg& s = World.Segs[static_cast<size_t>(Index)];
-  float sx1, sx2;
-  if (!ProjectEnds(s.X1, s.Y1, s.X2, s.Y2, sx1, sx2)) return;
+  const TProjection p = ProjectEnds(s.X1, s.Y1, s.X2, s.Y2);
+  if (!p.Visible) return;
+  const float sx1 = p.SX1;
 
   const bool solid = s.BackFloor == s.BackCeiling;
   DrawFlags = solid ? kDrawFloor | kClipBottomUp | kDrawCeiling | kClipTopDown : kDrawFloor | kClipBottomUp;
-  SetEdges(Sub32(solid ? s.FrontCeiling : s.BackFloor, World.EyeZ), Sub32(s.FrontFloor, World.EyeZ), sx1);
+  Use(EdgeLines(Sub32(solid ? s.FrontCeiling : s.BackFloor, Viewer.EyeZ), Sub32(s.FrontFloor, Viewer.EyeZ), sx1));
 
   WallTexture = World.WallTextures[static_cast<size_t>(s.WallTex)].get();
-  SetFlats(s.FrontCeiling, s.FrontFloor, s.FrontCeilTex, s.FrontFloorTex);
+  Use(FlatPlanes(s.FrontCeiling, s.FrontFloor, s.FrontCeilTex, s.FrontFloorTex));
   SegTexX = s.TexX;
   SegTexY = s.TexY;
 
@@ -27,11 +28,12 @@ void TRenderer::DrawSegFront(int32_t Index) {
   UStep = Single(static_cast<double>(Neg32(s.Length)) * VZ1);
   DenStep = DZ;
 
-  const int32_t fromX = NearestRow(sx1), toX = NearestRow(sx2);
+  const int32_t fromX = NearestRow(sx1), toX = NearestRow(p.SX2);
+  if (SeenFlags) MarkSeen(Index, fromX, toX);
   FillFront(fromX, toX, num, den);
   if (solid) return;
 
-  SetEdges(Sub32(s.FrontCeiling, World.EyeZ), Sub32(s.BackCeiling, World.EyeZ), sx1);
+  Use(EdgeLines(Sub32(s.FrontCeiling, Viewer.EyeZ), Sub32(s.BackCeiling, Viewer.EyeZ), sx1));
   DrawFlags = kDrawCeiling | kClipTopDown;
   FillFront(fromX, toX, num, den);
 }

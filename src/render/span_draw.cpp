@@ -1,5 +1,6 @@
 // The innermost drawers: flat spans along a screen row, wall slices down a screen column.
 #include <algorithm>
+#include <bit>
 
 #include "numerics.h"
 #include "renderer.h"
@@ -10,11 +11,6 @@ namespace {
 
 constexpr int32_t kHorizonRow = 200;
 constexpr int32_t kCentreColumn = 320;
-
-// The frame buffer's byte for picture pixel (x, y); rows are stored bottom-up.
-inline uint8_t* PixelAddress(TDIB256& dib, int32_t x, int32_t y) {
-  return dib.Bits() + static_cast<ptrdiff_t>(dib.MaxY() - y) * dib.RowBytes() + x;
-}
 
 // Byte of a 64 x 64 flat at the 8.8 position (u, v); only bits 8..13 of each count.
 inline uint32_t FlatTexel(uint32_t u, uint32_t v) { return ((v >> 2) & 0xFC0u) | ((u >> 8) & 63u); }
@@ -27,7 +23,7 @@ void TRenderer::DrawSpan(uint16_t X, uint16_t Y, uint16_t Count) {
   uint32_t u = SpanU, v = SpanV;
   const uint32_t du = SpanStepU, dv = SpanStepV;
   if (DIB->Bits() && Y < DIB->Height() && X + Count <= DIB->Width()) {
-    uint8_t* dst = PixelAddress(*DIB, X, Y);
+    uint8_t* dst = DIB->Row(Y) + X;
     for (uint32_t i = 0; i < Count; ++i) {
       dst[i] = shade[tex[FlatTexel(u, v)]];
       u += du;
@@ -58,11 +54,36 @@ struct TPlane {
 
 }  // namespace
 
-// Shared by CeilingSpan and FloorSpan: start position, steps and shade of the row.
-static void DrawPlaneSpan(TRenderer& r, const TPlane& p, int32_t X, int32_t Y, uint16_t Count) {
+// The steps and the shade of a row of a plane: three divisions, the same for every span of
+// that row and plane.
+static TRenderer::TRowSteps RowSteps(const TPlane& p) {
+  TRenderer::TRowSteps steps{std::bit_cast<uint32_t>(p.Cos), std::bit_cast<uint32_t>(p.Sin), p.Height, p.RowDist, 0, 0, 0, true};
   if (p.RowDist != 0) {
-    r.SpanStepU = NearestU16(static_cast<double>(p.Cos) / p.RowDist);
-    r.SpanStepV = NearestU16(static_cast<double>(p.Sin) / p.RowDist);
+    steps.StepU = NearestU16(static_cast<double>(p.Cos) / p.RowDist);
+    steps.StepV = NearestU16(static_cast<double>(p.Sin) / p.RowDist);
+  }
+  steps.Level = p.Shaded ? ShadeLevel(512.0 * p.RowDist / p.Height) : kFullBrightness;
+  return steps;
+}
+
+// Shared by CeilingSpan and FloorSpan: start position, steps and shade of the row. Spans of
+// one row and plane often come several to a frame, cut apart by walls; `cache` keeps the
+// last row's steps together with everything they were made from.
+static void DrawPlaneSpan(TRenderer& r, const TPlane& p, TRenderer::TRowSteps* cache, int32_t X, int32_t Y,
+                          uint16_t Count) {
+  TRenderer::TRowSteps steps;
+  if (Y >= 0 && Y < kScreenHeight) {
+    TRenderer::TRowSteps& c = cache[Y];
+    if (!(c.Made && c.CosBits == std::bit_cast<uint32_t>(p.Cos) && c.SinBits == std::bit_cast<uint32_t>(p.Sin) &&
+          c.Height == p.Height && c.RowDist == p.RowDist))
+      c = RowSteps(p);
+    steps = c;
+  } else {
+    steps = RowSteps(p);
+  }
+  if (p.RowDist != 0) {
+    r.SpanStepU = steps.StepU;
+    r.SpanStepV = steps.StepV;
     // PosX256 and PosY256 hold integers and the steps are integers, so the start position is an
     // exact integer sum; its low 16 bits do not depend on how the steps are read.
     const int64_t px = static_cast<int64_t>(r.PosX256), py = static_cast<int64_t>(r.PosY256);
@@ -75,25 +96,31 @@ static void DrawPlaneSpan(TRenderer& r, const TPlane& p, int32_t X, int32_t Y, u
     r.SpanU = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosX256)));
     r.SpanV = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosY256)));
   }
-  const int32_t level = p.Shaded ? ShadeLevel(512.0 * p.RowDist / p.Height) : kFullBrightness;
-  r.ShadeRow = r.World.LightTable.get() + level * 256;
+  r.ShadeRow = r.World.LightTable.get() + steps.Level * 256;
   r.SpanTexture = p.Texture;
   r.DrawSpan(static_cast<uint16_t>(X), static_cast<uint16_t>(Y), Count);
 }
 
 void TRenderer::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
   if (Listener) Listener->Span(true, X, Y, Count);
-  const int32_t rowDist = Sub32(Add32(kHorizonRow, World.HorizonShift), Y);
-  DrawPlaneSpan(*this, {rowDist, CeilCos, CeilSin, CeilAbove, CeilAbove > 0, CeilingTexture}, X, Y, Count);
+  const int32_t rowDist = Sub32(Add32(kHorizonRow, Viewer.HorizonShift), Y);
+  DrawPlaneSpan(*this, {rowDist, CeilCos, CeilSin, CeilAbove, CeilAbove > 0, CeilingTexture}, CeilingRowSteps, X, Y,
+                Count);
 }
 
 void TRenderer::FloorSpan(int32_t X, int32_t Y, uint16_t Count) {
   if (Listener) Listener->Span(false, X, Y, Count);
-  const int32_t rowDist = Sub32(Sub32(Y, kHorizonRow), World.HorizonShift);
-  DrawPlaneSpan(*this, {rowDist, FloorCos, FloorSin, FloorBelow, FloorBelow != 0, FloorTexture}, X, Y, Count);
+  const int32_t rowDist = Sub32(Sub32(Y, kHorizonRow), Viewer.HorizonShift);
+  DrawPlaneSpan(*this, {rowDist, FloorCos, FloorSin, FloorBelow, FloorBelow != 0, FloorTexture}, FloorRowSteps, X, Y,
+                Count);
 }
 
 void TRenderer::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
+  QueueWallColumn(X, Y, Count, VStep, V);
+  DrawQueuedWallColumns();
+}
+
+void TRenderer::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
   if (Listener) Listener->WallColumn(X, Y, Count, VStep, V);
   if (Count <= 0 || !DIB->Bits() || X < 0 || X >= DIB->Width()) return;
   // Only rows inside the buffer are written; the texture position still advances over the
@@ -101,14 +128,51 @@ void TRenderer::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VSt
   const int64_t first = std::max<int64_t>(Y, 0);
   const int64_t end = std::min<int64_t>(int64_t{Y} + Count, DIB->Height());
   if (first >= end) return;
-  uint32_t v = static_cast<uint32_t>(V) + static_cast<uint32_t>(first - Y) * VStep;
-  const uint8_t* column = TexColumn;
-  const uint8_t* shade = ShadeRow;
-  uint8_t* dst = PixelAddress(*DIB, X, static_cast<int32_t>(first));
-  const ptrdiff_t rowStep = DIB->RowBytes();
-  for (int64_t y = first; y < end; ++y) {
-    *dst = shade[column[(v >> 8) & 127u]];
-    dst -= rowStep;
-    v += VStep;
+  TQueuedWallColumn& q = WallQueue[WallQueueLength++];
+  q.Next = static_cast<int32_t>(first);
+  q.End = static_cast<int32_t>(end);
+  q.V = static_cast<uint32_t>(V) + static_cast<uint32_t>(first - Y) * VStep;
+  q.VStep = VStep;
+  q.Texels = TexColumn;
+  q.Shade = ShadeRow;
+  q.Dst = DIB->Row(q.Next) + X;
+  if (WallQueueLength == kWallQueueSize) DrawQueuedWallColumns();
+}
+
+// Down one column the frame's rows are a row's length apart, so a column of 400 pixels falls
+// into a few of the cache's sets and every store misses once the column is longer than those
+// sets hold. The queued columns are therefore drawn a band of rows at a time, all columns
+// over one band before the next, so that the rows of a band are loaded once for all of them.
+// Wall slices never share a pixel with each other or with a span of the same frame, so the
+// order of the stores does not change the picture.
+void TRenderer::DrawQueuedWallColumns() {
+  constexpr int32_t kBand = 32;
+  int32_t top = kScreenHeight, bottom = 0;
+  for (int32_t i = 0; i < WallQueueLength; ++i) {
+    top = std::min(top, WallQueue[i].Next);
+    bottom = std::max(bottom, WallQueue[i].End);
   }
+  const ptrdiff_t down = DIB->DownStep();
+  for (int32_t band = top; band < bottom; band += kBand) {
+    const int32_t bandEnd = band + kBand;
+    for (int32_t i = 0; i < WallQueueLength; ++i) {
+      TQueuedWallColumn& q = WallQueue[i];
+      const int32_t stop = std::min(q.End, bandEnd);
+      if (q.Next >= stop) continue;
+      const uint8_t* texels = q.Texels;
+      const uint8_t* shade = q.Shade;
+      uint8_t* dst = q.Dst;
+      uint32_t v = q.V;
+      const uint32_t step = q.VStep;
+      for (int32_t y = q.Next; y < stop; ++y) {
+        *dst = shade[texels[(v >> 8) & 127u]];
+        dst += down;
+        v += step;
+      }
+      q.Dst = dst;
+      q.V = v;
+      q.Next = stop;
+    }
+  }
+  WallQueueLength = 0;
 }

@@ -4,40 +4,57 @@
 
 using namespace render;
 
+namespace {
+int32_t NearChild(const TSeg& s, bool front) { return front ? s.FrontChild : s.BackChild; }
+int32_t FarChild(const TSeg& s, bool front) { return front ? s.BackChild : s.FrontChild; }
+}  // namespace
+
+// For each node: decide the viewer's side, walk the near side, draw the node's segment as
+// seen from that side, walk the far side. Once every column is closed nothing more is
+// entered, and a node whose near side closed the last column returns without drawing. A
+// subtree that could draw nothing (SubtreeHidden) is not entered either: its segments would
+// be rejected by their set-ups or would meet only closed columns, which their fillers pass
+// over without drawing, clipping or counting.
+//
 // The walk keeps its own stack instead of recursing, so that a degenerate tree (a chain of a
-// million records) cannot overflow the machine stack. A node's far subtree is the last thing
-// it does, so the node leaves the stack before its far child enters; only nodes waiting for
-// their near subtree stay on it. The order of visits and the early stops are those of the
-// recursive walk: a node is skipped once every column is closed, and a node whose near subtree
-// closed the last column returns without drawing.
+// million records) cannot overflow the machine stack. The far side is the last thing a node
+// does, so the node leaves the stack before its far child enters; only nodes waiting for
+// their near side stay on it.
 void TRenderer::WalkNode(int32_t Index) {
   const size_t base = WalkStack.size();
   WalkStack.push_back({Index, false, false, false});
   while (WalkStack.size() > base) {
     TWalkFrame& f = WalkStack.back();
     const TSeg& s = World.Segs[static_cast<size_t>(f.Index)];
-    if (!f.Entered) {
+    if (!f.SideDecided) {
       if (OpenColumns == 0) {
         WalkStack.pop_back();
         continue;
       }
-      f.Entered = true;
-      f.Front = SideProducts(s, World.PlayerX, World.PlayerY).Front();
-      f.NearWalked = (f.Front ? s.FrontChild : s.BackChild) > 0;
+      if (SkipHiddenSubtrees && SubtreeHidden(f.Index)) {
+        ++Stats.SubtreesSkipped;
+        WalkStack.pop_back();
+        continue;
+      }
+      ++Stats.NodesEntered;
+      f.SideDecided = true;
+      f.Front = SideProducts(s, Viewer.X, Viewer.Y).Front();
+      const int32_t nearChild = NearChild(s, f.Front);
+      f.NearWalked = nearChild > 0;
       if (f.NearWalked) {
-        WalkStack.push_back({f.Front ? s.FrontChild : s.BackChild, false, false, false});
+        WalkStack.push_back({nearChild, false, false, false});
         continue;
       }
     }
-    const bool front = f.Front, nearWalked = f.NearWalked;
-    const int32_t index = f.Index;
+    // The near side is done.
+    const TWalkFrame done = f;
     WalkStack.pop_back();
-    if (nearWalked && OpenColumns == 0) continue;
-    if (front)
-      DrawSegFront(index);
+    if (done.NearWalked && OpenColumns == 0) continue;
+    if (done.Front)
+      DrawSegFront(done.Index);
     else
-      DrawSegBack(index);
-    const int32_t far = front ? s.BackChild : s.FrontChild;
-    if (far > 0) WalkStack.push_back({far, false, false, false});
+      DrawSegBack(done.Index);
+    const int32_t farChild = FarChild(s, done.Front);
+    if (farChild > 0) WalkStack.push_back({farChild, false, false, false});
   }
 }

@@ -2,6 +2,7 @@
 // that end the program with a usage error.
 #include <QtTest>
 
+#include "view_text.h"
 #include "command_line.h"
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
@@ -22,7 +23,7 @@ QString Describe(const TViewerOptions& o) {
   if (o.Walk) parts << "walk";
   if (o.Reset) parts << "reset";
   if (o.PrintView) parts << "print-view";
-  if (o.View) parts << "view=" + QString::fromStdString(FormatViewText(*o.View));
+  if (o.View) parts << "view=" + QString::fromStdString(FormatView(*o.View));
   return parts.join(' ');
 }
 
@@ -60,7 +61,7 @@ class TCommandLineTest : public QObject {
     QTest::newRow("-- ends the options") << V{"--", "--walk"} << "level=--walk" << "";
     QTest::newRow("a lone - is a level") << V{"-"} << "level=-" << "";
     const QString rate = "expected 0 (unpaced) or a rate of 1 to 1000 passes a second";
-    const QString view = "expected five 32-bit integers X,Y,Z,HEADING,SHIFT";
+    const QString five = "expected five numbers X,Y,Z,HEADING,SHIFT, got ";
     QTest::newRow("second level") << V{"e1", "e2"} << "" << "more than one level name: 'e1' and 'e2'";
     QTest::newRow("unknown long option") << V{"--frobnicate"} << "" << "unrecognized option '--frobnicate'";
     QTest::newRow("unknown short option") << V{"-x"} << "" << "unrecognized option '-x'";
@@ -69,11 +70,11 @@ class TCommandLineTest : public QObject {
     QTest::newRow("rate too high") << V{"--pass-rate", "1001"} << "" << "--pass-rate 1001: " + rate;
     QTest::newRow("rate negative") << V{"--pass-rate", "-1"} << "" << "--pass-rate -1: " + rate;
     QTest::newRow("rate not a number") << V{"--pass-rate", "60hz"} << "" << "--pass-rate 60hz: " + rate;
-    QTest::newRow("view of four") << V{"--view", "1,2,3,4"} << "" << "--view 1,2,3,4: " + view;
-    QTest::newRow("view of six") << V{"--view", "1,2,3,4,5,6"} << "" << "--view 1,2,3,4,5,6: " + view;
-    QTest::newRow("view empty part") << V{"--view", "1,,3,4,5"} << "" << "--view 1,,3,4,5: " + view;
+    QTest::newRow("view of four") << V{"--view", "1,2,3,4"} << "" << "--view 1,2,3,4: " + five + "4";
+    QTest::newRow("view of six") << V{"--view", "1,2,3,4,5,6"} << "" << "--view 1,2,3,4,5,6: " + five + "6";
+    QTest::newRow("view empty part") << V{"--view", "1,,3,4,5"} << "" << "--view 1,,3,4,5: '' is not a 32-bit integer";
     QTest::newRow("view beyond 32 bits") << V{"--view", "2147483648,0,0,0,0"} << ""
-                                         << "--view 2147483648,0,0,0,0: " + view;
+                                         << "--view 2147483648,0,0,0,0: '2147483648' is not a 32-bit integer";
   }
   void Parse() {
     QFETCH(std::vector<std::string>, args);

@@ -88,6 +88,45 @@ class TStartupTest : public QObject {
     RunViewer(dir.path(), NoDisplay(), args, exitCode, out, err);
   }
 
+  // A walk to play is read whole, and a recording's file made, before any window opens.
+  void WalkFilesAreCheckedAtTheStart_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err");
+    const QString noDisplay =
+        QStringLiteral("o2vrax: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+    QTest::newRow("malformed walk") << "offscreen" << QStringList{"--play", "bad.txt"}
+                                    << "o2vrax: bad.txt:3: 'x' is not a 32-bit integer\n";
+    QTest::newRow("missing walk") << "offscreen" << QStringList{"--play", "none.txt"}
+                                  << "o2vrax: none.txt: cannot open walk file: No such file or directory\n";
+    QTest::newRow("unwritable recording") << "offscreen" << QStringList{"--record", "no-such-dir/w.txt"}
+                                          << "o2vrax: no-such-dir/w.txt: cannot record a walk here: No such file or "
+                                             "directory\n";
+    QTest::newRow("walk of another level") << "" << QStringList{"--play", "other.txt"}
+                                           << "o2vrax: warning: other.txt was recorded on e1m1.bsp, playing it on "
+                                              "level1.bsp\n" + noDisplay;
+  }
+  void WalkFilesAreCheckedAtTheStart() {
+    QFETCH(QString, platform);
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WriteOneWallLevel(dir.path(), QStringLiteral("level1.bsp"));
+    const auto write = [&](const char* name, const QByteArray& text) {
+      QFile f(dir.filePath(QString::fromLatin1(name)));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(text);
+    };
+    write("bad.txt", "o2vrax-walk 1 rate=60 level=level1.bsp\n0,0,32,0,0\n0,0,x,0,0\n");
+    write("other.txt", "o2vrax-walk 1 rate=60 level=e1m1.bsp\n0,0,32,0,0\n");
+    QProcessEnvironment env = NoDisplay();
+    if (!platform.isEmpty()) env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    RunViewer(dir.path(), env, args, 1, QString(), err);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden),
+             (QStringList{"bad.txt", "other.txt"}));
+  }
+
   // --dir loads from the directory it names: from an empty directory the level of a
   // directory below loads (and is refused a window, for want of a display).
   void DirLoadsFromThere() {

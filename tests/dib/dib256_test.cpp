@@ -62,6 +62,12 @@ TEST(TDIB256, RowsAreBottomUpWithPaddedRows) {
   expected[644] = 5;
   expected[0] = 6;
   EXPECT_EQ(std::vector<uint8_t>(d.Bits(), d.Bits() + 648), expected);
+  // Row addresses and the step down agree with where the pixels went.
+  EXPECT_EQ(d.Row(0), d.Bits() + 324);
+  EXPECT_EQ(d.Row(1), d.Bits());
+  EXPECT_EQ(d.Row(0) + d.DownStep(), d.Row(1));
+  EXPECT_EQ(d.Row(0)[320], 5);
+  EXPECT_EQ(d.Row(1)[0], 6);
 }
 
 TEST(TDIB256, PutPixelOutsideIsDropped) {

@@ -1,5 +1,6 @@
 // Random levels with degenerate geometry: zero-length segments, viewers on lines and at end
 // points, extreme coordinates and heights, large horizon shifts.
+#include <cstring>
 #include <random>
 
 #include "render_fixture.h"
@@ -94,6 +95,91 @@ TEST_F(DegenerateLevelTest, FramesKeepTheClipsInsideTheScreenAndOpenColumnsAnUpp
       ASSERT_LE(R->OpenColumns, 640);
     }
   }
+}
+
+// Skipping hidden subtrees must not change a single pixel, drawing call or clip: the same
+// frames with and without it, over the degenerate levels above and over crowded levels of
+// small walls where much of the tree lies behind the viewer or behind nearer walls.
+TEST_F(DegenerateLevelTest, SkippingHiddenSubtreesChangesNothingThatIsDrawn) {
+  TDIB256 otherDib;
+  otherDib.SetWidth(640);
+  otherDib.SetHeight(400);
+  TRenderer other(World, otherDib);
+  other.SkipHiddenSubtrees = false;
+  TRecorder otherRecorder;
+  other.Listener = &otherRecorder;
+  R->Listener = &Recorder;
+  const auto drawn = [](const TRecorder& r) {
+    std::vector<TCall> out;
+    for (const TCall& c : r.Calls)
+      if (c.Kind != TCall::FrontFace && c.Kind != TCall::BackFace) out.push_back(c);
+    return out;
+  };
+  int64_t skipped = 0, enteredWith = 0, enteredWithout = 0;
+  for (int level = 0; level < 300; ++level) {
+    const bool crowded = level % 2 == 1;
+    std::vector<TSeg> segs = RandomLevel(crowded ? Any(20, 200) : Any(1, 12));
+    if (crowded)
+      for (TSeg& s : segs) {  // short walls scattered over a few hundred units
+        s.X1 = Any(-400, 400), s.Y1 = Any(-400, 400);
+        s.X2 = s.X1 + Any(-60, 60), s.Y2 = s.Y1 + Any(-60, 60);
+        s.FrontFloor = Any(-20, 10), s.FrontCeiling = Any(40, 120);
+        s.BackFloor = Any(-20, 30), s.BackCeiling = Any(0, 2) ? s.BackFloor : Any(30, 100);
+      }
+    SetSegs(std::move(segs));
+    other.LevelChanged();
+    for (int view = 0; view < 10; ++view) {
+      if (crowded)
+        SetViewer(Any(-300, 300), Any(-300, 300), Any(0, 60), static_cast<uint8_t>(Any(0, 255)), Any(-100, 100));
+      else
+        RandomViewer();
+      FillFrame(7);
+      std::memset(otherDib.Bits(), 7, static_cast<size_t>(otherDib.BufferSize()));
+      Recorder.Calls.clear();
+      otherRecorder.Calls.clear();
+      R->RenderView(ViewerOf(World));
+      other.RenderView(ViewerOf(World));
+      ASSERT_EQ(std::memcmp(Dib.Bits(), otherDib.Bits(), static_cast<size_t>(Dib.BufferSize())), 0)
+          << "level " << level << " view " << view;
+      ASSERT_EQ(drawn(Recorder), drawn(otherRecorder)) << "level " << level << " view " << view;
+      ASSERT_EQ(R->OpenColumns, other.OpenColumns);
+      for (int i = 0; i < 640; ++i) {
+        ASSERT_EQ(R->ClipTop[i], other.ClipTop[i]) << i;
+        ASSERT_EQ(R->ClipBottom[i], other.ClipBottom[i]) << i;
+        // The mask mirrors the clips exactly.
+        ASSERT_EQ(R->AnyOpen(i, i), R->ClipTop[i] < R->ClipBottom[i]) << i;
+      }
+      skipped += R->Stats.SubtreesSkipped;
+      enteredWith += R->Stats.NodesEntered;
+      enteredWithout += other.Stats.NodesEntered;
+    }
+  }
+  // The comparison means something only if subtrees were in fact skipped.
+  EXPECT_GT(skipped, 1000);
+  EXPECT_LT(enteredWith, enteredWithout * 3 / 4);
+}
+
+TEST_F(DegenerateLevelTest, SubtreesBehindTheEyeOrBehindAWallAreNotEntered) {
+  // Record 0: a solid wall straight ahead over the middle of the view (columns 192..447).
+  // Its far side holds record 1, hidden behind it; its near side record 2, behind the viewer.
+  TSeg wall = MakeSeg(-20, 50, 20, 50, 0, 0, 0, 64);
+  TSeg beyond = MakeSeg(-10, 200, 10, 200, 0, 0, 0, 64);
+  TSeg behind = MakeSeg(-10, -100, 10, -100, 0, 0, 0, 64);
+  wall.BackChild = 1;
+  wall.FrontChild = 2;
+  SetSegs({wall, beyond, behind});
+  R->Listener = &Recorder;
+  R->RenderView({0, 0, 32, 0, 0});
+  EXPECT_EQ(R->Stats.NodesEntered, 1);
+  EXPECT_EQ(R->Stats.SubtreesSkipped, 2);
+  std::vector<TCall> faces;
+  for (const TCall& c : Recorder.Calls)
+    if (c.Kind == TCall::FrontFace || c.Kind == TCall::BackFace) faces.push_back(c);
+  EXPECT_EQ(faces, (std::vector<TCall>{{TCall::FrontFace, 0, 0, 0}}));
+  // Turned round, the record behind is in view and drawn.
+  Recorder.Calls.clear();
+  R->RenderView({0, 0, 32, 64, 0});
+  EXPECT_EQ(R->Stats.NodesEntered, 2);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 class FillFrontTest : public RenderFixture {
  protected:
   FillFrontTest() {
-    World.EyeZ = 0;
+    R->Viewer.EyeZ = 0;
     R->BeginFrame();
     R->Listener = &Recorder;
     R->WallTexture = World.WallTextures[0].get();
@@ -36,7 +36,7 @@ class FillFrontTest : public RenderFixture {
 };
 
 TEST_F(FillFrontTest, EmptyRunOnlyConvertsTheEdgesToRows) {
-  World.HorizonShift = 7;
+  R->Viewer.HorizonShift = 7;
   SetRows(100, 300);
   R->DrawFlags = 27;
   R->FillFront(5, 5, 0, 1);
@@ -117,6 +117,26 @@ TEST_F(FillFrontTest, RunOverClosedColumnsDrawsNothingButStepsTheEdges) {
   EXPECT_EQ(R->OpenColumns, 640);
 }
 
+TEST_F(FillFrontTest, RunOverColumnsItsFillersClosedReturnsAtOnce) {
+  SetRows(100, 300);
+  Fill(10, 10, 27);  // a solid wall closes columns 10..19
+  EXPECT_FALSE(R->AnyOpen(10, 19));
+  EXPECT_TRUE(R->AnyOpen(9, 10));
+  Recorder.Calls.clear();
+  SetRows(50.25f, 350, 1.5f, -0.5f);
+  Fill(10, 10, 27);
+  EXPECT_TRUE(Recorder.Calls.empty());
+  // The edges are converted to rows but not stepped: no later stage reads them.
+  EXPECT_EQ(R->TopY, 50.25f);
+  EXPECT_EQ(R->BottomY, 350.0f);
+  EXPECT_EQ(R->OpenColumns, 630);
+  // One open column at the end of the run is enough for the whole run to be stepped.
+  SetRows(50.25f, 350, 1.5f, -0.5f);
+  Fill(10, 11, 27);
+  EXPECT_EQ(R->TopY, 50.25f + 16.5f);
+  EXPECT_EQ(R->OpenColumns, 629);
+}
+
 TEST_F(FillFrontTest, SolidWallOverTheWholeWindowClosesTheColumnWithoutSpans) {
   R->ClipTop[200] = 20;
   R->ClipBottom[200] = 380;
@@ -152,7 +172,7 @@ TEST_F(FillFrontTest, AColumnClosedByTheLowerPassIsSkippedByTheUpperPassAndCount
 TEST_F(FillFrontTest, WallSliceStartsAtTheTextureRowOfItsTopPixel) {
   // TopRow 100, VStep 256, SegTexY 0, EyeZ 50: VTop = -38400 mod 65536 = 0x6A00, row 106.
   SetWallTextures(World, [](int, int, int v) { return static_cast<uint8_t>(v); });
-  World.EyeZ = 50;
+  R->Viewer.EyeZ = 50;
   R->SegTexY = 0;
   SetRows(100, 300);
   Fill(10, 1, 27);
@@ -161,7 +181,7 @@ TEST_F(FillFrontTest, WallSliceStartsAtTheTextureRowOfItsTopPixel) {
   EXPECT_EQ(Pixel(10, 121), 127);
   EXPECT_EQ(Pixel(10, 122), 0);
   // SegTexY shifts the rows the other way; the horizon shift moves the slice, not its texture.
-  World.HorizonShift = -40;
+  R->Viewer.HorizonShift = -40;
   R->SegTexY = 3;
   SetRows(60, 300);
   Fill(11, 1, 27);

@@ -9,7 +9,7 @@ namespace {
 class FrameTest : public RenderFixture {};
 
 TEST_F(FrameTest, HeadingZeroIsExactAndAxisHeadingsLookAlongTheAxes) {
-  World.Heading = 0;
+  R->Viewer.Heading = 0;
   R->BeginFrame();
   EXPECT_EQ(R->CosA, 1.0f);
   EXPECT_EQ(R->SinA, 0.0f);
@@ -19,15 +19,15 @@ TEST_F(FrameTest, HeadingZeroIsExactAndAxisHeadingsLookAlongTheAxes) {
     float cos, sin;
   };
   for (const TCase& c : {TCase{32, 0, 1}, TCase{64, -1, 0}, TCase{96, 0, -1}, TCase{128, 1, 0}, TCase{16, 0.70710677f, 0.70710677f}}) {
-    World.Heading = c.heading;
+    R->Viewer.Heading = c.heading;
     R->BeginFrame();
     EXPECT_NEAR(R->CosA, c.cos, 1e-6) << int(c.heading);
     EXPECT_NEAR(R->SinA, c.sin, 1e-6) << int(c.heading);
   }
-  World.Heading = 127;
+  R->Viewer.Heading = 127;
   R->BeginFrame();
   const float cos127 = R->CosA, sin127 = R->SinA;
-  World.Heading = 255;
+  R->Viewer.Heading = 255;
   R->BeginFrame();
   EXPECT_NEAR(R->CosA, cos127, 1e-6);
   EXPECT_NEAR(R->SinA, sin127, 1e-6);
@@ -39,8 +39,8 @@ TEST_F(FrameTest, BeginFrameResetsClipsAndCountAndWrapsTheShiftedPosition) {
     R->ClipBottom[i] = 5;
   }
   R->OpenColumns = 3;
-  World.PlayerX = 3;
-  World.PlayerY = 0x01000001;  // shifted left by 8 in 32 bits only the low 1 survives
+  R->Viewer.X = 3;
+  R->Viewer.Y = 0x01000001;  // shifted left by 8 in 32 bits only the low 1 survives
   R->BeginFrame();
   EXPECT_EQ(R->OpenColumns, 640);
   for (int i = 0; i < 640; ++i) {
@@ -49,7 +49,7 @@ TEST_F(FrameTest, BeginFrameResetsClipsAndCountAndWrapsTheShiftedPosition) {
   }
   EXPECT_EQ(R->PosX256, 768.0f);
   EXPECT_EQ(R->PosY256, 256.0f);
-  World.PlayerX = -1;
+  R->Viewer.X = -1;
   R->BeginFrame();
   EXPECT_EQ(R->PosX256, -256.0f);
 }

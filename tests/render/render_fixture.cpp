@@ -73,6 +73,7 @@ RenderFixture::RenderFixture() {
 void RenderFixture::SetSegs(std::vector<TSeg> segs) {
   World.SegCount = static_cast<int32_t>(segs.size());
   World.Segs = std::move(segs);
+  R->LevelChanged();
 }
 
 void RenderFixture::SetViewer(int32_t x, int32_t y, int32_t eyeZ, uint8_t heading, int32_t shift) {
@@ -81,10 +82,11 @@ void RenderFixture::SetViewer(int32_t x, int32_t y, int32_t eyeZ, uint8_t headin
   World.EyeZ = eyeZ;
   World.Heading = heading;
   World.HorizonShift = shift;
+  R->Viewer = ViewerOf(World);
 }
 
 uint8_t RenderFixture::Pixel(int32_t x, int32_t y) const {
-  return Dib.Bits()[static_cast<size_t>(Dib.MaxY() - y) * static_cast<size_t>(Dib.RowBytes()) + static_cast<size_t>(x)];
+  return Dib.Row(y)[x];
 }
 
 void RenderFixture::FillFrame(uint8_t c) {

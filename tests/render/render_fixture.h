@@ -55,6 +55,8 @@ class RenderFixture : public ::testing::Test {
 
   // Sets the level and makes every slot and the light table exist.
   void SetSegs(std::vector<TSeg> segs);
+  // The world's viewer, for RenderView and the reference renderer, and the renderer's own
+  // for stages called one by one.
   void SetViewer(int32_t x, int32_t y, int32_t eyeZ, uint8_t heading, int32_t shift = 0);
 
   uint8_t Pixel(int32_t x, int32_t y) const;

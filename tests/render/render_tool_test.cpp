@@ -59,19 +59,17 @@ class RenderToolTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(Dir); }
 
   // Runs the tool in the directory; returns its exit code and keeps its standard error.
-  int Run(const std::string& args) {
-    const std::string cmd = "cd '" + Dir.string() + "' && '" O2VRAX_RENDER_TOOL "' " + args + " 2> stderr.txt > stdout.txt";
+  int Run(const std::string& args, const std::string& environment = "") {
+    const std::string cmd =
+        "cd '" + Dir.string() + "' && " + environment + " '" O2VRAX_RENDER_TOOL "' " + args + " 2> stderr.txt > stdout.txt";
     const int status = std::system(cmd.c_str());
     const std::vector<uint8_t> err = ReadFile(Dir / "stderr.txt");
     Stderr.assign(err.begin(), err.end());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  struct TView {
-    int32_t x, y, z, heading, shift;
-  };
   // The same frames rendered in this process, top row first.
-  std::vector<uint8_t> RenderHere(const std::vector<TView>& views) {
+  std::vector<uint8_t> RenderHere(const std::vector<TViewer>& views) {
     const fs::path old = fs::current_path();
     fs::current_path(Dir);
     TWorld world;
@@ -81,14 +79,7 @@ class RenderToolTest : public ::testing::Test {
     dib.SetWidth(640);
     dib.SetHeight(400);
     TRenderer r(world, dib);
-    for (const TView& v : views) {
-      world.PlayerX = v.x;
-      world.PlayerY = v.y;
-      world.EyeZ = v.z;
-      world.Heading = static_cast<uint8_t>(v.heading);
-      world.HorizonShift = v.shift;
-      r.RenderView();
-    }
+    for (const TViewer& v : views) r.RenderView(v);
     std::vector<uint8_t> out;
     for (int y = 0; y < 400; ++y)
       for (int x = 0; x < 640; ++x) out.push_back(dib.Bits()[static_cast<size_t>(399 - y) * 640 + x]);
@@ -110,7 +101,7 @@ TEST_F(RenderToolTest, ViewsAreRenderedInOrderIntoTheSameBuffer) {
   // The second view faces away from both walls, so the first view's pixels stay.
   ASSERT_EQ(Run("level1 --view 5,-3,40,260,-17 --view 0,0,32,64,0 --raw frame.raw"), 0) << Stderr;
   const std::vector<uint8_t> raw = ReadFile(Dir / "frame.raw");
-  const std::vector<uint8_t> expected = RenderHere({{5, -3, 40, 260, -17}, {0, 0, 32, 64, 0}});
+  const std::vector<uint8_t> expected = RenderHere({{5, -3, 40, 4, -17}, {0, 0, 32, 64, 0}});
   EXPECT_EQ(raw, expected);
   EXPECT_NE(expected, RenderHere({{0, 0, 32, 64, 0}}));
 }
@@ -154,9 +145,212 @@ TEST_F(RenderToolTest, BenchmarkPrintsItsFigures) {
   ASSERT_EQ(Run("--bench 20"), 0) << Stderr;
   const std::vector<uint8_t> out = ReadFile(Dir / "stdout.txt");
   const std::string text(out.begin(), out.end());
-  for (const char* field : {"frames 20\n", "ms per frame: median ", " min ", " max ", "frames per second ",
-                            "fill baseline: median ", "ratio frame/baseline "})
+  for (const char* field : {"frames 20 along the fixed path, 2 records\n", "ms per frame: median ", " p90 ", " max ",
+                            "frames per second ", "nodes entered per frame: median ", "fill baseline: median ",
+                            "ratio frame/baseline ", "background: "})
     EXPECT_NE(text.find(field), std::string::npos) << field << " in " << text;
+}
+
+TEST_F(RenderToolTest, ViewsFileIsDrawnInOrderAfterTheViews) {
+  std::ofstream(Dir / "views.txt") << "# a heading line\n5,-3,40,260,-17\n\n0,0,32,64,0\r\n";
+  ASSERT_EQ(Run("--view 0,0,32,4,10 --views-file views.txt --raw frame.raw"), 0) << Stderr;
+  EXPECT_EQ(ReadFile(Dir / "frame.raw"), RenderHere({{0, 0, 32, 4, 10}, {5, -3, 40, 4, -17}, {0, 0, 32, 64, 0}}));
+}
+
+TEST_F(RenderToolTest, BadViewsFilesNameTheFileAndLine) {
+  struct TCase {
+    const char* text;
+    const char* message;
+  } cases[] = {{"0,0,32,0,0\n1,2,3\n", "views.txt:2: expected five numbers"},
+               {"0,0,x,0,0\n", "views.txt:1: 'x' is not"},
+               {"# only a heading\n\n", "views.txt: no views"}};
+  for (const TCase& c : cases) {
+    std::ofstream(Dir / "views.txt") << c.text;
+    EXPECT_EQ(Run("--views-file views.txt --raw frame.raw"), 1) << c.text;
+    EXPECT_NE(Stderr.find(c.message), std::string::npos) << Stderr;
+  }
+  EXPECT_EQ(Run("--views-file missing.txt --bench 5"), 1);
+  EXPECT_NE(Stderr.find("cannot read views file missing.txt"), std::string::npos) << Stderr;
+}
+
+TEST_F(RenderToolTest, BenchmarkWarnsAboutFramesOfMostlyBackground) {
+  // The first view faces the walls, which cover a small part of the screen; the second faces
+  // away from them and draws nothing but the weapon.
+  std::ofstream(Dir / "views.txt") << "0,0,32,0,0\n0,0,32,64,0\n";
+  ASSERT_EQ(Run("--views-file views.txt --bench 6 --raw frame.raw"), 0) << Stderr;
+  const std::vector<uint8_t> out = ReadFile(Dir / "stdout.txt");
+  const std::string text(out.begin(), out.end());
+  EXPECT_NE(text.find("frames 6 over the listed views"), std::string::npos) << text;
+  EXPECT_NE(text.find("warning: 2 of 2 sampled frames are mostly background"), std::string::npos) << text;
+  // The last frame of the round (frame 5, the second view) stays in the buffer.
+  EXPECT_EQ(ReadFile(Dir / "frame.raw"), RenderHere({{0, 0, 32, 0, 0}, {0, 0, 32, 64, 0}}));
+}
+
+// A walk whose first pass draws what its last, facing away from the walls, leaves alone: the
+// last frame shows whether each pass is drawn on its own.
+constexpr const char* kWalk = "o2vrax-walk 1 rate=10 level=level1.bsp\n5,-3,40,260,-17\n0,0,32,4,10\n0,0,32,64,0\n";
+
+std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+TEST_F(RenderToolTest, PlaybackEndsOnTheFrameOfTheLastPassAlone) {
+  std::ofstream(Dir / "walk.txt") << kWalk;
+  ASSERT_EQ(Run("--play walk.txt --raw played.raw --png played.png"), 0) << Stderr;
+  ASSERT_EQ(Run("--view 0,0,32,64,0 --raw viewed.raw --png viewed.png"), 0) << Stderr;
+  EXPECT_EQ(ReadFile(Dir / "played.raw"), ReadFile(Dir / "viewed.raw"));
+  EXPECT_EQ(ReadFile(Dir / "played.raw"), RenderHere({{0, 0, 32, 64, 0}}));
+
+  ASSERT_EQ(Run("--view 5,-3,40,260,-17 --png first.png"), 0) << Stderr;
+  for (const int jobs : {1, 2}) {
+    ASSERT_EQ(Run("--play walk.txt --png-pattern 'pass %%-%03d.png' --jobs " + std::to_string(jobs)), 0) << Stderr;
+    EXPECT_EQ(ReadFile(Dir / "pass %-002.png"), ReadFile(Dir / "viewed.png")) << jobs;
+    EXPECT_EQ(ReadFile(Dir / "pass %-000.png"), ReadFile(Dir / "first.png")) << jobs;
+    EXPECT_TRUE(fs::exists(Dir / "pass %-001.png"));
+    EXPECT_FALSE(fs::exists(Dir / "pass %-003.png"));
+    for (const char* name : {"pass %-000.png", "pass %-001.png", "pass %-002.png"}) fs::remove(Dir / name);
+  }
+}
+
+TEST_F(RenderToolTest, AMalformedWalkPlaysNothing) {
+  std::ofstream(Dir / "walk.txt") << "o2vrax-walk 1 rate=10 level=level1.bsp\n0,0,32,0,0\n0,0,32,0\n";
+  for (const char* outputs : {"--png-pattern out-%d.png", "--png final.png", "--video v.mp4", "--map map.png"}) {
+    EXPECT_EQ(Run(std::string("--play walk.txt ") + outputs), 1) << outputs;
+    EXPECT_NE(Stderr.find("walk.txt:3: expected five numbers X,Y,Z,HEADING,SHIFT, got 4"), std::string::npos) << Stderr;
+  }
+  for (const char* file : {"out-0.png", "final.png", "v.mp4", "map.png"}) EXPECT_FALSE(fs::exists(Dir / file)) << file;
+  EXPECT_EQ(Run("--play missing.txt"), 1);
+  EXPECT_NE(Stderr.find("missing.txt: cannot open walk file"), std::string::npos) << Stderr;
+}
+
+TEST_F(RenderToolTest, AWalkOfAnotherLevelWarnsAndPlays) {
+  std::ofstream(Dir / "walk.txt") << "o2vrax-walk 1 rate=10 level=e1m1.bsp\n0,0,32,64,0\n";
+  ASSERT_EQ(Run("--play walk.txt --raw played.raw"), 0) << Stderr;
+  EXPECT_NE(Stderr.find("warning: walk.txt was recorded on e1m1.bsp, playing it on level1.bsp"), std::string::npos)
+      << Stderr;
+  EXPECT_EQ(ReadFile(Dir / "played.raw"), RenderHere({{0, 0, 32, 64, 0}}));
+}
+
+TEST_F(RenderToolTest, ViewsFileTakesAWalkAsItIs) {
+  std::ofstream(Dir / "walk.txt") << kWalk;
+  ASSERT_EQ(Run("--views-file walk.txt --raw frame.raw"), 0) << Stderr;
+  EXPECT_EQ(ReadFile(Dir / "frame.raw"), RenderHere({{5, -3, 40, 4, -17}, {0, 0, 32, 4, 10}, {0, 0, 32, 64, 0}}));
+  std::ofstream(Dir / "walk.txt") << "o2vrax-walk 1 rate=10 level=level1.bsp\n0,0,32,64\n";
+  EXPECT_EQ(Run("--views-file walk.txt --raw frame.raw"), 1);
+  EXPECT_NE(Stderr.find("walk.txt:2: expected five numbers"), std::string::npos) << Stderr;
+}
+
+TEST_F(RenderToolTest, PlaybackBenchmarkRunsOverTheWalk) {
+  std::ofstream(Dir / "walk.txt") << kWalk;
+  ASSERT_EQ(Run("--play walk.txt --bench"), 0) << Stderr;
+  EXPECT_NE(Text(ReadFile(Dir / "stdout.txt")).find("frames 3 over the listed views"), std::string::npos);
+  ASSERT_EQ(Run("--play walk.txt --bench 7"), 0) << Stderr;
+  EXPECT_NE(Text(ReadFile(Dir / "stdout.txt")).find("frames 7 over the listed views"), std::string::npos);
+}
+
+TEST_F(RenderToolTest, MapShowsTheWholeLevelWithTheViewer) {
+  ASSERT_EQ(Run("--map map.png --view 0,0,32,0,0"), 0) << Stderr;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, (Dir / "map.png").string().c_str()));
+  // The level and the viewer span 70 x 100 units: the height takes the whole 1024 pixels.
+  EXPECT_EQ(image.height, 1024u);
+  EXPECT_EQ(image.width, 727u);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  int solid = 0, step = 0, viewer = 0;
+  for (size_t i = 0; i < rgb.size(); i += 3) {
+    solid += rgb[i] == 235 && rgb[i + 1] == 235 && rgb[i + 2] == 235;
+    step += rgb[i] == 150 && rgb[i + 1] == 150 && rgb[i + 2] == 150;
+    viewer += rgb[i] == 90 && rgb[i + 1] == 255 && rgb[i + 2] == 90;
+  }
+  // The solid wall is 20 units long, the opening 40, at 9.92 pixels a unit.
+  EXPECT_NEAR(solid, 20 * 9.92, 3);
+  EXPECT_NEAR(step, 40 * 9.92, 3);
+  EXPECT_GT(viewer, 10);
+}
+
+TEST_F(RenderToolTest, PlaybackOptionsThatDoNotFitAreUsageErrors) {
+  std::ofstream(Dir / "walk.txt") << kWalk;
+  for (const char* args : {"--png-pattern out-%d.png", "--video out.mp4", "--play walk.txt --fps 30",
+                           "--play walk.txt --view 0,0,0,0,0", "--play walk.txt --views-file walk.txt",
+                           "--play walk.txt --png-pattern out.png", "--play walk.txt --png-pattern out-%d-%d.png",
+                           "--play walk.txt --png-pattern out-%s.png", "--play walk.txt --video v.mp4 --scale 0",
+                           "--play walk.txt --video v.mp4 --fps 1001", "--bench"}) {
+    EXPECT_EQ(Run(args), 2) << args;
+    EXPECT_NE(Stderr.find("Usage: o2vrax-render"), std::string::npos) << args << ": " << Stderr;
+  }
+}
+
+TEST_F(RenderToolTest, VideoWithoutFfmpegSaysHowToInstallIt) {
+  std::ofstream(Dir / "walk.txt") << kWalk;
+  ASSERT_EQ(Run("--play walk.txt --video v.mp4 --png-pattern never-%d.png", "PATH=/nonexistent"), 1);
+  EXPECT_NE(Stderr.find("apt-get install ffmpeg"), std::string::npos) << Stderr;
+  EXPECT_FALSE(fs::exists(Dir / "v.mp4"));
+}
+
+// ffmpeg is large and only this test needs it, so the test runs where it is installed.
+TEST_F(RenderToolTest, VideoHasOneFrameAPassAtTheWalksRateScaledUp) {
+  if (std::system("command -v ffprobe > /dev/null 2>&1 && command -v ffmpeg > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ffmpeg and ffprobe are not installed (apt-get install ffmpeg)";
+  std::ofstream(Dir / "walk.txt") << kWalk;
+  const auto probe = [&](const char* file) {
+    const std::string cmd = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                            "stream=nb_read_frames,width,height,r_frame_rate,pix_fmt,codec_name -of csv=p=0 '" +
+                            (Dir / file).string() + "' > '" + (Dir / "probe.txt").string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::string text = Text(ReadFile(Dir / "probe.txt"));
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  };
+  ASSERT_EQ(Run("--play walk.txt --video v.mp4 --scale 2"), 0) << Stderr;
+  EXPECT_EQ(probe("v.mp4"), "h264,1280,800,yuv420p,10/1,3");
+  // At twice the pass rate each pass shows twice.
+  ASSERT_EQ(Run("--play walk.txt --video v20.mp4 --fps 20"), 0) << Stderr;
+  EXPECT_EQ(probe("v20.mp4"), "h264,640,400,yuv420p,20/1,6");
+}
+
+TEST_F(RenderToolTest, BatchWritesEveryViewToItsOwnFileAsASingleViewWould) {
+  const std::vector<TViewer> views = {{0, 0, 32, 0, 0}, {5, -3, 40, 4, -17}, {0, 0, 32, 64, 0}, {30, 20, 10, 2, 30},
+                                      {-5, 0, 60, 126, 5}};
+  std::ofstream out(Dir / "views.txt");
+  out << "# a heading line\n";
+  for (size_t i = 1; i < views.size(); ++i)
+    out << views[i].X << "," << views[i].Y << "," << views[i].EyeZ << "," << int(views[i].Heading) << ","
+        << views[i].HorizonShift << "\n";
+  out.close();
+  for (int jobs : {1, 3}) {
+    ASSERT_EQ(Run("--view 0,0,32,0,0 --views-file views.txt --raw-pattern 'f%%-%03d.raw' --png-pattern 'f-%d.png' --jobs " +
+                  std::to_string(jobs)),
+              0)
+        << Stderr;
+    for (size_t i = 0; i < views.size(); ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "f%%-%03zu.raw", i);
+      EXPECT_EQ(ReadFile(Dir / name), RenderHere({views[i]})) << name << " with " << jobs << " jobs";
+      EXPECT_TRUE(fs::exists(Dir / ("f-" + std::to_string(i) + ".png"))) << i;
+      fs::remove(Dir / name);
+    }
+    const std::vector<uint8_t> stdoutBytes = ReadFile(Dir / "stdout.txt");
+    EXPECT_NE(std::string(stdoutBytes.begin(), stdoutBytes.end()).find("rendered 5 views with " + std::to_string(jobs)),
+              std::string::npos);
+    // Not a terminal: no progress line.
+    EXPECT_EQ(Stderr, "");
+  }
+}
+
+TEST_F(RenderToolTest, BatchOptionsAreCheckedAndWriteFailuresExitWithOne) {
+  std::ofstream(Dir / "views.txt") << "0,0,32,0,0\n";
+  for (const char* args : {"--views-file views.txt --raw-pattern f.raw", "--views-file views.txt --raw-pattern f%d%d.raw",
+                           "--views-file views.txt --raw-pattern f%s.raw", "--views-file views.txt --png-pattern f%x.png",
+                           "--raw-pattern f%d.raw", "--views-file views.txt --jobs 2",
+                           "--views-file views.txt --raw-pattern f%d.raw --jobs 0",
+                           "--views-file views.txt --raw-pattern f%d.raw --bench 3",
+                           "--views-file views.txt --raw-pattern f%d.raw --png x.png"}) {
+    EXPECT_EQ(Run(args), 2) << args;
+    EXPECT_NE(Stderr.find("o2vrax-render: "), std::string::npos) << Stderr;
+  }
+  EXPECT_EQ(Run("--views-file views.txt --raw-pattern missing/f%d.raw --jobs 2"), 1);
+  EXPECT_NE(Stderr.find("missing/f0.raw"), std::string::npos) << Stderr;
 }
 
 }  // namespace

@@ -30,16 +30,16 @@ TEST_F(SegSetupTest, WorkedExampleOfASolidWallStraightAhead) {
   SetSegs({MakeSeg(-10, 100, 10, 100, 0, 0, 0, 64)});
   ASSERT_EQ(World.Segs[0].Length, 20);
   Begin();
-  float sx1 = 0, sx2 = 0;
-  ASSERT_TRUE(R->ProjectEnds(-10, 100, 10, 100, sx1, sx2));
+  const TRenderer::TProjection p = R->ProjectEnds(-10, 100, 10, 100);
+  ASSERT_TRUE(p.Visible);
   EXPECT_EQ(R->Det, -2000.0f);
-  EXPECT_EQ(sx1, -32.0f);
-  EXPECT_EQ(sx2, 32.0f);
-  R->SetEdges(64 - 32, 0 - 32, sx1);
-  EXPECT_EQ(R->TopY, 102.4f);
-  EXPECT_EQ(R->BottomY, -102.4f);
-  EXPECT_EQ(R->TopStep, 0.0f);
-  EXPECT_EQ(R->BottomStep, 0.0f);
+  EXPECT_EQ(p.SX1, -32.0f);
+  EXPECT_EQ(p.SX2, 32.0f);
+  const TRenderer::TEdges e = R->EdgeLines(64 - 32, 0 - 32, p.SX1);
+  EXPECT_EQ(e.TopY, 102.4f);
+  EXPECT_EQ(e.BottomY, -102.4f);
+  EXPECT_EQ(e.TopStep, 0.0f);
+  EXPECT_EQ(e.BottomStep, 0.0f);
 
   R->DrawSegFront(0);
   EXPECT_EQ(R->DrawFlags, 27);
@@ -109,10 +109,10 @@ TEST_F(SegSetupTest, OpeningSeenFromBehindUsesTheReversedEndsAndDrawsNoWall) {
   SetSegs({MakeSeg(-10, 100, 10, 100, 0, 16, 48, 64)});
   SetViewer(0, 200, 32, 64);  // looking along -Y
   Begin();
-  float sx1 = 0, sx2 = 0;
-  ASSERT_TRUE(R->ProjectEnds(10, 100, -10, 100, sx1, sx2));
-  EXPECT_EQ(sx1, -32.0f);
-  EXPECT_EQ(sx2, 32.0f);
+  const TRenderer::TProjection p = R->ProjectEnds(10, 100, -10, 100);
+  ASSERT_TRUE(p.Visible);
+  EXPECT_EQ(p.SX1, -32.0f);
+  EXPECT_EQ(p.SX2, 32.0f);
   Recorder.Calls.clear();
   R->DrawSegBack(0);
   EXPECT_TRUE(Recorder.OfKind(TCall::Wall).empty());
@@ -172,7 +172,7 @@ TEST_F(SegSetupTest, HugeCoordinatesNeitherOverflowNorEscapeTheWindow) {
   SetSegs({MakeSeg(small, big, big, big, small, 5, big, big), MakeSeg(big, small, small, small, big, small, small, 0)});
   SetViewer(big, small, small, 17, big);
   for (int heading = 0; heading < 256; heading += 5) {
-    World.Heading = static_cast<uint8_t>(heading);
+    R->Viewer.Heading = static_cast<uint8_t>(heading);
     Begin();
     R->DrawSegFront(0);
     R->DrawSegFront(1);

@@ -30,6 +30,8 @@ struct TLevelCase {
 TEST_F(SpanDrawTest, ShadeLevelOfARowFollowsThePlaneHeightRules) {
   ShowLevels();
   const TLevelCase cases[] = {
+      {true, 0, 0, 200, 254},   // first: the row's cached steps must not answer before they exist
+      {false, 0, 0, 200, 254},
       {true, 64, 0, 168, 254},  // 32 rows above the horizon: 256, lowered to 254
       {true, 64, 0, 184, 128},  // 16 rows above
       {true, 64, 0, 199, 8},    // 1 row above
@@ -50,7 +52,7 @@ TEST_F(SpanDrawTest, ShadeLevelOfARowFollowsThePlaneHeightRules) {
   };
   for (const TLevelCase& c : cases) {
     R->CeilAbove = R->FloorBelow = c.planeHeight;
-    World.HorizonShift = c.shift;
+    R->Viewer.HorizonShift = c.shift;
     if (c.ceiling)
       R->CeilingSpan(100, c.row, 3);
     else

@@ -12,6 +12,8 @@ class WalkTest : public RenderFixture {
   WalkTest() {
     SetViewer(0, 0, 32, 0);
     R->Listener = &Recorder;
+    // The order of visits is the subject here, hidden subtrees included.
+    R->SkipHiddenSubtrees = false;
     World.GunImage.fill(255);
   }
   std::vector<TCall> Faces() const {
@@ -156,6 +158,7 @@ TEST_F(WalkTest, RandomTreesAreVisitedAsTheRecursiveWalkVisitsThem) {
     Recorder.Calls.clear();
     otherRecorder.Calls.clear();
     R->RenderView();
+    other.Viewer = ViewerOf(World);
     other.BeginFrame();
     RecursiveWalk(other, World, 0);
     other.DrawGun();

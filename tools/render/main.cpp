@@ -6,20 +6,32 @@
 #include <string>
 #include <vector>
 
-#include "atomic_file.h"
+#include <unistd.h>
+
+#include "batch.h"
 #include "bench.h"
 #include "cli_convention.h"
 #include "dib256.h"
 #include "errors.h"
+#include "frame_files.h"
+#include "map_png.h"
+#include "playback.h"
 #include "png_write.h"
 #include "renderer.h"
+#include "video.h"
+#include "view_text.h"
+#include "views_file.h"
 #include "world.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "Usage: o2vrax-render [LEVEL] [--dump-level] [--view X,Y,Z,HEADING,SHIFT]... [--png FILE]\n"
-    "                     [--raw FILE] [--bench FRAMES]\n"
+    "                     [--views-file FILE] [--raw FILE] [--bench FRAMES] [--map FILE]\n"
+    "       o2vrax-render [LEVEL] --views-file FILE --png-pattern P [--raw-pattern P] [--jobs N]\n"
+    "       o2vrax-render [LEVEL] --play WALK [--png-pattern P] [--raw-pattern P] [--jobs N]\n"
+    "                     [--bench [FRAMES]] [--video FILE [--fps N] [--scale K]] [--png FILE]\n"
+    "                     [--raw FILE] [--map FILE]\n"
     "\n"
     "Runs the viewer's start-up in the current directory on LEVEL (default level1.bsp;\n"
     "\".bsp\" is added to a name without a dot), then renders frames into a 640 x 400 frame\n"
@@ -32,11 +44,33 @@ constexpr const char* kHelp =
     "                     (low 8 bits; 128 steps per turn) and horizon shift SHIFT; repeatable,\n"
     "                     the frames are drawn in order into the same buffer. Without --view one\n"
     "                     frame is drawn from the level's start position\n"
+    "  --views-file FILE  views, one X,Y,Z,HEADING,SHIFT a line (blank lines and lines starting\n"
+    "                     with '#' are skipped), drawn in order after the --view ones; a walk\n"
+    "                     file is read as it is, its passes being the views\n"
     "  --png FILE         write the final frame as an indexed PNG with the palette\n"
     "  --raw FILE         write the final frame as 256000 palette indices, top row first\n"
     "  --bench FRAMES     render FRAMES frames along a fixed path from the start position (or\n"
     "                     the last --view): a full turn in place, then a walk forward and back;\n"
-    "                     print the frame times, frames per second and a fill baseline\n"
+    "                     or over the --views-file views round-robin; print the median, p90 and\n"
+    "                     maximum frame time, nodes entered, a fill baseline and the ratio, and\n"
+    "                     warn when frames are mostly background\n"
+    "  --png-pattern P, --raw-pattern P\n"
+    "                     render every view (--view ones first, then the --views-file ones, or the\n"
+    "                     passes of --play) to\n"
+    "                     its own PNG or raw file, named by P with the view's number from 0 in\n"
+    "                     place of its %d (such as out-%04d.png); each frame starts from a buffer\n"
+    "                     of zeros; prints the time taken\n"
+    "  --jobs N           render the patterns' views on N threads (default 1)\n"
+    "  --map FILE         write the whole level's map as an RGB PNG that fits 1024 x 1024, with\n"
+    "                     the viewer's arrow at the final view\n"
+    "  --play WALK        play a recorded walk: each pass is drawn on its own, as --view alone\n"
+    "                     would draw it, and the final frame is the last pass's; a walk recorded\n"
+    "                     on a level file of another name is played with a warning\n"
+    "  --bench [FRAMES]   with --play, time FRAMES frames (default: one a pass) over the walk\n"
+    "  --video FILE       with --play, write an H.264 MP4 video through ffmpeg, one frame a pass\n"
+    "  --fps N            the video's frame rate (default the walk's pass rate); the video keeps\n"
+    "                     the walk's speed, repeating or skipping passes\n"
+    "  --scale K          enlarge the video K times (1 to 8), pixels kept sharp\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "\n"
@@ -44,17 +78,19 @@ constexpr const char* kHelp =
 
 constexpr TCommandLine kCli{"o2vrax-render", kHelp};
 
-struct TView {
-  int32_t X, Y, Z, Heading, Shift;
-};
-
 struct TOptions {
   std::vector<std::string> levelArgs;  // the level name, as the viewer takes it
   bool dumpLevel = false;
-  std::vector<TView> views;
+  std::vector<TViewer> views;
+  std::string viewsFile;
   std::string pngFile, rawFile;
-  std::optional<int64_t> benchFrames;
+  std::optional<int64_t> benchFrames;  // 0: as many as the walk has passes
+  std::string mapFile;
+  std::string playFile;
+  TVideoOptions video;
   std::string answer;  // --help or --version
+  TBatch batch;
+  bool jobsGiven = false;
 };
 
 struct TUsageError {
@@ -67,23 +103,20 @@ bool ParseInt(const std::string& text, int64_t lo, int64_t hi, int64_t& value) {
   return ec == std::errc() && ptr == end && !text.empty() && value >= lo && value <= hi;
 }
 
-TView ParseView(const std::string& text) {
-  std::vector<int32_t> parts;
-  size_t begin = 0;
-  while (true) {
-    const size_t comma = text.find(',', begin);
-    const std::string part = text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
-    int64_t v = 0;
-    if (!ParseInt(part, INT32_MIN, INT32_MAX, v))
-      throw TUsageError{"--view " + text + ": '" + part + "' is not a 32-bit integer"};
-    parts.push_back(static_cast<int32_t>(v));
-    if (comma == std::string::npos) break;
-    begin = comma + 1;
-  }
-  if (parts.size() != 5)
-    throw TUsageError{"--view " + text + ": expected five numbers X,Y,Z,HEADING,SHIFT, got " +
-                      std::to_string(parts.size())};
-  return {parts[0], parts[1], parts[2], parts[3], parts[4]};
+TViewer ParseViewOption(const std::string& text) {
+  std::string error;
+  const std::optional<TViewer> v = ParseView(text, error);
+  if (!v) throw TUsageError{"--view " + text + ": " + error};
+  return *v;
+}
+
+void CheckCombinations(const TOptions& opt) {
+  const bool play = !opt.playFile.empty();
+  if (play && (!opt.views.empty() || !opt.viewsFile.empty()))
+    throw TUsageError{"--play takes its views from the walk: leave out --view and --views-file"};
+  if (!play && !opt.video.File.empty()) throw TUsageError{"--video needs --play"};
+  if (opt.video.File.empty() && (opt.video.Fps || opt.video.Scale != 1)) throw TUsageError{"--fps and --scale need --video"};
+  if (!play && opt.benchFrames == 0) throw TUsageError{"--bench needs a frame count, or --play"};
 }
 
 TOptions ParseOptions(int argc, char** argv) {
@@ -100,16 +133,44 @@ TOptions ParseOptions(int argc, char** argv) {
     } else if (a == "--dump-level") {
       opt.dumpLevel = true;
     } else if (a == "--view") {
-      opt.views.push_back(ParseView(valueOf(i, a)));
+      opt.views.push_back(ParseViewOption(valueOf(i, a)));
+    } else if (a == "--views-file") {
+      opt.viewsFile = valueOf(i, a);
+    } else if (a == "--png-pattern" || a == "--raw-pattern") {
+      try {
+        (a == "--png-pattern" ? opt.batch.Png : opt.batch.Raw) = TNamePattern(valueOf(i, a));
+      } catch (const std::invalid_argument& e) {
+        throw TUsageError{a + ": " + e.what()};
+      }
+    } else if (a == "--jobs") {
+      const std::string v = valueOf(i, a);
+      int64_t jobs = 0;
+      if (!ParseInt(v, 1, 256, jobs)) throw TUsageError{"--jobs " + v + ": expected 1 to 256 threads"};
+      opt.batch.Jobs = static_cast<int>(jobs);
+      opt.jobsGiven = true;
     } else if (a == "--png") {
       opt.pngFile = valueOf(i, a);
     } else if (a == "--raw") {
       opt.rawFile = valueOf(i, a);
     } else if (a == "--bench") {
-      const std::string v = valueOf(i, a);
+      // The count may be left out after a walk, which brings its own.
+      const bool counted = i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9';
       int64_t frames = 0;
-      if (!ParseInt(v, 1, INT32_MAX, frames)) throw TUsageError{"--bench " + v + ": expected a frame count of 1 or more"};
+      if (counted && !ParseInt(argv[++i], 1, INT32_MAX, frames))
+        throw TUsageError{std::string("--bench ") + argv[i] + ": expected a frame count of 1 or more"};
       opt.benchFrames = frames;
+    } else if (a == "--map") {
+      opt.mapFile = valueOf(i, a);
+    } else if (a == "--play") {
+      opt.playFile = valueOf(i, a);
+    } else if (a == "--video") {
+      opt.video.File = valueOf(i, a);
+    } else if (a == "--fps" || a == "--scale") {
+      const std::string v = valueOf(i, a);
+      int64_t n = 0;
+      const int64_t most = a == "--fps" ? kMaxWalkRate : kMaxVideoScale;
+      if (!ParseInt(v, 1, most, n)) throw TUsageError{a + " " + v + ": expected a whole number of 1 to " + std::to_string(most)};
+      (a == "--fps" ? opt.video.Fps : opt.video.Scale) = static_cast<int32_t>(n);
     } else if (a.rfind("--", 0) == 0) {
       throw TUsageError{"unknown option " + a};
     } else if (opt.levelArgs.empty()) {
@@ -118,6 +179,13 @@ TOptions ParseOptions(int argc, char** argv) {
       throw TUsageError{"more than one level name: " + a};
     }
   }
+  const bool batch = !opt.batch.Png.Empty() || !opt.batch.Raw.Empty();
+  if (batch && (opt.views.empty() && opt.viewsFile.empty() && opt.playFile.empty()))
+    throw TUsageError{"--png-pattern and --raw-pattern need --views-file, --view or --play"};
+  if (batch && (opt.benchFrames || !opt.pngFile.empty() || !opt.rawFile.empty()))
+    throw TUsageError{"--png-pattern and --raw-pattern do not go with --bench, --png or --raw"};
+  if (opt.jobsGiven && !batch) throw TUsageError{"--jobs needs --png-pattern or --raw-pattern"};
+  CheckCombinations(opt);
   return opt;
 }
 
@@ -127,24 +195,6 @@ void DumpLevel(const TWorld& w) {
     for (int i = 0; i < kSegFieldCount; ++i) std::printf(i ? " %d" : "%d", *SegField(s, i));
     std::printf("\n");
   }
-}
-
-// The frame buffer as the window makes it: 640 x 400, all zero, the palette's 6-bit colours
-// times 4.
-void MakeFrameBuffer(const TWorld& w, TDIB256& dib) {
-  dib.SetWidth(kScreenWidth);
-  dib.SetHeight(kScreenHeight);
-  SetSixBitColors(dib, w.Palette.data());
-  dib.ApplyPalette();
-}
-
-void WriteRaw(const std::string& file, const TDIB256& dib) {
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(dib.Width()) * static_cast<size_t>(dib.Height()));
-  for (int32_t y = 0; y < dib.Height(); ++y)
-    bytes.append(reinterpret_cast<const char*>(dib.Bits() + static_cast<size_t>(dib.MaxY() - y) * static_cast<size_t>(dib.RowBytes())),
-                 static_cast<size_t>(dib.Width()));
-  WriteFileAtomically(file, bytes);
 }
 
 // The file a start-up failure is about: the one a file operation failed on, else the level.
@@ -180,28 +230,69 @@ int main(int argc, char** argv) {
     return ReportRuntimeError(kCli, FailingFile(e, world), FailureMessage(e));
   }
   if (opt.dumpLevel) DumpLevel(world);
-  const bool render = !opt.views.empty() || !opt.pngFile.empty() || !opt.rawFile.empty() || opt.benchFrames;
+  std::vector<TViewer> listed;
+  try {
+    if (!opt.viewsFile.empty()) listed = ReadViewsFile(opt.viewsFile);
+  } catch (const EViewsError& e) {
+    return ReportRuntimeError(kCli, e.what());
+  }
+  TWalk walk;
+  try {
+    if (!opt.playFile.empty()) {
+      walk = LoadWalkFor(opt.playFile, world, std::cerr);
+      listed = walk.Passes;
+      if (opt.benchFrames == 0) opt.benchFrames = static_cast<int64_t>(walk.Passes.size());
+    }
+  } catch (const EWalkError& e) {
+    return ReportRuntimeError(kCli, e.what());
+  }
+  try {
+    if (!opt.mapFile.empty()) {
+      TViewer viewer = ViewerOf(world);
+      if (!opt.views.empty()) viewer = opt.views.back();
+      if (!listed.empty()) viewer = listed.back();
+      WriteLevelMapPng(opt.mapFile, world, viewer);
+    }
+  } catch (const std::exception& e) {
+    return ReportRuntimeError(kCli, e.what());
+  }
+  try {
+    if (!opt.video.File.empty()) WriteVideo(world, walk, opt.video);
+  } catch (const std::exception& e) {
+    return ReportRuntimeError(kCli, opt.video.File, e.what());
+  }
+  if (!opt.batch.Png.Empty() || !opt.batch.Raw.Empty()) {
+    std::vector<TViewer> views = opt.views;
+    views.insert(views.end(), listed.begin(), listed.end());
+    try {
+      RenderBatch(world, views, opt.batch, isatty(STDERR_FILENO) != 0, std::cout);
+    } catch (const std::exception& e) {
+      return ReportRuntimeError(kCli, e.what());
+    }
+    return 0;
+  }
+  const bool render = !opt.views.empty() || !listed.empty() || !opt.pngFile.empty() || !opt.rawFile.empty() ||
+                      opt.benchFrames;
   if (!render) return 0;
 
   try {
     TDIB256 dib;
     MakeFrameBuffer(world, dib);
     TRenderer renderer(world, dib);
-    if (opt.views.empty()) {
-      world.HorizonShift = 0;
-      renderer.RenderView();
+    TViewer last = ViewerOf(world);
+    last.HorizonShift = 0;
+    if (opt.views.empty() && listed.empty()) renderer.RenderView(last);
+    // Without --bench the listed views are drawn in order after the --view ones. A walk's
+    // passes are each drawn on their own, so its final frame is its last pass's.
+    std::vector<TViewer> drawn = opt.views;
+    if (!opt.benchFrames) drawn.insert(drawn.end(), opt.playFile.empty() ? listed.begin() : listed.end() - 1, listed.end());
+    for (const TViewer& v : drawn) {
+      renderer.RenderView(v);
+      last = v;
     }
-    for (const TView& v : opt.views) {
-      world.PlayerX = v.X;
-      world.PlayerY = v.Y;
-      world.EyeZ = v.Z;
-      world.Heading = static_cast<uint8_t>(v.Heading);
-      world.HorizonShift = v.Shift;
-      renderer.RenderView();
-    }
-    if (opt.benchFrames) RunBenchmark(world, renderer, dib, *opt.benchFrames, std::cout);
-    if (!opt.rawFile.empty()) WriteRaw(opt.rawFile, dib);
-    if (!opt.pngFile.empty()) WritePng(opt.pngFile, dib);
+    if (opt.benchFrames) RunBenchmark(world, renderer, dib, *opt.benchFrames, last, listed, std::cout);
+    if (!opt.rawFile.empty()) WriteFrame(opt.rawFile, TFrameFormat::Raw, dib);
+    if (!opt.pngFile.empty()) WriteFrame(opt.pngFile, TFrameFormat::Png, dib);
   } catch (const std::exception& e) {
     return ReportRuntimeError(kCli, e.what());
   }

@@ -1,0 +1,141 @@
+#include "walk_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+[[noreturn]] void FailAt(const std::string& name, int64_t line, const std::string& what) {
+  throw EWalkError(name + ":" + std::to_string(line) + ": " + what);
+}
+
+// "o2vrax-walk 1 rate=N level=NAME"; the name is the rest of the line and may hold blanks.
+void ParseHeader(const std::string& line, const std::string& name, TWalk& walk) {
+  const std::string magic = std::string(kWalkMagic) + " ";
+  if (line.rfind(magic, 0) != 0) FailAt(name, 1, "not a walk file: the first line must start with '" + magic + "'");
+  size_t pos = magic.size();
+  const size_t versionEnd = line.find(' ', pos);
+  const std::string version = line.substr(pos, versionEnd == std::string::npos ? std::string::npos : versionEnd - pos);
+  if (version != std::to_string(kWalkVersion))
+    FailAt(name, 1, "walk file version '" + version + "' is not supported (this program reads version " +
+                        std::to_string(kWalkVersion) + ")");
+  if (versionEnd == std::string::npos || line.compare(versionEnd + 1, 5, "rate=") != 0)
+    FailAt(name, 1, "the header needs 'rate=PASSES_PER_SECOND' after the version");
+  pos = versionEnd + 6;
+  const size_t rateEnd = line.find(' ', pos);
+  const std::string rate = line.substr(pos, rateEnd == std::string::npos ? std::string::npos : rateEnd - pos);
+  int32_t r = -1;
+  const auto [ptr, ec] = std::from_chars(rate.data(), rate.data() + rate.size(), r);
+  if (rate.empty() || ec != std::errc() || ptr != rate.data() + rate.size() || r < 0 || r > kMaxWalkRate)
+    FailAt(name, 1, "rate '" + rate + "' is not a pass rate of 0 to " + std::to_string(kMaxWalkRate));
+  if (rateEnd == std::string::npos || line.compare(rateEnd + 1, 6, "level=") != 0)
+    FailAt(name, 1, "the header needs 'level=LEVEL_FILE' after the rate");
+  walk.Rate = r;
+  walk.LevelName = line.substr(rateEnd + 7);
+  if (walk.LevelName.empty()) FailAt(name, 1, "the header names no level file");
+}
+
+}  // namespace
+
+TWalk ParseWalk(std::istream& in, const std::string& name) {
+  TWalk walk;
+  std::string line;
+  int64_t number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (number == 1) {
+      ParseHeader(line, name, walk);
+      continue;
+    }
+    std::string error;
+    const std::optional<TViewer> v = ParseView(line, error);
+    if (!v) FailAt(name, number, line.empty() ? "an empty line where a pass X,Y,Z,HEADING,SHIFT was expected" : error);
+    walk.Passes.push_back(*v);
+  }
+  if (in.bad()) throw EWalkError(name + ": read error");
+  if (number == 0) throw EWalkError(name + ": empty file, not a walk");
+  if (walk.Passes.empty()) throw EWalkError(name + ": the walk has no passes");
+  return walk;
+}
+
+TWalk ReadWalk(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw EWalkError(file + ": cannot open walk file: " + std::strerror(errno));
+  return ParseWalk(in, file);
+}
+
+std::string WalkHeader(const std::string& levelName, int32_t rate) {
+  return std::string(kWalkMagic) + " " + std::to_string(kWalkVersion) + " rate=" + std::to_string(rate) +
+         " level=" + levelName;
+}
+
+void WriteWalk(std::ostream& out, const TWalk& walk) {
+  out << WalkHeader(walk.LevelName, walk.Rate) << "\n";
+  for (const TViewer& v : walk.Passes) out << FormatView(v) << "\n";
+}
+
+std::string WalkLevelName(const std::string& levelFile) {
+  return std::filesystem::path(levelFile).filename().string();
+}
+
+TWalkRecorder::TWalkRecorder(const std::string& file, const std::string& levelName, int32_t rate) : File_(file) {
+  const std::filesystem::path dest(file);
+  Temp_ = (dest.parent_path() / ("." + dest.filename().string() + ".tmp-" + std::to_string(::getpid()))).string();
+  Out_ = std::fopen(Temp_.c_str(), "wbx");
+  if (!Out_) throw EWalkError(file + ": cannot record a walk here: " + std::strerror(errno));
+  std::fprintf(Out_, "%s\n", WalkHeader(levelName, rate).c_str());
+  Flush();
+}
+
+TWalkRecorder::~TWalkRecorder() {
+  if (Out_) std::fclose(Out_);
+}
+
+void TWalkRecorder::Fail(const std::string& what) const {
+  throw EWalkError(File_ + ": recording failed: " + what);
+}
+
+void TWalkRecorder::Add(const TViewer& pass) {
+  if (!Out_) return;
+  if (std::fprintf(Out_, "%s\n", FormatView(pass).c_str()) < 0) WriteFailed_ = true;
+  ++Passes_;
+}
+
+void TWalkRecorder::Flush() {
+  if (!Out_) return;
+  if (WriteFailed_ || std::fflush(Out_) != 0 || ::fdatasync(::fileno(Out_)) != 0) Fail(std::strerror(errno));
+}
+
+void TWalkRecorder::Finish() {
+  if (!Out_) return;
+  Flush();
+  const int closed = std::fclose(Out_);
+  Out_ = nullptr;
+  if (closed != 0) Fail(std::strerror(errno));
+  if (std::rename(Temp_.c_str(), File_.c_str()) != 0) Fail(std::strerror(errno));
+  // The rename itself is durable only once the directory is.
+  const std::string dir = std::filesystem::path(File_).parent_path().string();
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+std::string NextFreeWalkFile(const std::string& dir) {
+  for (int n = 0; n <= 9999; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "o2vrax-walk-%04d.txt", n);
+    const std::filesystem::path p = std::filesystem::path(dir) / name;
+    std::error_code ec;
+    if (!std::filesystem::exists(p, ec) && !ec) return p.string();
+  }
+  return {};
+}

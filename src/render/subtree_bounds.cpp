@@ -1,0 +1,51 @@
+#include "subtree_bounds.h"
+
+#include <algorithm>
+
+namespace {
+
+TBox SegBox(const TSeg& s) {
+  return {std::min(s.X1, s.X2), std::min(s.Y1, s.Y2), std::max(s.X1, s.X2), std::max(s.Y1, s.Y2)};
+}
+
+void Extend(TBox& b, const TBox& o) {
+  b.MinX = std::min(b.MinX, o.MinX);
+  b.MinY = std::min(b.MinY, o.MinY);
+  b.MaxX = std::max(b.MaxX, o.MaxX);
+  b.MaxY = std::max(b.MaxY, o.MaxY);
+}
+
+}  // namespace
+
+TSubtreeBounds::TSubtreeBounds(const std::vector<TSeg>& segs) : Data(segs.data()), Count(segs.size()) {
+  if (segs.empty()) return;
+  const size_t n = segs.size();
+  Boxes.resize(n);
+  // Post-order without recursion: a record's box is finished once both children's are.
+  std::vector<uint8_t> seen(n, 0);
+  std::vector<std::pair<int32_t, bool>> stack{{0, false}};
+  seen[0] = 1;
+  while (!stack.empty()) {
+    auto [index, childrenDone] = stack.back();
+    stack.pop_back();
+    const TSeg& s = segs[static_cast<size_t>(index)];
+    if (!childrenDone) {
+      stack.push_back({index, true});
+      for (int32_t child : {s.FrontChild, s.BackChild}) {
+        if (child <= 0) continue;
+        if (static_cast<size_t>(child) >= n || seen[static_cast<size_t>(child)]) {
+          Boxes.clear();
+          return;
+        }
+        seen[static_cast<size_t>(child)] = 1;
+        stack.push_back({child, false});
+      }
+      continue;
+    }
+    TBox b = SegBox(s);
+    for (int32_t child : {s.FrontChild, s.BackChild})
+      if (child > 0) Extend(b, Boxes[static_cast<size_t>(child)]);
+    Boxes[static_cast<size_t>(index)] = b;
+  }
+  Valid_ = true;
+}

@@ -1,0 +1,31 @@
+#include "frame_files.h"
+
+#include "atomic_file.h"
+#include "png_write.h"
+#include "renderer.h"
+
+void MakeFrameBuffer(const TWorld& w, TDIB256& dib) {
+  dib.SetWidth(kScreenWidth);
+  dib.SetHeight(kScreenHeight);
+  SetSixBitColors(dib, w.Palette.data());
+  dib.ApplyPalette();
+}
+
+namespace {
+
+void WriteRaw(const std::string& file, const TDIB256& dib) {
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(dib.Width()) * static_cast<size_t>(dib.Height()));
+  for (int32_t y = 0; y < dib.Height(); ++y)
+    bytes.append(reinterpret_cast<const char*>(dib.Row(y)), static_cast<size_t>(dib.Width()));
+  WriteFileAtomically(file, bytes);
+}
+
+}  // namespace
+
+void WriteFrame(const std::string& file, TFrameFormat format, const TDIB256& dib) {
+  if (format == TFrameFormat::Png)
+    WritePng(file, dib);
+  else
+    WriteRaw(file, dib);
+}

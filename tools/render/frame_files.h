@@ -1,0 +1,17 @@
+#pragma once
+// The render tool's frame buffer and the files it writes from it.
+#include <string>
+
+#include "dib256.h"
+#include "world.h"
+
+// The frame buffer as the window makes it: 640 x 400, all zero, the palette's 6-bit colours
+// times 4.
+void MakeFrameBuffer(const TWorld& w, TDIB256& dib);
+
+enum class TFrameFormat { Png, Raw };
+
+// Writes the picture to `file`: an indexed PNG with its palette, or its palette indices, top
+// row first. Every file the tool writes goes through here. Throws std::runtime_error naming
+// the file when it cannot be written.
+void WriteFrame(const std::string& file, TFrameFormat format, const TDIB256& dib);
