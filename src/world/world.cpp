@@ -1,9 +1,8 @@
 #include "world.h"
 
-#include <cmath>
-#include <new>
-
 #include <iostream>
+#include <new>
+#include <optional>
 
 #include "atomic_file.h"
 #include "errors.h"
