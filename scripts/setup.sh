@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libpng-dev qt6-base-dev libgl-dev
           fonts-dejavu-core xvfb xauth
           desktop-file-utils appstream man-db lintian
+          clang libclang-rt-14-dev
           ffmpeg)  # the video test checks a written video's frames with ffprobe
 
 missing=()

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <QPainter>
 #include <cstdio>
 
+#include "atomic_file.h"
+#include "errors.h"
 #include "painter_dc.h"
 #include "view_text.h"
 
@@ -183,7 +186,15 @@ QString TForm1::SaveFrame() {
     TPainterDC dc(painter, converted);
     DIB.Draw(dc, 0, 0);
   }
-  return frame.save(name, "PNG") ? QStringLiteral("saved ") + name : QStringLiteral("could not write ") + name;
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!frame.save(&buffer, "PNG")) return QStringLiteral("could not encode ") + name;
+  try {
+    WriteFileAtomically(name.toStdString(), png.constData(), static_cast<size_t>(png.size()));
+  } catch (const EInOutError&) {
+    return QStringLiteral("could not write ") + name;
+  }
+  return QStringLiteral("saved ") + name;
 }
 
 void TForm1::NoteInCaption(const QString& note) {

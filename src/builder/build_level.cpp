@@ -21,8 +21,8 @@ void FinishBuild(TBuild& b, const TStart& start, const std::string& file, const 
   b.Level.Heading = start.Heading;
   b.Level.Segs = b.Tree.Segs;
   // The tree is checked by the same rule --check applies, independently of how it was cut.
-  const std::vector<std::string> faults = PartitionProblems(b.Level.Segs, 1);
-  if (!faults.empty()) throw std::logic_error(file + ": internal error, the tree is not a partition: " + faults[0]);
+  const TLevelProblems faults = FindPartitionFaults(file, b.Level.Segs, 1);
+  if (!faults.empty()) throw std::logic_error(file + ": internal error, the tree is not a partition: " + faults[0].Message);
   b.Stats = TreeStats(b.Level.Segs);
   b.CrossingBends = CrossingBends(b.Tree);
 }

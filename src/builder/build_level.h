@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "bsp_build.h"
-#include "level_audit.h"
-#include "level_file.h"
+#include "level_writer.h"
+#include "partition_check.h"
+#include "tree_stats.h"
 #include "map.h"
 #include "wall_records.h"
 

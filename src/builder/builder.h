@@ -14,10 +14,10 @@
 //   b.Level.Segs: the records in tree order; b.Tree.Splits: cuts; b.Stats.Depth: tree depth.
 //
 // Step by step: ParseMap and CheckMap (map.h), MakeWallRecords (wall_records.h), BuildBsp with
-// a TSplitterChoice of first, sampled or full (bsp_build.h), WriteLevelFile (level_file.h).
+// a TSplitterChoice of first, sampled or full (bsp_build.h), WriteLevelFile (level_writer.h, in the level library).
 #include "bsp_build.h"
 #include "build_level.h"
 #include "grid_map.h"
-#include "level_file.h"
+#include "level_writer.h"
 #include "map.h"
 #include "wall_records.h"

@@ -1,11 +1,13 @@
 #include "world.h"
 
-#include <cmath>
+#include <iostream>
 #include <new>
+#include <optional>
 
+#include "atomic_file.h"
 #include "errors.h"
 #include "file_layer.h"
-#include "level_check.h"
+#include "level_checks.h"
 #include "level_reader.h"
 
 namespace {
@@ -39,20 +41,24 @@ void LoadSlot(std::unique_ptr<uint8_t[]>& slot, const char* templ, int32_t n, si
   ReadImagePixels(file, slot.get(), bytes);
 }
 
+// Raises for the record that FindOversizedLength finds.
 int32_t SegmentLength(const TSeg& s, const std::string& file, int record) {
-  const long double length = RoundedSegmentLength(s);
-  if (!(length <= 2147483647.0L)) throw EInvalidOp(file, record);
-  return static_cast<int32_t>(length);
+  const std::optional<int32_t> length = LoaderSegmentLength(s);
+  if (!length) throw EInvalidOp(file, record);
+  return *length;
+}
+
+// Start-up goes on without a saved table, so a table that cannot be saved is only reported.
+void SaveLightTable(const uint8_t* table) {
+  try {
+    WriteFileAtomically(kLightTableFile, table, kLightTableBytes);
+  } catch (const EInOutError& e) {
+    std::cerr << "warning: cannot save the light table: " << e.what()
+              << "; it was computed for this run and will be computed again at the next start\n";
+  }
 }
 
 }  // namespace
-
-long double RoundedSegmentLength(const TSeg& s) {
-  const auto dx = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(s.X2) - static_cast<uint32_t>(s.X1)));
-  const auto dy = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(s.Y2) - static_cast<uint32_t>(s.Y1)));
-  const long double ldx = dx, ldy = dy;
-  return std::nearbyint(std::sqrt(ldx * ldx + ldy * ldy));
-}
 
 void TWorld::LoadGun() {
   TBlockFile file;
@@ -73,16 +79,15 @@ void TWorld::LoadLevel() {
 
   TLevelReader level;
   level.Open(LevelName);
-  SegCount = level.ReadNumber();
-  PlayerX = level.ReadNumber();
-  PlayerY = level.ReadNumber();
-  EyeZ = level.ReadNumber();
-  Heading = static_cast<uint8_t>(level.ReadNumber());
-  level.SkipLine();
-  level.Test();
+  const TLevelHeader header = level.ReadHeader();
+  SegCount = header.SegCount;
+  PlayerX = header.PlayerX;
+  PlayerY = header.PlayerY;
+  EyeZ = header.EyeZ;
+  Heading = header.Heading;
   HorizonShift = 0;
 
-  CheckSegCount(LevelName, SegCount);
+  RaiseFirstProblem(FindBadSegCount(LevelName, SegCount, level.FileSize()));
   try {
     Segs.assign(static_cast<size_t>(SegCount), TSeg{});
   } catch (const std::bad_alloc&) {
@@ -93,10 +98,9 @@ void TWorld::LoadLevel() {
 
   for (int32_t i = 0; i < SegCount; ++i) {
     TSeg& s = Segs[i];
-    for (int f = 0; f < kSegFileFieldCount; ++f) *SegField(s, f) = level.ReadNumber();
-    level.SkipLine();
-    level.Test();
-    CheckTextureSlots(LevelName, i, s);
+    level.ReadRecord(s);
+    RaiseFirstProblem(FindEndInRecord(level, i, SegCount));
+    RaiseFirstProblem(FindBadTextureSlots(LevelName, i, s));
     LoadWallTexture(s.WallTex);
     LoadFlatTexture(s.FrontFloorTex);
     LoadFlatTexture(s.FrontCeilTex);
@@ -105,7 +109,7 @@ void TWorld::LoadLevel() {
     s.Length = SegmentLength(s, LevelName, i);
   }
   level.Close();
-  CheckTree(LevelName, Segs);
+  RaiseFirstProblem(FindBadChildLinks(LevelName, Segs));
 }
 
 void TWorld::LoadPalette() {
@@ -121,12 +125,18 @@ void TWorld::LoadPalette() {
     throw EOutOfMemory("light table");
   }
   TBlockFile table;
-  if (table.TryOpen("PALTBL.DAT", AssetOpenMode)) {
-    table.Read(LightTable.get(), kLightTableBytes);
-    table.Close();
-    return;
+  if (table.TryOpen(kLightTableFile, AssetOpenMode)) {
+    if (table.Size() == kLightTableBytes) {
+      table.Read(LightTable.get(), kLightTableBytes);
+      table.Close();
+      return;
+    }
+    // A table of another size was not written by this program (or not to its end): it would
+    // stop every later start, so it is replaced.
+    std::cerr << "warning: " << kLightTableFile << " holds " << table.Size() << " bytes instead of "
+              << kLightTableBytes << "; computing the light table again and replacing the file\n";
   }
   // A missing or unopenable table is expected: compute it and save it for later starts.
   ComputeLightTable(Palette, LightTable.get());
-  WriteFileAtomically("PALTBL.DAT", LightTable.get(), kLightTableBytes);
+  SaveLightTable(LightTable.get());
 }

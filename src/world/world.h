@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "file_layer.h"
 #include "seg.h"
+#include "seg_length.h"
 
 inline constexpr const char* kDefaultLevelName = "level1";
 inline constexpr const char* kDefaultExtension = ".bsp";
@@ -19,9 +21,7 @@ inline constexpr int kPaletteBytes = 768;
 inline constexpr int kLightLevels = 255;
 inline constexpr int kLightTableBytes = kLightLevels * 256;
 inline constexpr int kBmpPixelOffset = 1078;
-
-// How existing asset files are opened for block reading.
-enum class TFileMode { ReadOnly, ReadWrite };
+inline constexpr const char* kLightTableFile = "PALTBL.DAT";
 
 // The loaded world: level, viewer, textures, palette and light table.
 // All file names are relative to the current directory.
@@ -54,11 +54,6 @@ class TWorld {
   void LoadFlatTexture(int32_t n);
   void LoadPalette();
 };
-
-// A segment's length rounded to nearest, ties to even: the coordinate differences wrap at 32
-// bits and are taken as floats, the root is taken with a 64-bit significand. The result may
-// not fit 32 bits; the loader refuses such a length.
-long double RoundedSegmentLength(const TSeg& s);
 
 // Fills the 65280-byte light table from a palette of 6-bit colours.
 void ComputeLightTable(const std::array<uint8_t, kPaletteBytes>& palette, uint8_t* table);

@@ -16,7 +16,7 @@ TEST(GridMap, SmallGridsBuildIntoProperTrees) {
   for (int n : {1, 2, 3}) {
     SCOPED_TRACE(n);
     const TBuild b = BuildLevel(GridMapText(n), "grid");
-    EXPECT_TRUE(PartitionProblems(b.Level.Segs, 1).empty());
+    EXPECT_TRUE(FindPartitionFaults("grid", b.Level.Segs, 1).empty());
     EXPECT_EQ(b.Tree.Splits, 0);  // walls along the axes and at 45 degrees
   }
 }

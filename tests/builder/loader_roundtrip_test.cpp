@@ -29,7 +29,7 @@ TEST_F(LoaderRoundTrip, LoaderReadsEveryBuiltLevelAsBuilt) {
         ASSERT_EQ(*SegField(w.Segs[i], f), *SegField(b.Level.Segs[i], f)) << "record " << i << " " << kSegFieldNames[f];
     const TAudit a = AuditLevelFile(file);
     EXPECT_EQ(a.LoaderRefusal, "");
-    EXPECT_EQ(a.Problems, std::vector<std::string>{});
+    EXPECT_TRUE(a.Problems.empty()) << a.Problems[0].Message;
     EXPECT_EQ(a.Stats.Records, b.Stats.Records);
     EXPECT_EQ(a.Stats.Depth, b.Stats.Depth);
     EXPECT_EQ(a.Stats.SplitPieces, b.Stats.SplitPieces);
@@ -70,8 +70,8 @@ TEST_F(LoaderRoundTrip, CheckReportsWhatTheLoaderRefuses) {
       {"two bad slots", [](TLevel& l) { l.Segs[7].BackCeilTex = -1, l.Segs[9].FrontFloorTex = 12; },
        "record 9: FrontFloorTex is 12", true},
       {"child past the end", [&](TLevel& l) { l.Segs[3].FrontChild = count; },
-       "record 3: FrontChild 103 is not below SegCount 103", true},
-      {"record named twice", [](TLevel& l) { l.Segs[0].BackChild = l.Segs[0].FrontChild; }, "already a child of record", true},
+       "record 3: FrontChild is 103, must be below SegCount 103", true},
+      {"record named twice", [](TLevel& l) { l.Segs[0].BackChild = l.Segs[0].FrontChild; }, "already names as a child", true},
       {"cycle", [](TLevel& l) { l.Segs.resize(3), l.Segs[0].FrontChild = 0, l.Segs[0].BackChild = 0, l.Segs[1].FrontChild = 2,
                                 l.Segs[1].BackChild = 0, l.Segs[2].FrontChild = 1, l.Segs[2].BackChild = 0; },
        "is its own descendant", true},
@@ -86,8 +86,8 @@ TEST_F(LoaderRoundTrip, CheckReportsWhatTheLoaderRefuses) {
     WriteLevelFile("bad.bsp", level);
     const TAudit a = AuditLevelFile("bad.bsp");
     bool listed = false;
-    for (const std::string& p : a.Problems) listed = listed || p.find(c.Problem) != std::string::npos;
-    EXPECT_TRUE(listed) << (a.Problems.empty() ? "no problems" : a.Problems[0]);
+    for (const TLevelProblem& p : a.Problems) listed = listed || p.Message.find(c.Problem) != std::string::npos;
+    EXPECT_TRUE(listed) << (a.Problems.empty() ? "no problems" : a.Problems[0].Message);
     TWorld w;
     std::string loaderSays;
     try {
@@ -116,25 +116,43 @@ TEST_F(LoaderRoundTrip, CheckReportsAMalformedNumberAsTheLoaderDoes) {
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.Code(), 106);
   }
-  EXPECT_NE(a.LoaderRefusal.find("106"), std::string::npos) << a.LoaderRefusal;
-  EXPECT_NE(a.LoaderRefusal.find("record 1"), std::string::npos) << a.LoaderRefusal;
+  EXPECT_EQ(a.LoaderRefusal, "I/O error 106: Invalid numeric format: bad.bsp");
+  ASSERT_FALSE(a.Problems.empty());
+  EXPECT_EQ(a.Problems[0].Message, "I/O error 106: Invalid numeric format: bad.bsp, record 1");
 }
 
-TEST_F(LoaderRoundTrip, CheckNotesLinesEndedByALineFeedAlone) {
+// Files that end before their records: --check refuses them with the loader's own words.
+TEST_F(LoaderRoundTrip, CheckRefusesFilesThatEndBeforeTheirRecordsAsTheLoaderDoes) {
   const TBuild b = BuildLevel(DocumentedExampleMap(), "example");
-  std::string text;
-  for (char c : LevelText(b.Level))
-    if (c != '\r') text += c;
-  Write("lf.bsp", text);
-  TWorld w;
-  ASSERT_EQ(StartUp(w, {"lf.bsp"}), TStartupResult::Loaded);
-  EXPECT_EQ(w.Segs[0].X1, 0);  // the loader read the records as zeros
-  EXPECT_EQ(w.Segs[0].Length, 0);
-  const TAudit a = AuditLevelFile("lf.bsp");
-  EXPECT_EQ(a.LoaderRefusal, "");
-  bool noted = false;
-  for (const std::string& n : a.Notes) noted = noted || n.find("line feed alone") != std::string::npos;
-  EXPECT_TRUE(noted);
+  const std::string text = LevelText(b.Level);
+  std::string lineFeedsAlone;
+  for (char c : text)
+    if (c != '\r') lineFeedsAlone += c;
+  const struct {
+    const char* What;
+    std::string Text;
+    const char* Refusal;
+  } cases[] = {
+      {"lines ended by LF alone", lineFeedsAlone, "the file ends in record 0 of 13; its lines end in a line feed alone"},
+      {"cut in its last record", text.substr(0, text.size() - 10), "the file ends in record 12 of 13"},
+      {"a header of more records than bytes", "900 0 0 0 0\r\n", "SegCount is 900, more records than the file has"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Write("cut.bsp", c.Text);
+    TWorld w;
+    std::string loaderSays;
+    try {
+      StartUp(w, {"cut.bsp"});
+    } catch (const EStartupError& e) {
+      loaderSays = e.what();
+    }
+    EXPECT_NE(loaderSays.find(c.Refusal), std::string::npos) << loaderSays;
+    const TAudit a = AuditLevelFile("cut.bsp");
+    EXPECT_EQ(a.LoaderRefusal, loaderSays);
+    ASSERT_FALSE(a.Problems.empty());
+    EXPECT_NE(a.Problems[0].Message.find(c.Refusal), std::string::npos) << a.Problems[0].Message;
+  }
 }
 
 }  // namespace

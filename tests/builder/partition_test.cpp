@@ -105,7 +105,7 @@ TEST(Partition, BentPiecesThatCrossAWallAreReported) {
 TEST(Partition, LevelCheckFindsASubtreeOnTheWrongSide) {
   TBuild b = BuildLevel(ReadSourceFile("data/demo.map"), "demo");
   std::vector<TSeg> segs = b.Level.Segs;
-  ASSERT_TRUE(PartitionProblems(segs, 10).empty());
+  ASSERT_TRUE(FindPartitionFaults("demo", segs, 10).empty());
   // Swapping a node's children puts both subtrees on the wrong side.
   for (TSeg& s : segs)
     if (s.FrontChild > 0 && s.BackChild > 0) {
@@ -113,7 +113,7 @@ TEST(Partition, LevelCheckFindsASubtreeOnTheWrongSide) {
       break;
     }
   EXPECT_FALSE(PartitionFaults(segs).empty());
-  EXPECT_FALSE(PartitionProblems(segs, 10).empty());
+  EXPECT_FALSE(FindPartitionFaults("demo", segs, 10).empty());
 }
 
 // Maps on which cuts used to be moved out of their node's region, so that the build stopped

@@ -7,7 +7,8 @@
 #include <map>
 #include <memory>
 
-#include "level_audit.h"
+#include "level_checks.h"
+#include "partition_check.h"
 #include "level_import.h"
 #include "level_views.h"
 #include "map_walls.h"
@@ -60,10 +61,10 @@ void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
   TWorld world;
   StartUpIn(dir.Path() / "level", world);
   EXPECT_EQ(world.SegCount, import.Stats.Records);
-  EXPECT_TRUE(LinkProblems(world.Segs).empty());
+  EXPECT_TRUE(FindBadChildLinks(world.LevelName, world.Segs).empty());
   size_t faults = 0;
-  const std::vector<std::string> problems = PartitionProblems(world.Segs, 1, &faults);
-  EXPECT_EQ(faults, 0u) << problems.front();
+  const TLevelProblems problems = FindPartitionFaults(world.LevelName, world.Segs, 1, &faults);
+  EXPECT_EQ(faults, 0u) << (problems.empty() ? std::string() : problems.front().Message);
 
   TFramePair frames;
   TWadMap map = ReadMap(wad, GetParam().Map);

@@ -1,4 +1,8 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -92,21 +96,132 @@ TEST_F(WorldDirTest, PaletteComputesAndSavesTheTableOnceThenReadsIt) {
   EXPECT_EQ(files, 1);
 }
 
-TEST_F(WorldDirTest, ShortAssetFilesRaiseCode100) {
-  const std::string palette = Read("TEXTURES.PAL");
-  for (const char* name : {"PALTBL.DAT", "TEXTURES.PAL"}) {
-    Write("TEXTURES.PAL", palette);
-    Write(name, std::string(100, 'x'));
+TEST_F(WorldDirTest, ShortPaletteRaisesCode100) {
+  Write("TEXTURES.PAL", std::string(100, 'x'));
+  TWorld w;
+  try {
+    w.LoadPalette();
+    ADD_FAILURE() << "loaded";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Code(), 100);
+    EXPECT_EQ(e.File(), "TEXTURES.PAL");
+  }
+}
+
+// What start-up does with the light-table file: read a correct one, and otherwise compute the
+// table and go on, warning when the file could not be saved or had to be replaced.
+class LightTableFile : public WorldDirTest {
+ protected:
+  struct TOutcome {
+    std::string Warning;              // stderr
+    std::vector<uint8_t> Table;       // what start-up uses
+    std::string File;                 // PALTBL.DAT afterwards, "" when it is no file
+  };
+  TOutcome LoadPalette() {
+    TWorld w;
+    ::testing::internal::CaptureStderr();
+    w.LoadPalette();
+    TOutcome out;
+    out.Warning = ::testing::internal::GetCapturedStderr();
+    out.Table.assign(w.LightTable.get(), w.LightTable.get() + kLightTableBytes);
+    if (std::filesystem::is_regular_file("PALTBL.DAT")) out.File = Read("PALTBL.DAT");
+    return out;
+  }
+  std::vector<uint8_t> Computed() {
+    std::vector<uint8_t> table(kLightTableBytes);
+    std::array<uint8_t, kPaletteBytes> pal;
+    const std::string bytes = Read("TEXTURES.PAL");
+    std::copy(bytes.begin(), bytes.begin() + kPaletteBytes, pal.begin());
+    ComputeLightTable(pal, table.data());
+    return table;
+  }
+  static int TemporaryFilesLeft() {
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(".")) n += e.path().filename().string().rfind("PALTBL.DAT.", 0) == 0;
+    return n;
+  }
+};
+
+TEST_F(LightTableFile, ACorrectFileIsReadAndNotRecomputed) {
+  Write("PALTBL.DAT", std::string(kLightTableBytes, '\x07'));
+  const auto before = std::filesystem::last_write_time("PALTBL.DAT");
+  const TOutcome o = LoadPalette();
+  EXPECT_EQ(o.Warning, "");
+  EXPECT_EQ(o.Table, std::vector<uint8_t>(kLightTableBytes, 7));
+  EXPECT_EQ(std::filesystem::last_write_time("PALTBL.DAT"), before);
+}
+
+TEST_F(LightTableFile, AFileOfTheWrongSizeIsReplaced) {
+  const std::vector<uint8_t> computed = Computed();
+  for (size_t size : {size_t{0}, size_t{100}, size_t{kLightTableBytes - 1}, size_t{kLightTableBytes + 1}}) {
+    SCOPED_TRACE(size);
+    Write("PALTBL.DAT", std::string(size, '\x07'));
+    const TOutcome o = LoadPalette();
+    EXPECT_NE(o.Warning.find("warning: PALTBL.DAT holds " + std::to_string(size) + " bytes instead of 65280"),
+              std::string::npos)
+        << o.Warning;
+    EXPECT_EQ(o.Table, computed);
+    EXPECT_EQ(o.File, std::string(computed.begin(), computed.end()));
+  }
+}
+
+TEST_F(LightTableFile, AFileThatCannotBeWrittenIsReportedAndStartUpGoesOn) {
+  const std::vector<uint8_t> computed = Computed();
+  struct TCase {
+    const char* What;
+    std::function<void()> Arrange, Restore;
+    const char* Reason;
+  };
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  std::vector<TCase> cases = {
+      {"a directory in its place", [] { std::filesystem::create_directory("PALTBL.DAT"); },
+       [] { std::filesystem::remove("PALTBL.DAT"); },
+       "I/O error 5: File access denied: PALTBL.DAT is a directory, not a regular file"},
+      // A file size limit fails the write as a full disk does.
+      {"no room for the file",
+       [&] {
+         signal(SIGXFSZ, SIG_IGN);
+         rlimit small = limit;
+         small.rlim_cur = 1000;
+         setrlimit(RLIMIT_FSIZE, &small);
+       },
+       [&] { setrlimit(RLIMIT_FSIZE, &limit); }, "I/O error 27: File too large: PALTBL.DAT"},
+  };
+  if (geteuid() != 0)  // root writes into read-only directories
+    cases.push_back({"a read-only directory", [] { chmod(".", 0555); }, [] { chmod(".", 0755); },
+                     "I/O error 5: File access denied: PALTBL.DAT"});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Arrange();
+    TOutcome o;
+    EXPECT_NO_THROW(o = LoadPalette());
+    c.Restore();
+    EXPECT_EQ(o.Warning, std::string("warning: cannot save the light table: ") + c.Reason +
+                             "; it was computed for this run and will be computed again at the next start\n");
+    EXPECT_EQ(o.Table, computed);
+    EXPECT_EQ(o.File, "");
+    EXPECT_EQ(TemporaryFilesLeft(), 0);
+  }
+}
+
+TEST_F(WorldDirTest, AssetsThatAreNotRegularFilesAreRefusedAtOnce) {
+  Write("level1.bsp", "1 0 0 0 0\r\n0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n");
+  for (const char* name : {"GUN.BMP", "WALL00.BMP", "FLOOR00.BMP", "TEXTURES.PAL", "PALTBL.DAT"}) {
+    SCOPED_TRACE(name);
+    const std::string saved = std::filesystem::exists(name) ? Read(name) : "";
+    std::filesystem::remove(name);
+    ASSERT_EQ(mkfifo(name, 0644), 0);
     TWorld w;
     try {
-      w.LoadPalette();
-      ADD_FAILURE() << name;
+      StartUp(w, {"level1.bsp"});
+      ADD_FAILURE() << "started";
     } catch (const EInOutError& e) {
-      EXPECT_EQ(e.Code(), 100) << name;
-      EXPECT_EQ(e.File(), name);
+      EXPECT_EQ(std::string(e.what()), std::string("I/O error 5: File access denied: ") + name +
+                                           " is a FIFO, not a regular file");
     }
-    // A short table is not recomputed.
-    EXPECT_EQ(std::filesystem::file_size(name), 100u);
+    std::filesystem::remove(name);
+    if (!saved.empty()) Write(name, saved);
   }
 }
 

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "errors.h"
@@ -72,20 +74,82 @@ TEST_F(LevelLoad, HeadingKeepsItsLowEightBits) {
   }
 }
 
-TEST_F(LevelLoad, ShortFileGivesZeroRecordsAndLineFeedFileToo) {
-  ASSERT_EQ(Load(Rec("3 5 6 7 8") + Rec("1 2 3 4 0 0 0 0 2 3 0 0 0 0 0 0 0")), "");
-  EXPECT_EQ(world_.SegCount, 3);
-  EXPECT_EQ(world_.Segs[0].X1, 1);
-  EXPECT_EQ(world_.Segs[2].X1, 0);
-  EXPECT_EQ(world_.Segs[2].Length, 0);
-  EXPECT_NE(world_.WallTextures[2], nullptr);
-  EXPECT_NE(world_.WallTextures[0], nullptr);  // named by the zero records
+TEST_F(LevelLoad, RefusesFilesThatEndBeforeTheirRecords) {
+  const std::string rec = Rec("1 2 3 4 0 0 0 0 2 3 0 0 0 0 0 0 0");
+  const std::string lineFeedsAlone =
+      "; its lines end in a line feed alone, but only a carriage return ends a line of a level file:"
+      " end every line with CR LF";
+  const struct {
+    const char* what;
+    std::string level;
+    std::string report;  // "" when the level loads
+  } cases[] = {
+      {"two records missing", Rec("3 5 6 7 8") + rec, "Invalid level: level1.bsp: the file ends in record 1 of 3"},
+      {"a record cut short", Rec("2 0 0 0 0") + rec + "1 2 3 4 0 0 0",
+       "Invalid level: level1.bsp: the file ends in record 1 of 2"},
+      {"byte 26 before the last record", Rec("2 0 0 0 0") + rec + "\x1a" + rec,
+       "Invalid level: level1.bsp: the file ends in record 1 of 2"},
+      {"lines ended by LF alone", "2 5 6 7 8\n1 2 3 4 0 0 0 0 2 3 0 0 0 0 0 0 0\n",
+       "Invalid level: level1.bsp: the file ends in record 0 of 2" + lineFeedsAlone},
+      {"a header cut short", "4 0 0", "Invalid level: level1.bsp: the file ends in record 0 of 4"},
+      {"more records than bytes", Rec("20 0 0 0 0"),
+       "Invalid level: level1.bsp: SegCount is 20, more records than the file has bytes (12)"},
+      {"the last line without its line end", Rec("1 0 0 0 0") + "0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", ""},
+      {"lines ended by CR alone", "1 0 0 0 0\r0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r", ""},
+      {"text after the last record", Rec("1 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0") + "junk\n", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Load(c.level), c.report) << c.what;
+  // A refused record loads none of its textures.
+  Load(Rec("2 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 4 4 4 4 4 0 0 0 0") + "0 0 1 0 0 0 0 0 6 6 6 6");
+  EXPECT_NE(world_.WallTextures[4], nullptr);
+  EXPECT_EQ(world_.WallTextures[6], nullptr);
+}
 
-  // Lines ending in LF alone: the header, then records that are all zeros.
-  ASSERT_EQ(Load("2 5 6 7 8\n1 2 3 4 0 0 0 0 2 3 0 0 0 0 0 0 0\n"), "");
-  EXPECT_EQ(world_.PlayerX, 5);
-  EXPECT_EQ(world_.Segs[0].X1, 0);
-  EXPECT_EQ(world_.Segs[1].X2, 0);
+// The files that fuzzing found, kept as they were found among the fuzzer's seeds.
+TEST_F(LevelLoad, RefusesTheFuzzedFilesAtOnce) {
+  const struct {
+    const char* file;
+    const char* report;
+  } cases[] = {
+      {"level-three-of-one.bsp", "Invalid level: level-three-of-one.bsp: the file ends in record 1 of 3"},
+      {"level-huge-header.bsp",
+       "Invalid level: level-huge-header.bsp: SegCount is 29826161, more records than the file has bytes (21)"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::copy_file(std::string(O2VRAX_SOURCE_DIR) + "/fuzz/corpus/level_startup/" + c.file, c.file);
+    world_.LevelName = c.file;
+    try {
+      world_.LoadLevel();
+      ADD_FAILURE() << c.file << " loaded";
+    } catch (const EInvalidLevel& e) {
+      EXPECT_EQ(std::string(e.what()), c.report);
+    }
+    EXPECT_TRUE(world_.Segs.size() <= 3) << "a table was allocated from the header of " << c.file;
+  }
+}
+
+// Anything but a regular file is refused at once, and opening it never waits.
+TEST_F(LevelLoad, RefusesLevelsThatAreNotRegularFiles) {
+  ASSERT_EQ(mkfifo("fifo.bsp", 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.bsp");
+  std::filesystem::create_directory("dir.bsp");
+  const struct {
+    const char* file;
+    const char* report;
+  } cases[] = {
+      {"fifo.bsp", "I/O error 5: File access denied: fifo.bsp is a FIFO, not a regular file"},
+      {"zero.bsp", "I/O error 5: File access denied: zero.bsp is a character device, not a regular file"},
+      {"dir.bsp", "I/O error 5: File access denied: dir.bsp"},
+  };
+  for (const auto& c : cases) {
+    world_.LevelName = c.file;
+    try {
+      world_.LoadLevel();
+      ADD_FAILURE() << c.file << " loaded";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(std::string(e.what()), c.report);
+    }
+  }
 }
 
 TEST_F(LevelLoad, EachSlotIsReadOnceAtItsFirstRecord) {

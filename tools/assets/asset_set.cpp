@@ -1,11 +1,9 @@
 #include "asset_set.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
+#include "atomic_file.h"
 #include "bmp_writer.h"
 
 namespace {
@@ -47,13 +45,6 @@ void CheckPictures(const std::vector<TPicture>& pictures, int size, const char* 
                                   std::to_string(size));
 }
 
-void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error(path.string() + ": cannot write: " + std::strerror(errno));
-}
-
 }  // namespace
 
 TAssetSet DemoAssetSet() {
@@ -86,7 +77,7 @@ void WriteAssetFiles(const std::filesystem::path& dir, const std::vector<TAssetF
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) throw std::runtime_error(dir.string() + ": cannot create the directory: " + error.message());
-  for (const TAssetFile& f : files) WriteFile(dir / f.Name, f.Bytes);
+  for (const TAssetFile& f : files) WriteFileAtomically((dir / f.Name).string(), f.Bytes.data(), f.Bytes.size());
   std::filesystem::remove(dir / "PALTBL.DAT", error);
   if (error) throw std::runtime_error((dir / "PALTBL.DAT").string() + ": cannot remove: " + error.message());
 }

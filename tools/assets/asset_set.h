@@ -34,6 +34,7 @@ std::vector<TAssetFile> BuildAssetSet();
 
 // Writes the files into dir, creating the directory when needed, and removes a "PALTBL.DAT"
 // found there: it was computed from an earlier palette and the viewer would keep using it.
-// Throws std::runtime_error naming the file that could not be written.
+// Each file goes through the atomic writer. Throws std::runtime_error naming the file that
+// could not be written (EInOutError for a failed write).
 void WriteAssetFiles(const std::filesystem::path& dir, const std::vector<TAssetFile>& files);
 void WriteAssetSet(const std::filesystem::path& dir);  // the demo set

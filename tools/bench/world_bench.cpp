@@ -1,12 +1,13 @@
-// o2vrax-world-bench: times the light table computation and the loading of a large level.
+// o2vrax-world-bench: times the light table computation, the loading of a large level and its
+// partition check.
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,6 +15,7 @@
 
 #include "cli_convention.h"
 #include "errors.h"
+#include "partition_check.h"
 #include "world.h"
 
 namespace {
@@ -21,8 +23,9 @@ namespace {
 constexpr const char* kHelp =
     "Usage: o2vrax-world-bench [RECORDS]\n"
     "\n"
-    "Times the light table computation and the loading of a generated level of RECORDS\n"
-    "records (default 1000000) in a temporary directory.\n"
+    "Times the light table computation, the loading of a generated level of RECORDS\n"
+    "records (default 1000000) in a temporary directory, each the front child of the one\n"
+    "before, and the partition check of o2vrax-build --check on that chain.\n"
     "\n"
     "  --help     show this help\n"
     "  --version  show the version\n"
@@ -77,14 +80,30 @@ std::filesystem::path WriteLargeLevel(int records) {
   return dir;
 }
 
+// The partition check of o2vrax-build --check on the loaded chain: a tree as deep as it has
+// records, the worst case for a check that tests each record against all its ancestors.
+void BenchPartitionCheck(const std::vector<TSeg>& segs, int runs) {
+  std::vector<double> times;
+  size_t faults = 0;
+  for (int i = 0; i < runs; ++i) {
+    const auto t0 = Clock::now();
+    FindPartitionFaults("big.bsp", segs, 20, &faults);
+    times.push_back(Ms(Clock::now() - t0));
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("partition check: %zu-record chain, median %.1f ms over %d runs (%zu faulty subtrees)\n", segs.size(),
+              times[times.size() / 2], runs, faults);
+}
+
 void BenchLoad(int records, int runs) {
   const auto dir = WriteLargeLevel(records);
   const auto old = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   const double mb = static_cast<double>(std::filesystem::file_size("big.bsp")) / 1e6;
   std::vector<double> times;
+  TWorld w;
   for (int i = 0; i < runs; ++i) {
-    TWorld w;
+    w = TWorld();
     w.LevelName = "big.bsp";
     const auto t0 = Clock::now();
     w.LoadLevel();
@@ -96,6 +115,7 @@ void BenchLoad(int records, int runs) {
   const double median = times[times.size() / 2];
   std::printf("level load: %d records, %.1f MB, median %.1f ms over %d runs: %.0f MB/s, %.1f M records/s\n",
               records, mb, median, runs, mb / (median / 1000), records / (median / 1000) / 1e6);
+  BenchPartitionCheck(w.Segs, 3);
 }
 
 }  // namespace

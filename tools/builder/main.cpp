@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
 #include "builder.h"
 #include "cli_convention.h"
+#include "level_audit.h"
 
 namespace {
 
@@ -95,8 +97,8 @@ int Check(const std::string& file) {
   std::printf("  loader         %s\n", a.LoaderRefusal.empty() ? "loads it" : ("refuses it: " + a.LoaderRefusal).c_str());
   if (a.TreeOk)
     std::printf("  partition      %s\n", a.PartitionFaults == 0 ? "proper: every subtree lies on its side"
-                                                                : (std::to_string(a.PartitionFaults) + " faults").c_str());
-  for (const std::string& p : a.Problems) std::printf("  problem        %s\n", p.c_str());
+                                                                : (std::to_string(a.PartitionFaults) + " subtrees reach across their parent's line").c_str());
+  for (const TLevelProblem& p : a.Problems) std::printf("  problem        %s\n", p.Message.c_str());
   for (const std::string& n : a.Notes) std::printf("  note           %s\n", n.c_str());
   if (a.TreeOk) PrintStats(a.Stats);
   return a.LoaderRefusal.empty() && a.Problems.empty() ? 0 : 1;
@@ -136,10 +138,7 @@ int Generate(const TOptions& opt) {
     std::cout << text;
     return 0;
   }
-  std::ofstream out(opt.output, std::ios::binary);
-  out << text;
-  out.close();
-  if (!out) throw std::runtime_error(opt.output + ": cannot write the map");
+  WriteFileAtomically(opt.output, text);
   return 0;
 }
 

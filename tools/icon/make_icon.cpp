@@ -6,9 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
 #include "cli_convention.h"
 
 namespace {
@@ -78,7 +80,17 @@ int main(int argc, char** argv) {
   out.width = size;
   out.height = size;
   out.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&out, argv[6], 0, icon.data(), 0, nullptr))
+  // Measured first, then encoded into memory, then written whole by the atomic writer.
+  png_alloc_size_t bytes = 0;
+  if (!png_image_write_to_memory(&out, nullptr, &bytes, 0, icon.data(), 0, nullptr))
     return ReportRuntimeError(kCli, argv[6], out.message);
+  std::vector<uint8_t> encoded(bytes);
+  if (!png_image_write_to_memory(&out, encoded.data(), &bytes, 0, icon.data(), 0, nullptr))
+    return ReportRuntimeError(kCli, argv[6], out.message);
+  try {
+    WriteFileAtomically(argv[6], encoded.data(), bytes);
+  } catch (const std::exception& e) {
+    return ReportRuntimeError(kCli, e.what());
+  }
   return 0;
 }

@@ -1,10 +1,6 @@
 #include "frame_files.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <stdexcept>
-
+#include "atomic_file.h"
 #include "png_write.h"
 #include "renderer.h"
 
@@ -18,10 +14,11 @@ void MakeFrameBuffer(const TWorld& w, TDIB256& dib) {
 namespace {
 
 void WriteRaw(const std::string& file, const TDIB256& dib) {
-  std::ofstream out(file, std::ios::binary);
-  for (int32_t y = 0; y < dib.Height() && out; ++y) out.write(reinterpret_cast<const char*>(dib.Row(y)), dib.Width());
-  out.close();
-  if (!out) throw std::runtime_error("cannot write raw frame file " + file + ": " + std::strerror(errno));
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(dib.Width()) * static_cast<size_t>(dib.Height()));
+  for (int32_t y = 0; y < dib.Height(); ++y)
+    bytes.append(reinterpret_cast<const char*>(dib.Row(y)), static_cast<size_t>(dib.Width()));
+  WriteFileAtomically(file, bytes);
 }
 
 }  // namespace

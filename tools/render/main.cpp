@@ -1,8 +1,6 @@
 // o2vrax-render: the viewer's start-up without a window, for dumps, pictures and benchmarks.
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>

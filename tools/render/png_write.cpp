@@ -2,28 +2,29 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
-namespace {
+#include "atomic_file.h"
 
-struct TFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
+namespace {
 
 [[noreturn]] void Fail(const std::string& file, const std::string& what) {
   throw std::runtime_error(file + ": cannot write the PNG file: " + what);
 }
 
-// Writes 8-bit rows of the given colour type; the palette only for PNG_COLOR_TYPE_PALETTE.
+void AppendToString(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void NoFlush(png_structp) {}
+
+// Writes 8-bit rows of the given colour type; the palette only for PNG_COLOR_TYPE_PALETTE. The
+// file is encoded in memory and then written whole by the atomic writer (which raises
+// EInOutError naming the file).
 void WriteRows(const std::string& file, int32_t width, int32_t height, int colorType, std::vector<png_bytep>& rows,
                const png_color* palette) {
-  std::unique_ptr<std::FILE, TFileCloser> out(std::fopen(file.c_str(), "wb"));
-  if (!out) Fail(file, std::strerror(errno));
+  std::string bytes;
 
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) Fail(file, "out of memory");
@@ -37,7 +38,7 @@ void WriteRows(const std::string& file, int32_t width, int32_t height, int color
     png_destroy_write_struct(&png, &info);
     Fail(file, "libpng error");
   }
-  png_init_io(png, out.get());
+  png_set_write_fn(png, &bytes, AppendToString, NoFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (palette) png_set_PLTE(png, info, palette, 256);
@@ -45,7 +46,7 @@ void WriteRows(const std::string& file, int32_t width, int32_t height, int color
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(out.get()) != 0) Fail(file, std::strerror(errno));
+  WriteFileAtomically(file, bytes);
 }
 
 }  // namespace

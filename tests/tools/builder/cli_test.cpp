@@ -1,4 +1,5 @@
 // The command line of o2vrax-build: modes, exit codes and where messages go.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -39,6 +40,9 @@ TEST_F(BuildCommand, BuildsAMapAndChecksTheLevel) {
 TEST_F(BuildCommand, ExitCodesAndMessages) {
   Write("bad.map", "start 0 0 eye 1 heading 0\nsector a\n  floor 0 0\n  ceiling 9 0\n  wall 0\n  0 0\n  9 9\nend\n");
   Write("bad.bsp", "1 0 0 0 0\r\n0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 5\r\n");
+  std::filesystem::copy_file(std::string(O2VRAX_SOURCE_DIR) + "/fuzz/corpus/level_startup/level-three-of-one.bsp", "three.bsp");
+  std::filesystem::create_symlink("/dev/zero", "zero.bsp");
+  mkfifo("fifo.bsp", 0644);
   struct TCase {
     const char* Args;
     int Code;
@@ -50,8 +54,11 @@ TEST_F(BuildCommand, ExitCodesAndMessages) {
       {"--version", 0, "out", "o2vrax-build "},
       {"bad.map -o bad-out.bsp", 1, "err", "bad.map:8: error: the polygon of sector 'a'"},
       {"missing.map -o x.bsp", 1, "err", "missing.map: cannot open the map file"},
-      {"--check bad.bsp", 1, "out", "FrontChild 5 is not below SegCount 1"},
+      {"--check bad.bsp", 1, "out", "record 0: FrontChild is 5, must be below SegCount 1"},
       {"--check missing.bsp", 1, "out", "I/O error 2"},
+      {"--check three.bsp", 1, "out", "loader         refuses it: Invalid level: three.bsp: the file ends in record 1 of 3"},
+      {"--check zero.bsp", 1, "out", "zero.bsp is a character device, not a regular file"},
+      {"--check fifo.bsp", 1, "out", "fifo.bsp is a FIFO, not a regular file"},
       {"bad.map", 2, "err", "give the level file to write with -o LEVEL.bsp"},
       {"--frobnicate", 2, "err", "unknown option --frobnicate"},
       {"--heuristic best bad.map -o x.bsp", 2, "err", "unknown partition heuristic 'best'"},

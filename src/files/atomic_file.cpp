@@ -1,0 +1,88 @@
+#include "atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
+#include "errors.h"
+#include "file_layer.h"
+
+namespace {
+
+// Result code of a failed write: a full disk (or quota) is code 101, as a short write is.
+int WriteFailureCode(int err, const std::string& name) {
+  return err == ENOSPC || err == EDQUOT ? 101 : ResultCodeFromErrno(err, name);
+}
+
+// The directory entry of a rename only lasts once the directory itself is flushed.
+void SyncDirectoryOf(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);  // the file is in place already; a directory that cannot be flushed changes nothing
+  ::close(fd);
+}
+
+// Where the bytes go: the destination itself, or the file a symbolic link names, so that the
+// link stays a link. A destination that is there but is no regular file (a device such as
+// /dev/null, a FIFO, a directory) is refused: renaming over it would replace it.
+std::string RegularDestination(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return name;  // not there (yet): a new file
+  if (!S_ISREG(st.st_mode)) throw EInOutError(5, name, std::string(KindOfFile(st.st_mode)) + ", not a regular file");
+  char* resolved = ::realpath(name.c_str(), nullptr);
+  if (!resolved) return name;
+  std::string target = resolved;
+  std::free(resolved);
+  return target;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& name, const void* data, size_t count) {
+  const std::string target = RegularDestination(name);
+  std::string temp = target + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) throw EInOutError(ResultCodeFromErrno(errno, name), name);
+  // mkstemp makes the file private; give it the mode an ordinary creation would.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+
+  // Each failure is reported with the errno of its own call, taken before any clean-up runs.
+  auto fail = [&](int code) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw EInOutError(code, name);
+  };
+  const auto* p = static_cast<const uint8_t*>(data);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd, p + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(WriteFailureCode(errno, name));
+    if (n == 0) fail(101);
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) fail(WriteFailureCode(errno, name));
+  if (::close(fd) != 0) {
+    const int code = WriteFailureCode(errno, name);
+    ::unlink(temp.c_str());
+    throw EInOutError(code, name);
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int code = ResultCodeFromErrno(errno, name);
+    ::unlink(temp.c_str());
+    throw EInOutError(code, name);
+  }
+  SyncDirectoryOf(target);
+}
+
+void WriteFileAtomically(const std::string& name, const std::string& bytes) {
+  WriteFileAtomically(name, bytes.data(), bytes.size());
+}

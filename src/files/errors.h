@@ -1,0 +1,46 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+// Errors that end start-up. Each carries the text of the report shown to the user:
+// the kind of error, its code where it has one, what it means and the file.
+class EStartupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A failed file operation, with the file layer's result code (2 not found, 100 read past end, ...).
+class EInOutError : public EStartupError {
+ public:
+  EInOutError(int code, std::string file);
+  // With what is wrong with the file beyond its code, e.g. "a FIFO, not a regular file".
+  EInOutError(int code, std::string file, const std::string& detail);
+  int Code() const { return code_; }
+  const std::string& File() const { return file_; }
+  // What the code means, e.g. "File not found".
+  static std::string Meaning(int code);
+
+ private:
+  int code_;
+  std::string file_;
+};
+
+class EOutOfMemory : public EStartupError {
+ public:
+  explicit EOutOfMemory(const std::string& what);
+};
+
+// A segment length that does not fit a 32-bit integer.
+class EInvalidOp : public EStartupError {
+ public:
+  EInvalidOp(const std::string& file, int record);
+};
+
+// A level the renderer could not walk safely: no records, bad slots, bad child links.
+class EInvalidLevel : public EStartupError {
+ public:
+  EInvalidLevel(const std::string& file, const std::string& detail);
+};
+
+// The one report text for any start-up failure, for stderr and for the error box.
+std::string ErrorReport(const std::exception& e);

@@ -1,0 +1,47 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The file layer under the loaders: untyped files read in blocks, each failing operation
+// raising EInOutError with the result code of the failure and the file's name.
+
+// How existing asset files are opened for block reading.
+enum class TFileMode { ReadOnly, ReadWrite };
+
+// Maps an errno value of a failed open (or other operation) onto a result code.
+int ResultCodeFromErrno(int err, const std::string& name);
+
+// "a FIFO", "a character device", ...: what a file of this mode is, for messages.
+const char* KindOfFile(mode_t mode);
+
+// Opens an existing file without ever blocking, even when the name is a FIFO. A directory
+// counts as a failed open (errno EISDIR), as on systems that cannot open one at all. Returns
+// the descriptor, or -1 with errno set. Anything else that is not a regular file (a FIFO, a
+// device such as /dev/zero, a socket) raises EInOutError code 5 naming the file and its kind.
+int OpenRegularFile(const std::string& name, TFileMode mode);
+
+class TBlockFile {
+ public:
+  TBlockFile() = default;
+  TBlockFile(const TBlockFile&) = delete;
+  TBlockFile& operator=(const TBlockFile&) = delete;
+  ~TBlockFile();
+
+  void Open(const std::string& name, TFileMode mode);
+  // Opens without raising for a failed open; returns false then. A name that is not a
+  // regular file still raises (see OpenRegularFile).
+  bool TryOpen(const std::string& name, TFileMode mode);
+  // The size of the open file in bytes.
+  int64_t Size() const;
+  void Seek(int64_t offset);
+  // Reads exactly count bytes; fewer raise code 100.
+  void Read(void* buffer, size_t count);
+  void Close();
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+};
