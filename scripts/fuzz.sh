@@ -4,13 +4,13 @@
 # finds a crash, a sanitizer report, a leak or a timeout; the input that did it is kept in
 # build/fuzz/runs/TARGET/artifacts. New inputs the fuzzers find go to build/fuzz/runs, never
 # into the seed corpus.
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     TARGET: level_startup asset_startup frame builder
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     TARGET: level_startup asset_startup frame builder wad_reader
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(level_startup asset_startup frame builder)
+[ ${#targets[@]} -eq 0 ] && targets=(level_startup asset_startup frame builder wad_reader)
 
 scripts/setup.sh
 cmake --preset fuzz >/dev/null
