@@ -43,6 +43,15 @@ void ShowStartupError(const std::string& report) {
   QMessageBox::critical(nullptr, QStringLiteral("O2VRAX"), QString::fromLocal8Bit(report), QMessageBox::Ok);
 }
 
+// The box shows the report as it stands; the console gets it as "o2vrax: FILE: message", the
+// form every program of the project reports runtime errors in.
+void ShowStartupError(const std::exception& e, const std::string& levelName) {
+  if (!CanShowBoxes())
+    ShowStartupError("o2vrax: " + FailingFile(e, levelName) + ": " + FailureMessage(e));
+  else
+    ShowStartupError(ErrorReport(e));
+}
+
 // With no display at all and no platform asked for, Qt's usual platform cannot start. The
 // offscreen one can, so the usage text and start-up errors still reach the console.
 bool NoDisplayAtAll() {
@@ -118,7 +127,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   } catch (const std::exception& e) {
-    ShowStartupError(ErrorReport(e));
+    ShowStartupError(e, world.LevelName);
     return 1;
   }
 

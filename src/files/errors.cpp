@@ -43,3 +43,14 @@ std::string ErrorReport(const std::exception& e) {
   if (dynamic_cast<const std::bad_alloc*>(&e)) return "Out of memory";
   return std::string("Error: ") + e.what();
 }
+
+std::string FailingFile(const std::exception& e, const std::string& levelName) {
+  if (const auto* io = dynamic_cast<const EInOutError*>(&e)) return io->File();
+  return levelName;
+}
+
+std::string FailureMessage(const std::exception& e) {
+  if (const auto* io = dynamic_cast<const EInOutError*>(&e))
+    return "I/O error " + std::to_string(io->Code()) + ": " + EInOutError::Meaning(io->Code());
+  return ErrorReport(e);
+}

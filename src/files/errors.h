@@ -44,3 +44,8 @@ class EInvalidLevel : public EStartupError {
 
 // The one report text for any start-up failure, for stderr and for the error box.
 std::string ErrorReport(const std::exception& e);
+
+// The same failure split for a console line "PROGRAM: FILE: MESSAGE": the file a file operation
+// failed on (else `levelName`, the file being loaded), and the report without that file name.
+std::string FailingFile(const std::exception& e, const std::string& levelName);
+std::string FailureMessage(const std::exception& e);

@@ -17,8 +17,9 @@ class TStartupTest : public QObject {
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
     const QString usage = QString::fromLatin1(kUsageText) + '\n';
-    // In an empty directory the weapon image is the first file start-up opens.
-    const QString missing = QString::fromStdString(ErrorReport(EInOutError(2, "GUN.BMP"))) + '\n';
+    // In an empty directory the weapon image is the first file start-up opens. On the console
+    // the report takes the form "PROGRAM: FILE: message" of every tool.
+    const QString missing = QStringLiteral("o2vrax: GUN.BMP: I/O error 2: File not found\n");
     for (const QString& platform : {QStringLiteral("offscreen"), QStringLiteral("minimal")}) {
       QTest::addRow("%s usage", qPrintable(platform)) << platform << QStringList{"/?"} << 0 << usage << QString();
       QTest::addRow("%s no level", qPrintable(platform)) << platform << QStringList{} << 1 << QString() << missing;
@@ -71,7 +72,7 @@ class TStartupTest : public QObject {
     QTest::addColumn<QString>("err");
     QTest::addRow("usage") << QStringList{"/?"} << false << 0 << QString::fromLatin1(kUsageText) + '\n' << QString();
     QTest::addRow("no level") << QStringList{} << false << 1 << QString()
-                              << QString::fromStdString(ErrorReport(EInOutError(2, "GUN.BMP"))) + '\n';
+                              << QStringLiteral("o2vrax: GUN.BMP: I/O error 2: File not found\n");
     QTest::addRow("level loads") << QStringList{} << true << 1 << QString()
                                  << QStringLiteral("o2vrax: no display to open the window on (DISPLAY and "
                                                    "WAYLAND_DISPLAY are unset)\n");

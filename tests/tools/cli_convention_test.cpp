@@ -91,8 +91,7 @@ TEST_F(CliConvention, EveryToolAnswersAlike) {
 }
 
 #ifdef O2VRAX_VIEWER_EXE
-// The viewer's command line is being rewritten on its own branch; enable once it is merged.
-TEST_F(CliConvention, DISABLED_TheViewerAnswersAlike) { CheckTool(kViewer); }
+TEST_F(CliConvention, TheViewerAnswersAlike) { CheckTool(kViewer); }
 #endif
 
 }  // namespace

@@ -197,18 +197,6 @@ void DumpLevel(const TWorld& w) {
   }
 }
 
-// The file a start-up failure is about: the one a file operation failed on, else the level.
-std::string FailingFile(const std::exception& e, const TWorld& w) {
-  if (const auto* io = dynamic_cast<const EInOutError*>(&e)) return io->File();
-  return w.LevelName;
-}
-
-std::string FailureMessage(const std::exception& e) {
-  if (const auto* io = dynamic_cast<const EInOutError*>(&e))
-    return "I/O error " + std::to_string(io->Code()) + ": " + EInOutError::Meaning(io->Code());
-  return ErrorReport(e);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,7 +215,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   } catch (const std::exception& e) {
-    return ReportRuntimeError(kCli, FailingFile(e, world), FailureMessage(e));
+    return ReportRuntimeError(kCli, FailingFile(e, world.LevelName), FailureMessage(e));
   }
   if (opt.dumpLevel) DumpLevel(world);
   std::vector<TViewer> listed;
