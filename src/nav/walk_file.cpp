@@ -1,6 +1,5 @@
 #include "walk_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include "atomic_file.h"
+#include "errors.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ TWalkRecorder::TWalkRecorder(const std::string& file, const std::string& levelNa
   Temp_ = (dest.parent_path() / ("." + dest.filename().string() + ".tmp-" + std::to_string(::getpid()))).string();
   Out_ = std::fopen(Temp_.c_str(), "wbx");
   if (!Out_) throw EWalkError(file + ": cannot record a walk here: " + std::strerror(errno));
-  std::fprintf(Out_, "%s\n", WalkHeader(levelName, rate).c_str());
+  Write(WalkHeader(levelName, rate) + "\n");
   Flush();
 }
 
@@ -102,31 +104,38 @@ void TWalkRecorder::Fail(const std::string& what) const {
   throw EWalkError(File_ + ": recording failed: " + what);
 }
 
+void TWalkRecorder::Write(const std::string& text) {
+  Text_ += text;
+  // The first failure's reason is kept: errno will have moved on by the next flush.
+  if (std::fputs(text.c_str(), Out_) < 0 && WriteError_ == 0) WriteError_ = errno;
+}
+
 void TWalkRecorder::Add(const TViewer& pass) {
   if (!Out_) return;
-  if (std::fprintf(Out_, "%s\n", FormatView(pass).c_str()) < 0) WriteFailed_ = true;
+  Write(FormatView(pass) + "\n");
   ++Passes_;
 }
 
 void TWalkRecorder::Flush() {
   if (!Out_) return;
-  if (WriteFailed_ || std::fflush(Out_) != 0 || ::fdatasync(::fileno(Out_)) != 0) Fail(std::strerror(errno));
+  if (WriteError_ != 0) Fail(std::strerror(WriteError_));
+  if (std::fflush(Out_) != 0 || ::fdatasync(::fileno(Out_)) != 0) Fail(std::strerror(errno));
 }
 
+// The temporary file is only the crash copy: the walk file itself is written whole from the
+// passes kept in memory, through the atomic writer, and the crash copy goes once that is done.
 void TWalkRecorder::Finish() {
   if (!Out_) return;
   Flush();
   const int closed = std::fclose(Out_);
   Out_ = nullptr;
   if (closed != 0) Fail(std::strerror(errno));
-  if (std::rename(Temp_.c_str(), File_.c_str()) != 0) Fail(std::strerror(errno));
-  // The rename itself is durable only once the directory is.
-  const std::string dir = std::filesystem::path(File_).parent_path().string();
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
+  try {
+    WriteFileAtomically(File_, Text_);
+  } catch (const EInOutError& e) {
+    Fail(e.what());
   }
+  std::remove(Temp_.c_str());
 }
 
 std::string NextFreeWalkFile(const std::string& dir) {

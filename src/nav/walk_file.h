@@ -63,7 +63,8 @@ class TWalkRecorder {
   void Add(const TViewer& pass);
   // Hands the recorded passes to the disk. Throws EWalkError on a write failure.
   void Flush();
-  // Flushes, closes and renames the temporary file to the destination. Throws EWalkError.
+  // Flushes and closes the temporary file, writes the walk file through the atomic writer and
+  // removes the temporary file. Throws EWalkError.
   void Finish();
 
   const std::string& File() const { return File_; }
@@ -72,11 +73,13 @@ class TWalkRecorder {
 
  private:
   [[noreturn]] void Fail(const std::string& what) const;
+  void Write(const std::string& text);
 
   std::string File_, Temp_;
+  std::string Text_;  // everything recorded, for the walk file at the end
   std::FILE* Out_ = nullptr;
   int64_t Passes_ = 0;
-  bool WriteFailed_ = false;
+  int WriteError_ = 0;  // errno of the first failed write, 0 while none has failed
 };
 
 // The first "o2vrax-walk-NNNN.txt" (0000 to 9999) in `dir` that does not exist; empty when
