@@ -131,8 +131,8 @@ void TRenderer::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VS
   TQueuedWallColumn& q = WallQueue[WallQueueLength++];
   q.Next = static_cast<int32_t>(first);
   q.End = static_cast<int32_t>(end);
-  q.V = static_cast<uint32_t>(V) + static_cast<uint32_t>(first - Y) * VStep;
-  q.VStep = VStep;
+  q.V = WallTexelPosition(static_cast<uint32_t>(V) + static_cast<uint32_t>(first - Y) * VStep);
+  q.VStep = WallTexelPosition(VStep);
   q.Texels = TexColumn;
   q.Shade = ShadeRow;
   q.Dst = DIB->Row(q.Next) + X;
@@ -146,13 +146,25 @@ void TRenderer::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VS
 // Wall slices never share a pixel with each other or with a span of the same frame, so the
 // order of the stores does not change the picture.
 void TRenderer::DrawQueuedWallColumns() {
+  // The frame's own row length is a constant in the loop, so that the stores of an unrolled
+  // slice address their rows by fixed offsets; other buffers take the general loop.
+  if (DIB->DownStep() == -kScreenWidth)
+    DrawWallBands<-kScreenWidth>(DIB->DownStep());
+  else
+    DrawWallBands<0>(DIB->DownStep());
+  WallQueueLength = 0;
+}
+
+// kDown is the step between rows when it is known at compile time, 0 when `down` holds it.
+template <ptrdiff_t kDown>
+void TRenderer::DrawWallBands(ptrdiff_t down) {
+  if constexpr (kDown != 0) down = kDown;
   constexpr int32_t kBand = 32;
   int32_t top = kScreenHeight, bottom = 0;
   for (int32_t i = 0; i < WallQueueLength; ++i) {
     top = std::min(top, WallQueue[i].Next);
     bottom = std::max(bottom, WallQueue[i].End);
   }
-  const ptrdiff_t down = DIB->DownStep();
   for (int32_t band = top; band < bottom; band += kBand) {
     const int32_t bandEnd = band + kBand;
     for (int32_t i = 0; i < WallQueueLength; ++i) {
@@ -164,8 +176,17 @@ void TRenderer::DrawQueuedWallColumns() {
       uint8_t* dst = q.Dst;
       uint32_t v = q.V;
       const uint32_t step = q.VStep;
-      for (int32_t y = q.Next; y < stop; ++y) {
-        *dst = shade[texels[(v >> 8) & 127u]];
+      int32_t n = stop - q.Next;
+      for (; n >= 4; n -= 4) {
+        dst[0] = shade[texels[v >> kWallTexelShift]];
+        dst[down] = shade[texels[(v + step) >> kWallTexelShift]];
+        dst[2 * down] = shade[texels[(v + 2 * step) >> kWallTexelShift]];
+        dst[3 * down] = shade[texels[(v + 3 * step) >> kWallTexelShift]];
+        dst += 4 * down;
+        v += 4 * step;
+      }
+      for (; n > 0; --n) {
+        *dst = shade[texels[v >> kWallTexelShift]];
         dst += down;
         v += step;
       }
@@ -174,5 +195,4 @@ void TRenderer::DrawQueuedWallColumns() {
       q.Next = stop;
     }
   }
-  WallQueueLength = 0;
 }
