@@ -15,30 +15,59 @@ constexpr int32_t kCentreColumn = 320;
 // Byte of a 64 x 64 flat at the 8.8 position (u, v); only bits 8..13 of each count.
 inline uint32_t FlatTexel(uint32_t u, uint32_t v) { return ((v >> 2) & 0xFC0u) | ((u >> 8) & 63u); }
 
+// A span's position packed so that one add and one add-with-carry step both coordinates and
+// a rotation brings the texel's row and column next to each other. Only bits 0..13 of u and
+// v matter. Packed holds u's bits 0..13 at its top (50..63) and v's bits 8..15 at its
+// bottom; v's fraction (bits 0..7) sits at the top of Fraction, whose carry goes into the
+// bottom of Packed. Carries out of v's integer bits run up into bits 8..49, which Count
+// steps of at most 256 each cannot fill, so they never reach u.
+struct TPackedSpan {
+  uint64_t Packed;
+  uint32_t Fraction;
+  TPackedSpan(uint32_t u, uint32_t v) : Packed(uint64_t{u} << 50 | (v & 0xFFFFu) >> 8), Fraction(v << 24) {}
+  // The texel: u's bits 8..13 rotate round to 0..5, v's bits 8..13 come up to 6..11.
+  uint32_t Texel() const { return static_cast<uint32_t>(std::rotl(Packed, 6)) & 0xFFFu; }
+  void Step(const TPackedSpan& step) {
+    const bool carry = __builtin_add_overflow(Fraction, step.Fraction, &Fraction);
+    Packed += step.Packed + carry;
+  }
+};
+
+// The pixels of a span that lies inside its row; v goes down by dv a pixel, u up by du.
+inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t u, uint32_t v,
+                       uint32_t du, uint32_t dv) {
+  TPackedSpan p(u, v);
+  const TPackedSpan step(du, 0u - dv);
+  const auto next = [&] {
+    const uint8_t pixel = shade[tex[p.Texel()]];
+    p.Step(step);
+    return pixel;
+  };
+  for (uint32_t quads = count / 4; quads > 0; --quads, dst += 4) {
+    dst[0] = next();
+    dst[1] = next();
+    dst[2] = next();
+    dst[3] = next();
+  }
+  for (uint32_t rest = count % 4; rest > 0; --rest) *dst++ = next();
+}
+
 }  // namespace
 
 void TRenderer::DrawSpan(uint16_t X, uint16_t Y, uint16_t Count) {
   const uint8_t* tex = SpanTexture;
   const uint8_t* shade = ShadeRow;
-  uint32_t u = SpanU, v = SpanV;
+  const uint32_t u = SpanU, v = SpanV;
   const uint32_t du = SpanStepU, dv = SpanStepV;
   if (DIB->Bits() && Y < DIB->Height() && X + Count <= DIB->Width()) {
-    uint8_t* dst = DIB->Row(Y) + X;
-    for (uint32_t i = 0; i < Count; ++i) {
-      dst[i] = shade[tex[FlatTexel(u, v)]];
-      u += du;
-      v -= dv;
-    }
+    SpanPixels(DIB->Row(Y) + X, Count, tex, shade, u, v, du, dv);
   } else {
     // Partly outside the buffer, or wrapping past column 65535: pixel by pixel.
-    for (uint32_t i = 0; i < Count; ++i) {
-      DIB->PutPixel(static_cast<uint16_t>(X + i), Y, shade[tex[FlatTexel(u, v)]]);
-      u += du;
-      v -= dv;
-    }
+    for (uint32_t i = 0; i < Count; ++i)
+      DIB->PutPixel(static_cast<uint16_t>(X + i), Y, shade[tex[FlatTexel(u + i * du, v - i * dv)]]);
   }
-  SpanU = static_cast<uint16_t>(u);
-  SpanV = static_cast<uint16_t>(v);
+  SpanU = static_cast<uint16_t>(u + Count * du);
+  SpanV = static_cast<uint16_t>(v - Count * dv);
 }
 
 namespace {
