@@ -54,20 +54,25 @@ inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const u
 
 }  // namespace
 
-void TRenderer::DrawSpan(uint16_t X, uint16_t Y, uint16_t Count) {
-  const uint8_t* tex = SpanTexture;
-  const uint8_t* shade = ShadeRow;
-  const uint32_t u = SpanU, v = SpanV;
-  const uint32_t du = SpanStepU, dv = SpanStepV;
-  if (DIB->Bits() && Y < DIB->Height() && X + Count <= DIB->Width()) {
-    SpanPixels(DIB->Row(Y) + X, Count, tex, shade, u, v, du, dv);
+// DrawSpan with its inputs as values, so that the plane spans hand over what they have just
+// worked out instead of reading it back from the record.
+[[gnu::always_inline]] static inline void PaintSpan(TRenderer& r, uint16_t X, uint16_t Y, uint16_t Count,
+                                                    const uint8_t* tex, const uint8_t* shade, uint32_t u,
+                                                    uint32_t v, uint32_t du, uint32_t dv) {
+  TDIB256& dib = *r.DIB;
+  if (dib.Bits() && Y < dib.Height() && X + Count <= dib.Width()) {
+    SpanPixels(dib.Row(Y) + X, Count, tex, shade, u, v, du, dv);
   } else {
     // Partly outside the buffer, or wrapping past column 65535: pixel by pixel.
     for (uint32_t i = 0; i < Count; ++i)
-      DIB->PutPixel(static_cast<uint16_t>(X + i), Y, shade[tex[FlatTexel(u + i * du, v - i * dv)]]);
+      dib.PutPixel(static_cast<uint16_t>(X + i), Y, shade[tex[FlatTexel(u + i * du, v - i * dv)]]);
   }
-  SpanU = static_cast<uint16_t>(u + Count * du);
-  SpanV = static_cast<uint16_t>(v - Count * dv);
+  r.SpanU = static_cast<uint16_t>(u + Count * du);
+  r.SpanV = static_cast<uint16_t>(v - Count * dv);
+}
+
+void TRenderer::DrawSpan(uint16_t X, uint16_t Y, uint16_t Count) {
+  PaintSpan(*this, X, Y, Count, SpanTexture, ShadeRow, SpanU, SpanV, SpanStepU, SpanStepV);
 }
 
 namespace {
@@ -98,8 +103,8 @@ static TRenderer::TRowSteps RowSteps(const TPlane& p) {
 // Shared by CeilingSpan and FloorSpan: start position, steps and shade of the row. Spans of
 // one row and plane often come several to a frame, cut apart by walls; `cache` keeps the
 // last row's steps together with everything they were made from.
-static void DrawPlaneSpan(TRenderer& r, const TPlane& p, TRenderer::TRowSteps* cache, int32_t X, int32_t Y,
-                          uint16_t Count) {
+[[gnu::always_inline]] static inline void DrawPlaneSpan(TRenderer& r, const TPlane& p, TRenderer::TRowSteps* cache,
+                                                        int32_t X, int32_t Y, uint16_t Count) {
   TRenderer::TRowSteps steps;
   if (Y >= 0 && Y < kScreenHeight) {
     TRenderer::TRowSteps& c = cache[Y];
@@ -110,24 +115,27 @@ static void DrawPlaneSpan(TRenderer& r, const TPlane& p, TRenderer::TRowSteps* c
   } else {
     steps = RowSteps(p);
   }
+  uint16_t u, v;
   if (p.RowDist != 0) {
-    r.SpanStepU = steps.StepU;
-    r.SpanStepV = steps.StepV;
     // PosX256 and PosY256 hold integers and the steps are integers, so the start position is an
     // exact integer sum; its low 16 bits do not depend on how the steps are read.
     const int64_t px = static_cast<int64_t>(r.PosX256), py = static_cast<int64_t>(r.PosY256);
-    const int64_t su = r.SpanStepU, sv = r.SpanStepV, dx = int64_t{X} - kCentreColumn;
-    r.SpanU = static_cast<uint16_t>(static_cast<uint64_t>(px + kCentreColumn * sv + dx * su));
-    r.SpanV = static_cast<uint16_t>(static_cast<uint64_t>(py + kCentreColumn * su - dx * sv));
+    const int64_t su = steps.StepU, sv = steps.StepV, dx = int64_t{X} - kCentreColumn;
+    u = static_cast<uint16_t>(static_cast<uint64_t>(px + kCentreColumn * sv + dx * su));
+    v = static_cast<uint16_t>(static_cast<uint64_t>(py + kCentreColumn * su - dx * sv));
   } else {
-    r.SpanStepU = 0;
-    r.SpanStepV = 0;
-    r.SpanU = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosX256)));
-    r.SpanV = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosY256)));
+    steps.StepU = 0;
+    steps.StepV = 0;
+    u = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosX256)));
+    v = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosY256)));
   }
-  r.ShadeRow = r.World.LightTable.get() + steps.Level * 256;
+  const uint8_t* shade = r.World.LightTable.get() + steps.Level * 256;
+  r.SpanStepU = steps.StepU;
+  r.SpanStepV = steps.StepV;
+  r.ShadeRow = shade;
   r.SpanTexture = p.Texture;
-  r.DrawSpan(static_cast<uint16_t>(X), static_cast<uint16_t>(Y), Count);
+  PaintSpan(r, static_cast<uint16_t>(X), static_cast<uint16_t>(Y), Count, p.Texture, shade, u, v, steps.StepU,
+            steps.StepV);
 }
 
 void TRenderer::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
