@@ -196,7 +196,7 @@ void TRenderer::DrawQueuedWallColumns() {
 template <ptrdiff_t kDown>
 void TRenderer::DrawWallBands(ptrdiff_t down) {
   if constexpr (kDown != 0) down = kDown;
-  constexpr int32_t kBand = 32;
+  constexpr int32_t kBand = 64;
   int32_t top = kScreenHeight, bottom = 0;
   for (int32_t i = 0; i < WallQueueLength; ++i) {
     top = std::min(top, WallQueue[i].Next);
