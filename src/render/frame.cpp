@@ -39,11 +39,19 @@ constexpr uint8_t kTransparent = 255;
 }  // namespace
 
 void TRenderer::DrawGun() {
-  for (int32_t i = 0; i < kGunRows; ++i)
-    for (int32_t j = 0; j < kGunColumns; ++j) {
-      const uint8_t c = World.GunImage[static_cast<size_t>(j * kGunRows + i)];
-      if (c != kTransparent) DIB->PutPixel(kGunLeft + j, kGunTop + i, c);
+  // The overlay lies inside a 640 x 400 frame, so there its rows are written directly.
+  const bool inside = DIB->Bits() && DIB->Width() >= kGunLeft + kGunColumns && DIB->Height() >= kGunTop + kGunRows;
+  for (int32_t i = 0; i < kGunRows; ++i) {
+    const uint8_t* column = World.GunImage.data() + i;
+    if (inside) {
+      uint8_t* dst = DIB->Row(kGunTop + i) + kGunLeft;
+      for (int32_t j = 0; j < kGunColumns; ++j)
+        if (const uint8_t c = column[j * kGunRows]; c != kTransparent) dst[j] = c;
+    } else {
+      for (int32_t j = 0; j < kGunColumns; ++j)
+        if (const uint8_t c = column[j * kGunRows]; c != kTransparent) DIB->PutPixel(kGunLeft + j, kGunTop + i, c);
     }
+  }
 }
 
 void TRenderer::RenderView(const TViewer& viewer) {

@@ -168,6 +168,12 @@ class TRenderer {
   std::vector<TWalkFrame> WalkStack;
   std::unique_ptr<TSubtreeBounds> Bounds;
   // Wall slices waiting to be drawn: the next row, the row past the end, and the position.
+  // V and VStep hold the 16-bit texture position and step shifted to the top of 32 bits, so
+  // that the texel row (bits 8..14 of the position) is the position's top 7 bits.
+  static constexpr uint32_t kWallTexelShift = 25;
+  static uint32_t WallTexelPosition(uint32_t v) { return v << (kWallTexelShift - 8); }
+  template <ptrdiff_t kDown>
+  void DrawWallBands(ptrdiff_t down);
   struct TQueuedWallColumn {
     int32_t Next, End;
     uint32_t V, VStep;

@@ -15,30 +15,64 @@ constexpr int32_t kCentreColumn = 320;
 // Byte of a 64 x 64 flat at the 8.8 position (u, v); only bits 8..13 of each count.
 inline uint32_t FlatTexel(uint32_t u, uint32_t v) { return ((v >> 2) & 0xFC0u) | ((u >> 8) & 63u); }
 
+// A span's position packed so that one add and one add-with-carry step both coordinates and
+// a rotation brings the texel's row and column next to each other. Only bits 0..13 of u and
+// v matter. Packed holds u's bits 0..13 at its top (50..63) and v's bits 8..15 at its
+// bottom; v's fraction (bits 0..7) sits at the top of Fraction, whose carry goes into the
+// bottom of Packed. Carries out of v's integer bits run up into bits 8..49, which Count
+// steps of at most 256 each cannot fill, so they never reach u.
+struct TPackedSpan {
+  uint64_t Packed;
+  uint32_t Fraction;
+  TPackedSpan(uint32_t u, uint32_t v) : Packed(uint64_t{u} << 50 | (v & 0xFFFFu) >> 8), Fraction(v << 24) {}
+  // The texel: u's bits 8..13 rotate round to 0..5, v's bits 8..13 come up to 6..11.
+  uint32_t Texel() const { return static_cast<uint32_t>(std::rotl(Packed, 6)) & 0xFFFu; }
+  void Step(const TPackedSpan& step) {
+    const bool carry = __builtin_add_overflow(Fraction, step.Fraction, &Fraction);
+    Packed += step.Packed + carry;
+  }
+};
+
+// The pixels of a span that lies inside its row; v goes down by dv a pixel, u up by du.
+inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t u, uint32_t v,
+                       uint32_t du, uint32_t dv) {
+  TPackedSpan p(u, v);
+  const TPackedSpan step(du, 0u - dv);
+  const auto next = [&] {
+    const uint8_t pixel = shade[tex[p.Texel()]];
+    p.Step(step);
+    return pixel;
+  };
+  for (uint32_t quads = count / 4; quads > 0; --quads, dst += 4) {
+    dst[0] = next();
+    dst[1] = next();
+    dst[2] = next();
+    dst[3] = next();
+  }
+  for (uint32_t rest = count % 4; rest > 0; --rest) *dst++ = next();
+}
+
 }  // namespace
 
-void TRenderer::DrawSpan(uint16_t X, uint16_t Y, uint16_t Count) {
-  const uint8_t* tex = SpanTexture;
-  const uint8_t* shade = ShadeRow;
-  uint32_t u = SpanU, v = SpanV;
-  const uint32_t du = SpanStepU, dv = SpanStepV;
-  if (DIB->Bits() && Y < DIB->Height() && X + Count <= DIB->Width()) {
-    uint8_t* dst = DIB->Row(Y) + X;
-    for (uint32_t i = 0; i < Count; ++i) {
-      dst[i] = shade[tex[FlatTexel(u, v)]];
-      u += du;
-      v -= dv;
-    }
+// DrawSpan with its inputs as values, so that the plane spans hand over what they have just
+// worked out instead of reading it back from the record.
+[[gnu::always_inline]] static inline void PaintSpan(TRenderer& r, uint16_t X, uint16_t Y, uint16_t Count,
+                                                    const uint8_t* tex, const uint8_t* shade, uint32_t u,
+                                                    uint32_t v, uint32_t du, uint32_t dv) {
+  TDIB256& dib = *r.DIB;
+  if (dib.Bits() && Y < dib.Height() && X + Count <= dib.Width()) {
+    SpanPixels(dib.Row(Y) + X, Count, tex, shade, u, v, du, dv);
   } else {
     // Partly outside the buffer, or wrapping past column 65535: pixel by pixel.
-    for (uint32_t i = 0; i < Count; ++i) {
-      DIB->PutPixel(static_cast<uint16_t>(X + i), Y, shade[tex[FlatTexel(u, v)]]);
-      u += du;
-      v -= dv;
-    }
+    for (uint32_t i = 0; i < Count; ++i)
+      dib.PutPixel(static_cast<uint16_t>(X + i), Y, shade[tex[FlatTexel(u + i * du, v - i * dv)]]);
   }
-  SpanU = static_cast<uint16_t>(u);
-  SpanV = static_cast<uint16_t>(v);
+  r.SpanU = static_cast<uint16_t>(u + Count * du);
+  r.SpanV = static_cast<uint16_t>(v - Count * dv);
+}
+
+void TRenderer::DrawSpan(uint16_t X, uint16_t Y, uint16_t Count) {
+  PaintSpan(*this, X, Y, Count, SpanTexture, ShadeRow, SpanU, SpanV, SpanStepU, SpanStepV);
 }
 
 namespace {
@@ -69,8 +103,8 @@ static TRenderer::TRowSteps RowSteps(const TPlane& p) {
 // Shared by CeilingSpan and FloorSpan: start position, steps and shade of the row. Spans of
 // one row and plane often come several to a frame, cut apart by walls; `cache` keeps the
 // last row's steps together with everything they were made from.
-static void DrawPlaneSpan(TRenderer& r, const TPlane& p, TRenderer::TRowSteps* cache, int32_t X, int32_t Y,
-                          uint16_t Count) {
+[[gnu::always_inline]] static inline void DrawPlaneSpan(TRenderer& r, const TPlane& p, TRenderer::TRowSteps* cache,
+                                                        int32_t X, int32_t Y, uint16_t Count) {
   TRenderer::TRowSteps steps;
   if (Y >= 0 && Y < kScreenHeight) {
     TRenderer::TRowSteps& c = cache[Y];
@@ -81,24 +115,27 @@ static void DrawPlaneSpan(TRenderer& r, const TPlane& p, TRenderer::TRowSteps* c
   } else {
     steps = RowSteps(p);
   }
+  uint16_t u, v;
   if (p.RowDist != 0) {
-    r.SpanStepU = steps.StepU;
-    r.SpanStepV = steps.StepV;
     // PosX256 and PosY256 hold integers and the steps are integers, so the start position is an
     // exact integer sum; its low 16 bits do not depend on how the steps are read.
     const int64_t px = static_cast<int64_t>(r.PosX256), py = static_cast<int64_t>(r.PosY256);
-    const int64_t su = r.SpanStepU, sv = r.SpanStepV, dx = int64_t{X} - kCentreColumn;
-    r.SpanU = static_cast<uint16_t>(static_cast<uint64_t>(px + kCentreColumn * sv + dx * su));
-    r.SpanV = static_cast<uint16_t>(static_cast<uint64_t>(py + kCentreColumn * su - dx * sv));
+    const int64_t su = steps.StepU, sv = steps.StepV, dx = int64_t{X} - kCentreColumn;
+    u = static_cast<uint16_t>(static_cast<uint64_t>(px + kCentreColumn * sv + dx * su));
+    v = static_cast<uint16_t>(static_cast<uint64_t>(py + kCentreColumn * su - dx * sv));
   } else {
-    r.SpanStepU = 0;
-    r.SpanStepV = 0;
-    r.SpanU = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosX256)));
-    r.SpanV = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosY256)));
+    steps.StepU = 0;
+    steps.StepV = 0;
+    u = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosX256)));
+    v = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosY256)));
   }
-  r.ShadeRow = r.World.LightTable.get() + steps.Level * 256;
+  const uint8_t* shade = r.World.LightTable.get() + steps.Level * 256;
+  r.SpanStepU = steps.StepU;
+  r.SpanStepV = steps.StepV;
+  r.ShadeRow = shade;
   r.SpanTexture = p.Texture;
-  r.DrawSpan(static_cast<uint16_t>(X), static_cast<uint16_t>(Y), Count);
+  PaintSpan(r, static_cast<uint16_t>(X), static_cast<uint16_t>(Y), Count, p.Texture, shade, u, v, steps.StepU,
+            steps.StepV);
 }
 
 void TRenderer::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
@@ -131,8 +168,8 @@ void TRenderer::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VS
   TQueuedWallColumn& q = WallQueue[WallQueueLength++];
   q.Next = static_cast<int32_t>(first);
   q.End = static_cast<int32_t>(end);
-  q.V = static_cast<uint32_t>(V) + static_cast<uint32_t>(first - Y) * VStep;
-  q.VStep = VStep;
+  q.V = WallTexelPosition(static_cast<uint32_t>(V) + static_cast<uint32_t>(first - Y) * VStep);
+  q.VStep = WallTexelPosition(VStep);
   q.Texels = TexColumn;
   q.Shade = ShadeRow;
   q.Dst = DIB->Row(q.Next) + X;
@@ -146,13 +183,25 @@ void TRenderer::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VS
 // Wall slices never share a pixel with each other or with a span of the same frame, so the
 // order of the stores does not change the picture.
 void TRenderer::DrawQueuedWallColumns() {
-  constexpr int32_t kBand = 32;
+  // The frame's own row length is a constant in the loop, so that the stores of an unrolled
+  // slice address their rows by fixed offsets; other buffers take the general loop.
+  if (DIB->DownStep() == -kScreenWidth)
+    DrawWallBands<-kScreenWidth>(DIB->DownStep());
+  else
+    DrawWallBands<0>(DIB->DownStep());
+  WallQueueLength = 0;
+}
+
+// kDown is the step between rows when it is known at compile time, 0 when `down` holds it.
+template <ptrdiff_t kDown>
+void TRenderer::DrawWallBands(ptrdiff_t down) {
+  if constexpr (kDown != 0) down = kDown;
+  constexpr int32_t kBand = 64;
   int32_t top = kScreenHeight, bottom = 0;
   for (int32_t i = 0; i < WallQueueLength; ++i) {
     top = std::min(top, WallQueue[i].Next);
     bottom = std::max(bottom, WallQueue[i].End);
   }
-  const ptrdiff_t down = DIB->DownStep();
   for (int32_t band = top; band < bottom; band += kBand) {
     const int32_t bandEnd = band + kBand;
     for (int32_t i = 0; i < WallQueueLength; ++i) {
@@ -164,8 +213,17 @@ void TRenderer::DrawQueuedWallColumns() {
       uint8_t* dst = q.Dst;
       uint32_t v = q.V;
       const uint32_t step = q.VStep;
-      for (int32_t y = q.Next; y < stop; ++y) {
-        *dst = shade[texels[(v >> 8) & 127u]];
+      int32_t n = stop - q.Next;
+      for (; n >= 4; n -= 4) {
+        dst[0] = shade[texels[v >> kWallTexelShift]];
+        dst[down] = shade[texels[(v + step) >> kWallTexelShift]];
+        dst[2 * down] = shade[texels[(v + 2 * step) >> kWallTexelShift]];
+        dst[3 * down] = shade[texels[(v + 3 * step) >> kWallTexelShift]];
+        dst += 4 * down;
+        v += 4 * step;
+      }
+      for (; n > 0; --n) {
+        *dst = shade[texels[v >> kWallTexelShift]];
         dst += down;
         v += step;
       }
@@ -174,5 +232,4 @@ void TRenderer::DrawQueuedWallColumns() {
       q.Next = stop;
     }
   }
-  WallQueueLength = 0;
 }
