@@ -20,9 +20,15 @@ failed=()
 for target in "${targets[@]}"; do
   run=build/fuzz/runs/$target
   mkdir -p "$run/corpus" "$run/artifacts"
+  seeds=fuzz/corpus/$target
+  if [ "$target" = wad_reader ]; then
+    # No WAD file is kept in the repository: the seeds are made from the import tests' WAD.
+    seeds=build/fuzz/seeds/wad_reader
+    build/fuzz/wad_seed "$seeds"
+  fi
   echo "fuzzing $target for $seconds s"
   # -timeout: one input running this long is a hang; -rss_limit_mb: so is this much memory.
-  if build/fuzz/${target}_fuzz "$run/corpus" "fuzz/corpus/$target" -max_total_time="$seconds" -timeout=10 \
+  if build/fuzz/${target}_fuzz "$run/corpus" "$seeds" -max_total_time="$seconds" -timeout=10 \
        -rss_limit_mb=2560 -artifact_prefix="$PWD/$run/artifacts/" -print_final_stats=1 >"$run/log" 2>&1 &&
      ! grep -qE "ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:" "$run/log"; then
     echo "  $(grep -E '^stat::number_of_executed_units' "$run/log" | sed 's/.*: *//') runs, no fault"
