@@ -1,12 +1,10 @@
 // Every program answers its command line the same way: --help and --version on stdout with
 // exit code 0, usage errors with a message and the usage on stderr and exit code 2, runtime
 // errors as "PROGRAM: FILE: message" on stderr with exit code 1.
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <vector>
 
 #include "../world/world_fixture.h"
+#include "tool_run.h"
 #include "version.h"
 
 namespace {
@@ -40,18 +38,9 @@ const TTool kViewer = {"o2vrax", "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=\"$P
                        "--frobnicate", "missing", "missing.bsp"};
 #endif
 
-struct TRun {
-  int Code;
-  std::string Out, Err;
-};
-
 class CliConvention : public WorldDirTest {
  protected:
-  static TRun Run(const TTool& tool, const std::string& args) {
-    const std::string command = std::string(tool.Exe) + " " + args + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read("out.txt"), Read("err.txt")};
-  }
+  static TRun Run(const TTool& tool, const std::string& args) { return RunCommand(std::string(tool.Exe) + " " + args); }
 
   static bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
