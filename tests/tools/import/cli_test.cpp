@@ -6,6 +6,7 @@
 #include "../tool_run.h"
 #include "level_views.h"
 #include "test_wad.h"
+#include "version.h"
 
 using namespace wad_test;
 
