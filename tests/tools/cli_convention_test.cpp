@@ -17,19 +17,16 @@ struct TTool {
   const char* RuntimeErrorFile;
 };
 
-// The programs this build has. The import tool and the viewer join when they are built.
+// Every program but the viewer, which needs a test of its own (below).
 std::vector<TTool> Tools() {
-  std::vector<TTool> tools = {
+  return {
       {"o2vrax-render", O2VRAX_RENDER_EXE, "--frobnicate", "missing", "missing.bsp"},
       {"o2vrax-build", O2VRAX_BUILD_EXE, "--frobnicate", "missing.map -o x.bsp", "missing.map"},
       // A directory cannot be made below a plain file.
       {"o2vrax-assets", O2VRAX_ASSETS_EXE, "one two", "GUN.BMP/assets", "GUN.BMP/assets"},
       {"o2vrax-world-bench", O2VRAX_WORLD_BENCH_EXE, "many", nullptr, nullptr},
+      {"o2vrax-import", O2VRAX_IMPORT_EXE, "--frobnicate", "missing.wad -o out", "missing.wad"},
   };
-#ifdef O2VRAX_IMPORT_EXE
-  tools.push_back({"o2vrax-import", O2VRAX_IMPORT_EXE, "--frobnicate", "missing.wad -o out", "missing.wad"});
-#endif
-  return tools;
 }
 
 #ifdef O2VRAX_VIEWER_EXE
