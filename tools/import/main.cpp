@@ -80,9 +80,9 @@ void List(const TWadFile& wad) {
   for (const TMapEntry& e : maps) {
     std::printf("  %-8s %-8s %7llu bytes", e.Name.c_str(), MapFormatName(e.Format), static_cast<unsigned long long>(e.Bytes));
     if (e.Format == TMapFormat::Classic)
-      std::printf("  %5llu lines  %4llu sectors  %4llu things", static_cast<unsigned long long>(Count(wad, e, "LINEDEFS", 14)),
-                  static_cast<unsigned long long>(Count(wad, e, "SECTORS", 26)),
-                  static_cast<unsigned long long>(Count(wad, e, "THINGS", 10)));
+      std::printf("  %5llu lines  %4llu sectors  %4llu things", static_cast<unsigned long long>(Count(wad, e, "LINEDEFS", kLineBytes)),
+                  static_cast<unsigned long long>(Count(wad, e, "SECTORS", kSectorBytes)),
+                  static_cast<unsigned long long>(Count(wad, e, "THINGS", kThingBytes)));
     std::printf("\n");
   }
 }
