@@ -3,7 +3,6 @@
 // small sizes stay smooth rather than aliased.
 #include <png.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -31,9 +30,9 @@ struct TImage {
 };
 
 bool ParseCount(const char* text, uint32_t min, uint32_t& value) {
-  const std::string_view s = text;
-  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return error == std::errc() && end == s.data() + s.size() && value >= min;
+  const std::optional<int64_t> parsed = ParseWholeNumber(text, min, UINT32_MAX);
+  if (parsed) value = static_cast<uint32_t>(*parsed);
+  return parsed.has_value();
 }
 
 // Mean of the source over the square [x0, x0 + step) x [y0, y0 + step), in source pixels.
