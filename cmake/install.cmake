@@ -7,7 +7,7 @@ set(O2VRAX_SCREENSHOT_URL "https://o2vrax.invalid/screenshots/demo.png" CACHE ST
     "Where the published screenshot (build/<preset>/share/o2vrax/screenshots/demo.png) is found")
 set(O2VRAX_SHARE_SOURCE_DIR ${PROJECT_SOURCE_DIR}/data/share)
 
-# The programs. The WAD importer joins when it is built.
+# The programs; the viewer only where it is built.
 foreach(program o2vrax o2vrax-render o2vrax-build o2vrax-assets o2vrax-import)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -30,10 +30,7 @@ endforeach()
 
 # Man pages, compressed as Debian wants them; man reads them either way. gzip -n keeps the
 # bytes the same from build to build.
-set(O2VRAX_MAN_PAGES o2vrax.6 o2vrax-render.1 o2vrax-build.1 o2vrax-assets.1)
-if(TARGET o2vrax-import)
-  list(APPEND O2VRAX_MAN_PAGES o2vrax-import.1)
-endif()
+set(O2VRAX_MAN_PAGES o2vrax.6 o2vrax-render.1 o2vrax-build.1 o2vrax-assets.1 o2vrax-import.1)
 set(O2VRAX_MAN_FILES)
 foreach(page ${O2VRAX_MAN_PAGES})
   string(REGEX REPLACE ".*\\." "" section ${page})
@@ -77,5 +74,6 @@ a window driven by the mouse.
 
 The package holds the viewer with a demo level, a headless renderer that
 writes PNG frames and benchmarks, a level builder that turns maps of rooms
-into level files, and a generator of original textures.")
+into level files, an importer that makes the maps of WAD files into level
+directories, and a generator of original textures.")
 include(CPack)

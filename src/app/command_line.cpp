@@ -1,20 +1,12 @@
 #include "command_line.h"
 
-#include <charconv>
 #include <functional>
 #include <map>
 
+#include "cli_convention.h"
 #include "view_text.h"
 
 namespace {
-
-std::optional<int64_t> WholeNumber(const std::string& text, int64_t lo, int64_t hi) {
-  int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || value < lo || value > hi) return std::nullopt;
-  return value;
-}
 
 // Options that take a value, and what each does with it.
 using TValueOption = std::function<void(TViewerOptions&, const std::string& name, const std::string& value)>;
@@ -26,7 +18,7 @@ const std::map<std::string, TValueOption>& ValueOptions() {
       {"--play", [](TViewerOptions& o, const std::string&, const std::string& v) { o.PlayFile = v; }},
       {"--pass-rate",
        [](TViewerOptions& o, const std::string& name, const std::string& v) {
-         const auto rate = WholeNumber(v, 0, kMaxPassRate);
+         const auto rate = ParseWholeNumber(v, 0, kMaxPassRate);
          if (!rate) throw ECommandLine{name + " " + v + ": expected 0 (unpaced) or a rate of 1 to 1000 passes a second"};
          o.PassRate = static_cast<int>(*rate);
        }},

@@ -6,6 +6,9 @@
 
 #include "viewer.h"
 
+inline constexpr int kDefaultPassRate = 60;
+inline constexpr int kMaxPassRate = 1000;
+
 // What the viewer's command line asks for. Options come before, after or around the level
 // name; "--" ends the options.
 struct TViewerOptions {
@@ -14,15 +17,12 @@ struct TViewerOptions {
   bool UsageBox = false;                 // "/?" as the first argument: the usage box, nothing loaded
   std::vector<std::string> LevelArgs;    // none or one, handed to start-up as it is
   std::optional<std::string> Dir;        // --dir: where to load from
-  int PassRate = 60;                     // passes a second; 0 = as fast as the renderer goes
+  int PassRate = kDefaultPassRate;       // passes a second; 0 = as fast as the renderer goes
   bool Fit = false, Fullscreen = false, Walk = false, Reset = false, PrintView = false;
   std::optional<std::string> RecordFile;  // --record: every pass of the session into this walk file
   std::optional<std::string> PlayFile;    // --play: a walk to play back
   std::optional<TViewer> View;  // --view, as o2vrax-render's --view takes it
 };
-
-inline constexpr int kDefaultPassRate = 60;
-inline constexpr int kMaxPassRate = 1000;
 
 // A command line that cannot be followed; the message names the argument at fault.
 struct ECommandLine {

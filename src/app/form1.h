@@ -138,9 +138,6 @@ class TForm1 : public QWidget {
   // The caption without its passing notes: what is being recorded or played.
   QString BaseCaption() const;
 
-  // Keyboard extras.
-  void WalkAlongHeading(int32_t distance);
-  void Turn(int step);
   // Writes the current frame to the first unused o2vrax-NNNN.png of the working directory
   // and returns what it did, in words for the caption.
   QString SaveFrame();

@@ -15,6 +15,7 @@
 #include "demo_location.h"
 #include "errors.h"
 #include "form1.h"
+#include "version.h"
 #include "walk_file.h"
 #include "window_settings.h"
 #include "world.h"

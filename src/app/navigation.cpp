@@ -122,16 +122,6 @@ void TForm1::SpinButton1DownClick() {
   RenderAndShow();
 }
 
-void TForm1::WalkAlongHeading(int32_t distance) {
-  Motion.MoveAlongHeading(distance, 0);
-  RenderAndShow();
-}
-
-void TForm1::Turn(int step) {
-  Motion.Turn(step);
-  RenderAndShow();
-}
-
 void TForm1::mousePressEvent(QMouseEvent* event) {
   const Qt::MouseButton button = event->button();
   event->accept();

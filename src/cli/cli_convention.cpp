@@ -1,5 +1,6 @@
 #include "cli_convention.h"
 
+#include <charconv>
 #include <iostream>
 
 #include "version.h"
@@ -18,6 +19,14 @@ std::string UsageLines(const char* help) {
   const std::string text = help;
   const size_t end = text.find("\n\n");
   return end == std::string::npos ? text : text.substr(0, end + 1);
+}
+
+std::optional<int64_t> ParseWholeNumber(std::string_view text, int64_t lo, int64_t hi) {
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || value < lo || value > hi) return std::nullopt;
+  return value;
 }
 
 int ReportUsageError(const TCommandLine& cli, const std::string& message) {

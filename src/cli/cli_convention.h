@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // The command-line conventions every program of the project follows:
 //   --help     the help text on stdout, exit code 0
@@ -25,6 +28,10 @@ int AnswerHelpOrVersion(const TCommandLine& cli, const std::string& arg);
 
 // The first lines of the help text, up to the first empty line.
 std::string UsageLines(const char* help);
+
+// An option's whole-number value: decimal digits with an optional '-', nothing else (no blanks,
+// no '+'), within lo..hi. Nothing for any other text.
+std::optional<int64_t> ParseWholeNumber(std::string_view text, int64_t lo, int64_t hi);
 
 // Reports a usage error; returns kExitUsage.
 int ReportUsageError(const TCommandLine& cli, const std::string& message);

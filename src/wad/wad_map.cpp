@@ -125,22 +125,22 @@ TWadMap ReadMap(const TWadFile& wad, const std::string& name) {
   m.SidesLump = RequiredLump(wad, e, "SIDEDEFS");
   m.SectorsLump = RequiredLump(wad, e, "SECTORS");
   const int vertices = RequiredLump(wad, e, "VERTEXES");
-  m.Things = Records<TWadThing>(wad, m.ThingsLump, 10, "things", m.Name, [](const uint8_t* p) {
+  m.Things = Records<TWadThing>(wad, m.ThingsLump, kThingBytes, "things", m.Name, [](const uint8_t* p) {
     return TWadThing{ReadI16(p), ReadI16(p + 2), ReadI16(p + 4), ReadU16(p + 6), ReadU16(p + 8)};
   });
-  m.Lines = Records<TWadLine>(wad, m.LinesLump, 14, "lines", m.Name, [](const uint8_t* p) {
+  m.Lines = Records<TWadLine>(wad, m.LinesLump, kLineBytes, "lines", m.Name, [](const uint8_t* p) {
     return TWadLine{ReadU16(p), ReadU16(p + 2), ReadU16(p + 4), ReadU16(p + 6), ReadU16(p + 8), {ReadU16(p + 10), ReadU16(p + 12)}};
   });
-  m.Sides = Records<TWadSide>(wad, m.SidesLump, 30, "sidedefs", m.Name, [](const uint8_t* p) {
+  m.Sides = Records<TWadSide>(wad, m.SidesLump, kSideBytes, "sidedefs", m.Name, [](const uint8_t* p) {
     return TWadSide{ReadI16(p), ReadI16(p + 2), ReadName(p + 4), ReadName(p + 12), ReadName(p + 20), ReadU16(p + 28)};
   });
-  m.Vertices = Records<TWadVertex>(wad, vertices, 4, "vertices", m.Name,
+  m.Vertices = Records<TWadVertex>(wad, vertices, kVertexBytes, "vertices", m.Name,
                                    [](const uint8_t* p) { return TWadVertex{ReadI16(p), ReadI16(p + 2)}; });
-  m.Sectors = Records<TWadSector>(wad, m.SectorsLump, 26, "sectors", m.Name, [](const uint8_t* p) {
+  m.Sectors = Records<TWadSector>(wad, m.SectorsLump, kSectorBytes, "sectors", m.Name, [](const uint8_t* p) {
     return TWadSector{ReadI16(p), ReadI16(p + 2), ReadName(p + 4), ReadName(p + 12), ReadI16(p + 20), ReadU16(p + 22), ReadU16(p + 24)};
   });
   const int segs = wad.FindLast("SEGS", e.Marker + 1, e.End);
-  if (segs >= 0) m.SegCount = static_cast<int>(wad.Lumps()[static_cast<size_t>(segs)].Size / 12);
+  if (segs >= 0) m.SegCount = static_cast<int>(wad.Lumps()[static_cast<size_t>(segs)].Size / kSegBytes);
   CheckIndices(wad, m);
   return m;
 }

@@ -11,6 +11,10 @@
 
 inline constexpr uint16_t kNoSide = 0xFFFF;
 
+// Bytes per record in the classic map lumps.
+inline constexpr uint32_t kThingBytes = 10, kLineBytes = 14, kSideBytes = 30, kVertexBytes = 4, kSectorBytes = 26,
+                          kSegBytes = 12;
+
 struct TWadVertex {
   int32_t X = 0, Y = 0;
 };

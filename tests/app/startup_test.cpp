@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "errors.h"
+#include "version.h"
 #include "world.h"
 
 class TStartupTest : public QObject {

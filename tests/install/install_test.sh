@@ -3,11 +3,10 @@
 # every file is there, the desktop entry, the metadata and the man pages pass their validators,
 # and the installed programs work on the installed demo from a copy of the prefix that nobody
 # may write to.
-# Usage: install_test.sh BUILD_DIR VERSION [with-import]
+# Usage: install_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
 version=$2
-with_import=${3:-}
 
 work=$(mktemp -d /tmp/o2vrax-install-test-XXXXXX)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
@@ -22,7 +21,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 # Every file, listed here rather than taken from the install rules, which are what is tested.
 expected=(
-  bin/o2vrax bin/o2vrax-render bin/o2vrax-build bin/o2vrax-assets
+  bin/o2vrax bin/o2vrax-render bin/o2vrax-build bin/o2vrax-assets bin/o2vrax-import
   share/applications/o2vrax.desktop
   share/metainfo/o2vrax.metainfo.xml
   share/icons/hicolor/48x48/apps/o2vrax.png
@@ -30,6 +29,7 @@ expected=(
   share/icons/hicolor/256x256/apps/o2vrax.png
   share/man/man6/o2vrax.6.gz
   share/man/man1/o2vrax-render.1.gz share/man/man1/o2vrax-build.1.gz share/man/man1/o2vrax-assets.1.gz
+  share/man/man1/o2vrax-import.1.gz
   share/doc/o2vrax/copyright share/doc/o2vrax/changelog.gz
   share/o2vrax/demo/level1.bsp share/o2vrax/demo/TEXTURES.PAL share/o2vrax/demo/PALTBL.DAT
   share/o2vrax/demo/GUN.BMP
@@ -37,9 +37,6 @@ expected=(
 for slot in 0 1 2 3 4 5 6 7 8 9; do
   expected+=(share/o2vrax/demo/WALL0$slot.BMP share/o2vrax/demo/FLOOR0$slot.BMP)
 done
-if [ -n "$with_import" ]; then
-  expected+=(bin/o2vrax-import share/man/man1/o2vrax-import.1.gz)
-fi
 for f in "${expected[@]}"; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done

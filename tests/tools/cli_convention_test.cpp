@@ -1,12 +1,10 @@
 // Every program answers its command line the same way: --help and --version on stdout with
 // exit code 0, usage errors with a message and the usage on stderr and exit code 2, runtime
 // errors as "PROGRAM: FILE: message" on stderr with exit code 1.
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <vector>
 
 #include "../world/world_fixture.h"
+#include "tool_run.h"
 #include "version.h"
 
 namespace {
@@ -19,19 +17,16 @@ struct TTool {
   const char* RuntimeErrorFile;
 };
 
-// The programs this build has. The import tool and the viewer join when they are built.
+// Every program but the viewer, which needs a test of its own (below).
 std::vector<TTool> Tools() {
-  std::vector<TTool> tools = {
+  return {
       {"o2vrax-render", O2VRAX_RENDER_EXE, "--frobnicate", "missing", "missing.bsp"},
       {"o2vrax-build", O2VRAX_BUILD_EXE, "--frobnicate", "missing.map -o x.bsp", "missing.map"},
       // A directory cannot be made below a plain file.
       {"o2vrax-assets", O2VRAX_ASSETS_EXE, "one two", "GUN.BMP/assets", "GUN.BMP/assets"},
       {"o2vrax-world-bench", O2VRAX_WORLD_BENCH_EXE, "many", nullptr, nullptr},
+      {"o2vrax-import", O2VRAX_IMPORT_EXE, "--frobnicate", "missing.wad -o out", "missing.wad"},
   };
-#ifdef O2VRAX_IMPORT_EXE
-  tools.push_back({"o2vrax-import", O2VRAX_IMPORT_EXE, "--frobnicate", "missing.wad -o out", "missing.wad"});
-#endif
-  return tools;
 }
 
 #ifdef O2VRAX_VIEWER_EXE
@@ -40,18 +35,9 @@ const TTool kViewer = {"o2vrax", "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=\"$P
                        "--frobnicate", "missing", "missing.bsp"};
 #endif
 
-struct TRun {
-  int Code;
-  std::string Out, Err;
-};
-
 class CliConvention : public WorldDirTest {
  protected:
-  static TRun Run(const TTool& tool, const std::string& args) {
-    const std::string command = std::string(tool.Exe) + " " + args + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read("out.txt"), Read("err.txt")};
-  }
+  static TRun Run(const TTool& tool, const std::string& args) { return RunCommand(std::string(tool.Exe) + " " + args); }
 
   static bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 

@@ -1,19 +1,13 @@
 // What the tools write, run as programs: every output file is written whole or not at all.
-#include <sys/wait.h>
 
-#include <cstdlib>
 
 #include "../files/file_size_limit.h"
 #include "../world/world_fixture.h"
+#include "tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TRun {
-  int Code;
-  std::string Out, Err;
-};
 
 class ToolOutputs : public WorldDirTest {
  protected:
@@ -22,11 +16,7 @@ class ToolOutputs : public WorldDirTest {
     Write("level1.bsp", "1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
     Write("PALTBL.DAT", std::string(kLightTableBytes, '\x03'));
   }
-  static TRun Run(const std::string& exe, const std::string& args) {
-    const std::string command = exe + " " + args + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read("out.txt"), Read("err.txt")};
-  }
+  static TRun Run(const std::string& exe, const std::string& args) { return RunCommand(exe + " " + args); }
   // The files in dir, but for the two that Run writes.
   static std::vector<std::string> Files(const fs::path& dir) {
     std::vector<std::string> names;

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -125,10 +124,9 @@ int main(int argc, char** argv) {
   if (argc > 2) return ReportUsageError(kCli, std::string("more than one record count: ") + argv[2]);
   int records = 1000000;
   if (argc == 2) {
-    const std::string_view text = argv[1];
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), records);
-    if (error != std::errc() || end != text.data() + text.size() || records < 1)
-      return ReportUsageError(kCli, "expected a record count of 1 or more, not '" + std::string(text) + "'");
+    const std::optional<int64_t> count = ParseWholeNumber(argv[1], 1, INT32_MAX);
+    if (!count) return ReportUsageError(kCli, "expected a record count of 1 or more, not '" + std::string(argv[1]) + "'");
+    records = static_cast<int>(*count);
   }
   BenchLightTable(9);
   try {

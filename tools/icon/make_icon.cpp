@@ -3,15 +3,14 @@
 // small sizes stay smooth rather than aliased.
 #include <png.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "atomic_file.h"
 #include "cli_convention.h"
+#include "png_write.h"
 
 namespace {
 
@@ -31,9 +30,9 @@ struct TImage {
 };
 
 bool ParseCount(const char* text, uint32_t min, uint32_t& value) {
-  const std::string_view s = text;
-  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return error == std::errc() && end == s.data() + s.size() && value >= min;
+  const std::optional<int64_t> parsed = ParseWholeNumber(text, min, UINT32_MAX);
+  if (parsed) value = static_cast<uint32_t>(*parsed);
+  return parsed.has_value();
 }
 
 // Mean of the source over the square [x0, x0 + step) x [y0, y0 + step), in source pixels.
@@ -75,20 +74,8 @@ int main(int argc, char** argv) {
     for (uint32_t ix = 0; ix < size; ++ix)
       AreaMean(src, x + ix * step, y + iy * step, step, &icon[(static_cast<size_t>(iy) * size + ix) * 3]);
 
-  png_image out{};
-  out.version = PNG_IMAGE_VERSION;
-  out.width = size;
-  out.height = size;
-  out.format = PNG_FORMAT_RGB;
-  // Measured first, then encoded into memory, then written whole by the atomic writer.
-  png_alloc_size_t bytes = 0;
-  if (!png_image_write_to_memory(&out, nullptr, &bytes, 0, icon.data(), 0, nullptr))
-    return ReportRuntimeError(kCli, argv[6], out.message);
-  std::vector<uint8_t> encoded(bytes);
-  if (!png_image_write_to_memory(&out, encoded.data(), &bytes, 0, icon.data(), 0, nullptr))
-    return ReportRuntimeError(kCli, argv[6], out.message);
   try {
-    WriteFileAtomically(argv[6], encoded.data(), bytes);
+    WriteRgbPng(argv[6], static_cast<int32_t>(size), static_cast<int32_t>(size), icon.data());
   } catch (const std::exception& e) {
     return ReportRuntimeError(kCli, e.what());
   }

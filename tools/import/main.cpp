@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_convention.h"
 #include "level_import.h"
 #include "wad_map.h"
 
@@ -28,6 +29,8 @@ constexpr const char* kHelp =
     "\n"
     "Exit codes: 0 success, 1 a bad WAD or map, or the directory cannot be written,\n"
     "2 usage error.\n";
+
+constexpr TCommandLine kCli{"o2vrax-import", kHelp};
 
 struct TOptions {
   std::vector<std::string> positional;
@@ -77,9 +80,9 @@ void List(const TWadFile& wad) {
   for (const TMapEntry& e : maps) {
     std::printf("  %-8s %-8s %7llu bytes", e.Name.c_str(), MapFormatName(e.Format), static_cast<unsigned long long>(e.Bytes));
     if (e.Format == TMapFormat::Classic)
-      std::printf("  %5llu lines  %4llu sectors  %4llu things", static_cast<unsigned long long>(Count(wad, e, "LINEDEFS", 14)),
-                  static_cast<unsigned long long>(Count(wad, e, "SECTORS", 26)),
-                  static_cast<unsigned long long>(Count(wad, e, "THINGS", 10)));
+      std::printf("  %5llu lines  %4llu sectors  %4llu things", static_cast<unsigned long long>(Count(wad, e, "LINEDEFS", kLineBytes)),
+                  static_cast<unsigned long long>(Count(wad, e, "SECTORS", kSectorBytes)),
+                  static_cast<unsigned long long>(Count(wad, e, "THINGS", kThingBytes)));
     std::printf("\n");
   }
 }
@@ -109,21 +112,15 @@ int main(int argc, char** argv) {
   try {
     options = ParseArguments(argc, argv);
   } catch (const TUsageError& e) {
-    std::cerr << "o2vrax-import: " << e.message << "\n" << kHelp;
-    return 2;
+    // The whole help rather than the usage lines alone: the options need their explanations.
+    std::cerr << kCli.Program << ": " << e.message << "\n" << kHelp;
+    return kExitUsage;
   }
-  if (options.help) {
-    std::cout << kHelp;
-    return 0;
-  }
-  if (options.version) {
-    std::cout << "o2vrax-import " << O2VRAX_VERSION << "\n";
-    return 0;
-  }
+  if (options.help) return AnswerHelpOrVersion(kCli, "--help");
+  if (options.version) return AnswerHelpOrVersion(kCli, "--version");
   try {
     return Import(options);
   } catch (const std::exception& e) {
-    std::cerr << "o2vrax-import: " << e.what() << "\n";
-    return 1;
+    return ReportRuntimeError(kCli, e.what());
   }
 }

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <exception>
 #include <iomanip>
 #include <iostream>
@@ -73,8 +72,7 @@ void Worker(TShared& s) {
     MakeFrameBuffer(s.World, dib);
     TRenderer renderer(s.World, dib);
     for (size_t i; !s.Failed && (i = s.Next++) < s.Views.size();) {
-      std::memset(dib.Bits(), 0, static_cast<size_t>(dib.BufferSize()));
-      renderer.RenderView(s.Views[i]);
+      RenderFreshFrame(renderer, dib, s.Views[i]);
       const auto number = static_cast<int64_t>(i);
       if (!s.Batch.Png.Empty()) WriteFrame(s.Batch.Png.Name(number), TFrameFormat::Png, dib);
       if (!s.Batch.Raw.Empty()) WriteFrame(s.Batch.Raw.Name(number), TFrameFormat::Raw, dib);

@@ -1,5 +1,7 @@
 #include "frame_files.h"
 
+#include <cstring>
+
 #include "atomic_file.h"
 #include "png_write.h"
 #include "renderer.h"
@@ -9,6 +11,11 @@ void MakeFrameBuffer(const TWorld& w, TDIB256& dib) {
   dib.SetHeight(kScreenHeight);
   SetSixBitColors(dib, w.Palette.data());
   dib.ApplyPalette();
+}
+
+void RenderFreshFrame(TRenderer& renderer, TDIB256& dib, const TViewer& v) {
+  std::memset(dib.Bits(), 0, static_cast<size_t>(dib.BufferSize()));
+  renderer.RenderView(v);
 }
 
 namespace {

@@ -1,5 +1,4 @@
 // o2vrax-render: the viewer's start-up without a window, for dumps, pictures and benchmarks.
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -97,12 +96,6 @@ struct TUsageError {
   std::string message;
 };
 
-bool ParseInt(const std::string& text, int64_t lo, int64_t hi, int64_t& value) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty() && value >= lo && value <= hi;
-}
-
 TViewer ParseViewOption(const std::string& text) {
   std::string error;
   const std::optional<TViewer> v = ParseView(text, error);
@@ -144,9 +137,9 @@ TOptions ParseOptions(int argc, char** argv) {
       }
     } else if (a == "--jobs") {
       const std::string v = valueOf(i, a);
-      int64_t jobs = 0;
-      if (!ParseInt(v, 1, 256, jobs)) throw TUsageError{"--jobs " + v + ": expected 1 to 256 threads"};
-      opt.batch.Jobs = static_cast<int>(jobs);
+      const std::optional<int64_t> jobs = ParseWholeNumber(v, 1, 256);
+      if (!jobs) throw TUsageError{"--jobs " + v + ": expected 1 to 256 threads"};
+      opt.batch.Jobs = static_cast<int>(*jobs);
       opt.jobsGiven = true;
     } else if (a == "--png") {
       opt.pngFile = valueOf(i, a);
@@ -155,10 +148,11 @@ TOptions ParseOptions(int argc, char** argv) {
     } else if (a == "--bench") {
       // The count may be left out after a walk, which brings its own.
       const bool counted = i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9';
-      int64_t frames = 0;
-      if (counted && !ParseInt(argv[++i], 1, INT32_MAX, frames))
-        throw TUsageError{std::string("--bench ") + argv[i] + ": expected a frame count of 1 or more"};
-      opt.benchFrames = frames;
+      opt.benchFrames = 0;
+      if (counted) {
+        opt.benchFrames = ParseWholeNumber(argv[++i], 1, INT32_MAX);
+        if (!opt.benchFrames) throw TUsageError{std::string("--bench ") + argv[i] + ": expected a frame count of 1 or more"};
+      }
     } else if (a == "--map") {
       opt.mapFile = valueOf(i, a);
     } else if (a == "--play") {
@@ -167,10 +161,10 @@ TOptions ParseOptions(int argc, char** argv) {
       opt.video.File = valueOf(i, a);
     } else if (a == "--fps" || a == "--scale") {
       const std::string v = valueOf(i, a);
-      int64_t n = 0;
       const int64_t most = a == "--fps" ? kMaxWalkRate : kMaxVideoScale;
-      if (!ParseInt(v, 1, most, n)) throw TUsageError{a + " " + v + ": expected a whole number of 1 to " + std::to_string(most)};
-      (a == "--fps" ? opt.video.Fps : opt.video.Scale) = static_cast<int32_t>(n);
+      const std::optional<int64_t> n = ParseWholeNumber(v, 1, most);
+      if (!n) throw TUsageError{a + " " + v + ": expected a whole number of 1 to " + std::to_string(most)};
+      (a == "--fps" ? opt.video.Fps : opt.video.Scale) = static_cast<int32_t>(*n);
     } else if (a.rfind("--", 0) == 0) {
       throw TUsageError{"unknown option " + a};
     } else if (opt.levelArgs.empty()) {

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <ostream>
 
 TWalk LoadWalkFor(const std::string& file, const TWorld& world, std::ostream& warnings) {
@@ -12,11 +11,6 @@ TWalk LoadWalkFor(const std::string& file, const TWorld& world, std::ostream& wa
   if (walk.LevelName != level)
     warnings << "warning: " << file << " was recorded on " << walk.LevelName << ", playing it on " << level << "\n";
   return walk;
-}
-
-void RenderFreshFrame(TRenderer& renderer, TDIB256& dib, const TViewer& v) {
-  std::memset(dib.Bits(), 0, static_cast<size_t>(dib.BufferSize()));
-  renderer.RenderView(v);
 }
 
 TProgressLine::TProgressLine(std::string label, int64_t total)

@@ -4,18 +4,12 @@
 #include <iosfwd>
 #include <string>
 
-#include "dib256.h"
-#include "renderer.h"
 #include "walk_file.h"
 #include "world.h"
 
 // Reads a walk (throwing EWalkError, so that a malformed walk plays nothing) and warns on
 // `warnings` when it was recorded on a level file of another name.
 TWalk LoadWalkFor(const std::string& file, const TWorld& world, std::ostream& warnings);
-
-// Draws the view into a buffer cleared to 0 first, so that the frame is the one a single
-// --view gives, whatever was drawn before.
-void RenderFreshFrame(TRenderer& renderer, TDIB256& dib, const TViewer& v);
 
 // Shows "label N/TOTAL" on a terminal, rewritten in place, and ends the line when done.
 class TProgressLine {

@@ -1,27 +1,17 @@
 // The command line of o2vrax-build: modes, exit codes and where messages go.
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "../../world/world_fixture.h"
+#include "../tool_run.h"
 #include "builder_test_util.h"
 
 namespace {
 
-struct TRun {
-  int Code;
-  std::string Out, Err;
-};
-
 class BuildCommand : public WorldDirTest {
  protected:
-  static TRun Run(const std::string& args) {
-    const std::string command = std::string(O2VRAX_BUILD_EXE) + " " + args + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read("out.txt"), Read("err.txt")};
-  }
+  static TRun Run(const std::string& args) { return RunCommand(std::string(O2VRAX_BUILD_EXE) + " " + args); }
 };
 
 TEST_F(BuildCommand, BuildsAMapAndChecksTheLevel) {

@@ -1,21 +1,16 @@
 // The command line of o2vrax-import: what it writes, what it prints, and how it refuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
 
+#include "../tool_run.h"
 #include "level_views.h"
 #include "test_wad.h"
+#include "version.h"
 
 using namespace wad_test;
 
 namespace {
-
-struct TRun {
-  int Code;
-  std::string Out, Err;
-};
 
 class ImportCommand : public ::testing::Test {
  protected:
@@ -33,11 +28,7 @@ class ImportCommand : public ::testing::Test {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  static TRun Run(const std::string& args) {
-    const std::string command = std::string(O2VRAX_IMPORT_EXE) + " " + args + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read("out.txt"), Read("err.txt")};
-  }
+  static TRun Run(const std::string& args) { return RunCommand(std::string(O2VRAX_IMPORT_EXE) + " " + args); }
   // The names in the working directory besides the tool's output files and the test WADs.
   static std::vector<std::string> Made() {
     std::vector<std::string> names;
