@@ -5,7 +5,7 @@
 #include <string>
 
 TWallKind ClassifyWall(const TSeg& s) {
-  if (s.BackFloor == s.BackCeiling) return TWallKind::Solid;
+  if (IsSolid(s)) return TWallKind::Solid;
   if (s.BackFloor != s.FrontFloor || s.BackCeiling != s.FrontCeiling) return TWallKind::Step;
   return TWallKind::Open;
 }

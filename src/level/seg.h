@@ -23,6 +23,9 @@ struct TSeg {
 };
 static_assert(sizeof(TSeg) == 72, "a level record is 18 32-bit fields");
 
+// A record whose back space has no height is a wall seen from its front side only.
+inline bool IsSolid(const TSeg& s) { return s.BackFloor == s.BackCeiling; }
+
 inline constexpr int kSegFieldCount = 18;
 inline constexpr int kSegFileFieldCount = 17;
 // Field names in record order, for messages and dumps.

@@ -24,4 +24,3 @@ std::optional<TSpace> SpaceAt(const std::vector<TSeg>& segs, int32_t x, int32_t 
 // The renderer's side test: true when (x, y) is strictly on the record's front side.
 bool OnFrontSide(const TSeg& s, int32_t x, int32_t y);
 
-inline bool IsSolid(const TSeg& s) { return s.BackFloor == s.BackCeiling; }

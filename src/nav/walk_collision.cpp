@@ -50,7 +50,7 @@ const TSeg* Stopper(const std::vector<TSeg>& segs, TPoint2 a, TPoint2 b, int32_t
 }  // namespace
 
 bool StopsWalker(const TSeg& s, bool fromFront, int32_t eyeAboveFloor, const TWalkRules& rules) {
-  if (s.BackFloor == s.BackCeiling) return true;
+  if (IsSolid(s)) return true;
   const int64_t nearFloor = fromFront ? s.FrontFloor : s.BackFloor;
   const int64_t farFloor = fromFront ? s.BackFloor : s.FrontFloor;
   if (farFloor - nearFloor > rules.MaxStepUp) return true;
