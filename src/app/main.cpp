@@ -66,14 +66,6 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
-void PlaceViewer(TWorld& world, const TViewer& view) {
-  world.PlayerX = view.X;
-  world.PlayerY = view.Y;
-  world.EyeZ = view.EyeZ;
-  world.Heading = view.Heading;
-  world.HorizonShift = view.HorizonShift;
-}
-
 void ApplyOptions(TForm1& form, const TViewerOptions& options) {
   form.SetPassRate(options.PassRate);
   if (options.Fit) form.SetFitMode(true);

@@ -75,12 +75,7 @@ void TForm1::StartPlayback(TWalk walk, const QString& name) {
 
 void TForm1::ShowPass(int64_t pass) {
   PlayPass_ = std::clamp<int64_t>(pass, 0, static_cast<int64_t>(Walk_.Passes.size()) - 1);
-  const TViewer& v = Walk_.Passes[static_cast<size_t>(PlayPass_)];
-  World.PlayerX = v.X;
-  World.PlayerY = v.Y;
-  World.EyeZ = v.EyeZ;
-  World.Heading = v.Heading;
-  World.HorizonShift = v.HorizonShift;
+  PlaceViewer(World, Walk_.Passes[static_cast<size_t>(PlayPass_)]);
   RenderAndShow();
 }
 

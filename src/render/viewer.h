@@ -16,3 +16,12 @@ struct TViewer {
 
 // The viewer the world holds: the level's start, or wherever navigation has moved it.
 inline TViewer ViewerOf(const TWorld& w) { return {w.PlayerX, w.PlayerY, w.EyeZ, w.Heading, w.HorizonShift}; }
+
+// Moves the world's viewer there, as navigation and playback do.
+inline void PlaceViewer(TWorld& w, const TViewer& v) {
+  w.PlayerX = v.X;
+  w.PlayerY = v.Y;
+  w.EyeZ = v.EyeZ;
+  w.Heading = v.Heading;
+  w.HorizonShift = v.HorizonShift;
+}
