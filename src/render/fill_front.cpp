@@ -28,7 +28,13 @@ void TRenderer::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
     const uint16_t vTop = static_cast<uint16_t>(rowsFromHorizon * vStep - texY * 256u);
     const uint32_t texU = (NearestLowBits(static_cast<double>(Num) / Den) + static_cast<uint32_t>(SegTexX)) & 127u;
     TexColumn = WallTexture + texU * 128;
-    QueueWallColumn(col, rows.Top, rows.Bottom - rows.Top, static_cast<uint16_t>(vStep), vTop);
+    // The clip windows normally lie inside the frame buffer, and then the slice does too.
+    if (SliceInside(col, rows.Top, rows.Bottom)) {
+      if (Listener) Listener->WallColumn(col, rows.Top, rows.Bottom - rows.Top, static_cast<uint16_t>(vStep), vTop);
+      QueueInsideSlice(col, rows.Top, rows.Bottom, vStep, vTop);
+    } else {
+      QueueWallColumn(col, rows.Top, rows.Bottom - rows.Top, static_cast<uint16_t>(vStep), vTop);
+    }
   };
   const auto stepColumn = [&] {
     Num = Single(static_cast<double>(Num) + UStep);

@@ -184,5 +184,22 @@ class TRenderer {
   static constexpr int32_t kWallQueueSize = 32;
   TQueuedWallColumn WallQueue[kWallQueueSize];
   int32_t WallQueueLength = 0;
+  // Whether a slice of the rows [Y, End) in column X lies wholly inside the frame buffer.
+  bool SliceInside(int32_t X, int32_t Y, int32_t End) const {
+    return DIB->Bits() && X >= 0 && X < DIB->Width() && Y >= 0 && End <= DIB->Height();
+  }
+  // Queues a non-empty slice that lies inside the frame buffer; V is the texture position at
+  // row Y (only its low 15 bits count).
+  void QueueInsideSlice(int32_t X, int32_t Y, int32_t End, uint32_t VStep, uint32_t V) {
+    TQueuedWallColumn& q = WallQueue[WallQueueLength++];
+    q.Next = Y;
+    q.End = End;
+    q.V = WallTexelPosition(V);
+    q.VStep = WallTexelPosition(VStep);
+    q.Texels = TexColumn;
+    q.Shade = ShadeRow;
+    q.Dst = DIB->Row(Y) + X;
+    if (WallQueueLength == kWallQueueSize) DrawQueuedWallColumns();
+  }
   bool InFrame = false;  // inside RenderView's walk
 };

@@ -165,15 +165,8 @@ void TRenderer::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VS
   const int64_t first = std::max<int64_t>(Y, 0);
   const int64_t end = std::min<int64_t>(int64_t{Y} + Count, DIB->Height());
   if (first >= end) return;
-  TQueuedWallColumn& q = WallQueue[WallQueueLength++];
-  q.Next = static_cast<int32_t>(first);
-  q.End = static_cast<int32_t>(end);
-  q.V = WallTexelPosition(static_cast<uint32_t>(V) + static_cast<uint32_t>(first - Y) * VStep);
-  q.VStep = WallTexelPosition(VStep);
-  q.Texels = TexColumn;
-  q.Shade = ShadeRow;
-  q.Dst = DIB->Row(q.Next) + X;
-  if (WallQueueLength == kWallQueueSize) DrawQueuedWallColumns();
+  QueueInsideSlice(X, static_cast<int32_t>(first), static_cast<int32_t>(end), VStep,
+                   static_cast<uint32_t>(V) + static_cast<uint32_t>(first - Y) * VStep);
 }
 
 // Down one column the frame's rows are a row's length apart, so a column of 400 pixels falls
