@@ -35,10 +35,10 @@ inline int64_t NearestSmall(double x) {
 // overflow. Results inside the range are the plain nearest integers.
 inline constexpr double kRowLimit = 1073741824.0;  // 2^30
 inline int32_t NearestRow(double x) {
+  // One test for the usual case; NaN fails it and takes the saturating path.
+  if (x >= -kRowLimit && x <= kRowLimit) return static_cast<int32_t>(NearestSmall(x));
   if (std::isnan(x)) return -static_cast<int32_t>(kRowLimit);
-  if (x > kRowLimit) x = kRowLimit;
-  if (x < -kRowLimit) x = -kRowLimit;
-  return static_cast<int32_t>(NearestSmall(x));
+  return static_cast<int32_t>(x > 0 ? kRowLimit : -kRowLimit);
 }
 
 // Texture positions and steps keep only their low bits. The exact low 32 bits of the nearest

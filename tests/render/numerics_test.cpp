@@ -31,6 +31,12 @@ TEST(Numerics, RowsLowBitsAndShadesKeepTheirRangesAndTies) {
   EXPECT_EQ(NearestRow(1e300), 1073741824);
   EXPECT_EQ(NearestRow(-1e300), -1073741824);
   EXPECT_EQ(NearestRow(NAN), -1073741824);
+  EXPECT_EQ(NearestRow(INFINITY), 1073741824);
+  EXPECT_EQ(NearestRow(-INFINITY), -1073741824);
+  EXPECT_EQ(NearestRow(1073741824.0), 1073741824);     // the limits themselves are kept
+  EXPECT_EQ(NearestRow(1073741824.5), 1073741824);     // just past them saturates
+  EXPECT_EQ(NearestRow(-1073741824.5), -1073741824);
+  EXPECT_EQ(NearestRow(1073741823.5), 1073741824);     // ties to even below the limit
   EXPECT_EQ(NearestLowBits(130.5), 130u);
   EXPECT_EQ(NearestLowBits(-1.5), 0xFFFFFFFEu);
   EXPECT_EQ(NearestLowBits(4294967296.0 * 3 + 7.5), 8u);  // only the low 32 bits
