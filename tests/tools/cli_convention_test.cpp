@@ -26,6 +26,7 @@ std::vector<TTool> Tools() {
       {"o2vrax-assets", O2VRAX_ASSETS_EXE, "one two", "GUN.BMP/assets", "GUN.BMP/assets"},
       {"o2vrax-world-bench", O2VRAX_WORLD_BENCH_EXE, "many", nullptr, nullptr},
       {"o2vrax-import", O2VRAX_IMPORT_EXE, "--frobnicate", "missing.wad -o out", "missing.wad"},
+      {"o2vrax-import-bench", O2VRAX_IMPORT_BENCH_EXE, "--frobnicate", "missing.wad", "missing.wad"},
   };
 }
 

@@ -5,10 +5,25 @@
 #include <exception>
 #include <string>
 
+#include "cli_convention.h"
 #include "level_import.h"
 #include "wad_map.h"
 
 namespace {
+
+constexpr const char* kHelp =
+    "Usage: o2vrax-import-bench WAD...\n"
+    "\n"
+    "Imports every map of each WAD as o2vrax-import would, writing nothing, and prints a\n"
+    "table of each map: sectors, lines, records against the map's own SEGS, cuts, cuts off\n"
+    "the integer grid, the largest bend, tree depth and import time.\n"
+    "\n"
+    "  --help     show this help\n"
+    "  --version  show the version\n"
+    "\n"
+    "Exit codes: 0 success, 1 a WAD could not be read, 2 usage error.\n";
+
+constexpr TCommandLine kCli{"o2vrax-import-bench", kHelp};
 
 using Clock = std::chrono::steady_clock;
 
@@ -36,10 +51,12 @@ void BenchWad(const std::string& path, int& slowest, double& worstRatio) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "Usage: o2vrax-import-bench WAD...\n");
-    return 2;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (IsHelpOrVersion(arg)) return AnswerHelpOrVersion(kCli, arg);
+    if (arg.size() > 1 && arg[0] == '-') return ReportUsageError(kCli, "unknown option: " + arg);
   }
+  if (argc < 2) return ReportUsageError(kCli, "no WAD given");
   std::printf("| map   | sectors | lines | records |  SEGS | ratio | cuts | off grid | bend  | depth | time ms |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
   int slowest = 0;
@@ -47,8 +64,7 @@ int main(int argc, char** argv) {
   try {
     for (int i = 1; i < argc; ++i) BenchWad(argv[i], slowest, worstRatio);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "o2vrax-import-bench: %s\n", e.what());
-    return 1;
+    return ReportRuntimeError(kCli, e.what());
   }
   std::printf("slowest import %d ms (goal: under 1000), largest records / SEGS %.2f (goal: at most 1.2)\n", slowest, worstRatio);
   return 0;
