@@ -16,10 +16,8 @@ void Extend(TBox& b, const TBox& o) {
   b.MaxY = std::max(b.MaxY, o.MaxY);
 }
 
-}  // namespace
-
-namespace {
 size_t SampleIndex(size_t k, size_t n, size_t samples) { return k * n / samples; }
+
 }  // namespace
 
 bool TSubtreeBounds::MadeFrom(const std::vector<TSeg>& segs) const {
