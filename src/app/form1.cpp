@@ -51,6 +51,7 @@ void TForm1::BuildLayout() {
   resize(kClientWidth, kClientHeight);
   move(kLeft, kTop);
 
+  KeyTimer_.setSingleShot(true);
   KeyTimer_.setTimerType(Qt::PreciseTimer);
   connect(&KeyTimer_, &QTimer::timeout, this, &TForm1::HeldKeysPass);
 

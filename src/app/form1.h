@@ -166,6 +166,7 @@ class TForm1 : public QWidget {
   bool CommandKey(int key, Qt::KeyboardModifiers modifiers);
   void PressHeldKey(int key, TKeyAction action);
   void ReleaseHeldKey(int key);
+  void ScheduleHeldKeysPass(int64_t now);
   void RunLoop(void (TForm1::*pass)());
   void WaitForNextPass(int64_t passStart);
   void NotePass(int64_t start);
@@ -193,6 +194,7 @@ class TForm1 : public QWidget {
   bool Running_ = false;             // Shift is down
   QTimer KeyTimer_;
   int64_t LastKeyPass_ = 0;
+  int64_t KeyPassDue_ = 0;  // when the running held-keys pass was due
   bool FitMode_ = false;
   bool ReadoutShown_ = false;
   std::array<int64_t, 32> PassStarts_{};  // the latest passes' start times, a ring

@@ -72,7 +72,6 @@ int64_t TForm1::PeriodNs() const { return PassRate_ == 0 ? 0 : 1000000000 / Pass
 
 void TForm1::SetPassRate(int passesPerSecond) {
   PassRate_ = std::clamp(passesPerSecond, 0, kMaxPassRate);
-  KeyTimer_.setInterval(static_cast<int>(PeriodNs() / 1000000));
 }
 
 void TForm1::SetClock(TPassClock* clock) { Clock_ = clock != nullptr ? clock : &SteadyClock_; }
@@ -203,8 +202,16 @@ void TForm1::PressHeldKey(int key, TKeyAction action) {
   if (OnPass) OnPass();
   if (firstKey) {
     LastKeyPass_ = now;
-    KeyTimer_.start(static_cast<int>(PeriodNs() / 1000000));
+    KeyPassDue_ = now;
+    ScheduleHeldKeysPass(now);
   }
+}
+
+// The timer fires once per pass and is armed again for the next due time: a repeating
+// timer's whole-millisecond interval would run short of the period and outpace the rate.
+void TForm1::ScheduleHeldKeysPass(int64_t now) {
+  KeyPassDue_ = NextPassDue(KeyPassDue_, PeriodNs(), now);
+  KeyTimer_.start(PassWaitMs(KeyPassDue_, now));
 }
 
 void TForm1::ReleaseHeldKey(int key) {
@@ -216,8 +223,10 @@ void TForm1::HeldKeysPass() {
   const int64_t now = Clock_->Now();
   const double seconds = std::clamp(static_cast<double>(now - LastKeyPass_) * 1e-9, 0.0, kLongestKeyPass);
   LastKeyPass_ = now;
+  if (HeldKeys_.isEmpty()) return;
+  ScheduleHeldKeysPass(now);
   // A mouse loop steers on its own; keys held meanwhile wait for it to end.
-  if (Tracking || HeldKeys_.isEmpty()) return;
+  if (Tracking) return;
   bool held[6] = {};
   for (const TKeyAction action : std::as_const(HeldKeys_)) held[static_cast<int>(action)] = true;
   const auto axis = [&](TKeyAction plus, TKeyAction minus) {

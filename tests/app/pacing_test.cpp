@@ -123,6 +123,32 @@ class TPacingTest : public TFormFixture {
     QCOMPARE(int(World->Heading), 20 - 127 + 256);
     QCOMPARE(Form->Tracking, false);
   }
+
+  // The held keys' timer, firing whenever its whole-millisecond wait ends: one second holds
+  // as many passes as the rate allows and no more, even where the period is no whole number
+  // of milliseconds; a stall is followed by one pass at once, not a burst.
+  void HeldKeyScheduleKeepsToTheRate_data() {
+    QTest::addColumn<int>("rate");
+    for (int rate : {30, 60, 144, 600, 1000}) QTest::addRow("%d a second", rate) << rate;
+  }
+  void HeldKeyScheduleKeepsToTheRate() {
+    QFETCH(int, rate);
+    const int64_t period = 1000000000 / rate;
+    int64_t now = 0, due = NextPassDue(0, period, 0);
+    int passes = 0;
+    for (;;) {
+      QVERIFY(due > now);
+      const int wait = PassWaitMs(due, now);
+      QVERIFY(int64_t{wait} * 1000000 >= due - now);  // never wakes before the pass is due
+      now += int64_t{wait} * 1000000;
+      if (now > 1000000000) break;
+      ++passes;
+      due = NextPassDue(due, period, now);
+    }
+    QCOMPARE(passes, rate);
+    QCOMPARE(NextPassDue(due, period, due + 5 * period), due + 5 * period);
+    QCOMPARE(PassWaitMs(due, due), 0);
+  }
 };
 
 QTEST_MAIN(TPacingTest)
