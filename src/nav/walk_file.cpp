@@ -92,8 +92,15 @@ TWalkRecorder::TWalkRecorder(const std::string& file, const std::string& levelNa
   Temp_ = (dest.parent_path() / ("." + dest.filename().string() + ".tmp-" + std::to_string(::getpid()))).string();
   Out_ = std::fopen(Temp_.c_str(), "wbx");
   if (!Out_) throw EWalkError(file + ": cannot record a walk here: " + std::strerror(errno));
-  Write(WalkHeader(levelName, rate) + "\n");
-  Flush();
+  // A constructor that throws runs no destructor: the file it opened is closed and removed here.
+  try {
+    Write(WalkHeader(levelName, rate) + "\n");
+    Flush();
+  } catch (...) {
+    std::fclose(Out_);
+    std::remove(Temp_.c_str());
+    throw;
+  }
 }
 
 TWalkRecorder::~TWalkRecorder() {

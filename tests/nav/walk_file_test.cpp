@@ -1,9 +1,12 @@
 #include "walk_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -101,6 +104,26 @@ TEST_F(WalkRecorderTest, AnUnwritablePlaceFailsAtTheStart) {
     fs::permissions(Dir, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_THROW(TWalkRecorder((Dir / "walk.txt").string(), "level1.bsp", 60), EWalkError);
   }
+}
+
+// A file size limit below the header's length makes its first flush fail, as a full disk does.
+TEST_F(WalkRecorderTest, AFailedFirstFlushLeavesNoTemporaryFile) {
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit tiny = saved;
+  tiny.rlim_cur = 4;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  std::string error;
+  try {
+    TWalkRecorder((Dir / "walk.txt").string(), "level1.bsp", 60);
+  } catch (const EWalkError& e) {
+    error = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error, (Dir / "walk.txt").string() + ": recording failed: " + std::strerror(EFBIG));
+  EXPECT_TRUE(fs::is_empty(Dir));
 }
 
 TEST_F(WalkRecorderTest, FinishReplacesAnOlderFile) {
