@@ -288,6 +288,21 @@ TEST_F(RenderToolTest, VideoWithoutFfmpegSaysHowToInstallIt) {
   EXPECT_FALSE(fs::exists(Dir / "v.mp4"));
 }
 
+// An ffmpeg that writes part of its output and fails: the file already at the destination stays
+// as it was, and no temporary file is left beside it.
+TEST_F(RenderToolTest, AFailedVideoLeavesTheDestinationAsItWas) {
+  std::ofstream(Dir / "walk.txt") << kWalk;
+  std::ofstream(Dir / "v.mp4") << "old video";
+  fs::create_directories(Dir / "bin");
+  std::ofstream(Dir / "bin" / "ffmpeg") << "#!/bin/sh\nfor out; do :; done\necho partial > \"$out\"\nexit 1\n";
+  fs::permissions(Dir / "bin" / "ffmpeg", fs::perms::owner_all);
+  ASSERT_EQ(Run("--play walk.txt --video v.mp4", "PATH='" + (Dir / "bin").string() + ":/usr/bin:/bin'"), 1);
+  EXPECT_NE(Stderr.find("ffmpeg"), std::string::npos) << Stderr;
+  EXPECT_EQ(Text(ReadFile(Dir / "v.mp4")), "old video");
+  for (const auto& entry : fs::directory_iterator(Dir))
+    EXPECT_EQ(entry.path().filename().string().rfind("v.mp4.", 0), std::string::npos) << entry.path();
+}
+
 // scripts/setup.sh installs ffmpeg for this test.
 TEST_F(RenderToolTest, VideoHasOneFrameAPassAtTheWalksRateScaledUp) {
   if (std::system("command -v ffprobe > /dev/null 2>&1 && command -v ffmpeg > /dev/null 2>&1") != 0)

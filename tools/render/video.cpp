@@ -1,7 +1,9 @@
 #include "video.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,18 +40,26 @@ std::string FindOnPath(const std::string& name) {
 namespace {
 
 // ffmpeg reading raw frames from a pipe. The process ends in Finish, or when this is destroyed.
+// ffmpeg writes a temporary file beside the destination, which Finish renames into place once
+// the video is whole, so a failed or killed encoder never leaves a truncated video or clobbers
+// the file already there.
 class TFfmpegPipe {
  public:
-  TFfmpegPipe(const std::string& program, const TVideoOptions& o, int32_t fps) {
+  TFfmpegPipe(const std::string& program, const TVideoOptions& o, int32_t fps) : File_(o.File) {
+    MakeTemporaryFile();
     const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
     const std::string scale =
         "scale=iw*" + std::to_string(o.Scale) + ":ih*" + std::to_string(o.Scale) + ":flags=neighbor";
     std::vector<std::string> args = {program, "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
                                      "-pix_fmt", "rgb24", "-s", size, "-framerate", std::to_string(fps), "-i",
                                      "-", "-vf", scale, "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                                     "-movflags", "+faststart", o.File};
+                                     "-movflags", "+faststart", "-f", "mp4", Temp_};
     int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
+    if (::pipe(fds) != 0) {
+      const int err = errno;
+      RemoveTemporaryFile();
+      throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(err));
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
@@ -63,6 +73,7 @@ class TFfmpegPipe {
     ::close(fds[0]);
     if (spawned != 0) {
       ::close(fds[1]);
+      RemoveTemporaryFile();
       throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
     }
     In_ = fds[1];
@@ -70,6 +81,7 @@ class TFfmpegPipe {
   ~TFfmpegPipe() {
     if (In_ >= 0) ::close(In_);
     if (Pid_ > 0) ::waitpid(Pid_, nullptr, 0);
+    RemoveTemporaryFile();
   }
 
   void Write(const uint8_t* data, size_t size) {
@@ -87,9 +99,37 @@ class TFfmpegPipe {
     In_ = -1;
     const std::string status = Status();
     if (!status.empty()) throw std::runtime_error("ffmpeg failed" + status);
+    // ffmpeg closes its output without flushing it to the disk; the rename must not land first.
+    const int fd = ::open(Temp_.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    if (!synced) throw std::runtime_error(Temp_ + ": cannot flush the video: " + std::strerror(err));
+    if (::rename(Temp_.c_str(), File_.c_str()) != 0) {
+      const int err = errno;
+      throw std::runtime_error(File_ + ": cannot put the video in place: " + std::strerror(err));
+    }
+    Temp_.clear();
   }
 
  private:
+  // Named and made as the atomic writer makes its temporary files, with an ordinary file's mode.
+  void MakeTemporaryFile() {
+    std::string temp = File_ + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) throw std::runtime_error(File_ + ": cannot write the video here: " + std::strerror(errno));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    ::close(fd);
+    Temp_ = temp;
+  }
+
+  void RemoveTemporaryFile() {
+    if (!Temp_.empty()) ::unlink(Temp_.c_str());
+    Temp_.clear();
+  }
+
   // Waits for ffmpeg to end; empty when it ended well.
   std::string Status() {
     if (In_ >= 0) {
@@ -103,6 +143,8 @@ class TFfmpegPipe {
     return " on signal " + std::to_string(WTERMSIG(status));
   }
 
+  std::string File_;
+  std::string Temp_;  // empty once renamed into place or removed
   pid_t Pid_ = -1;
   int In_ = -1;
 };
