@@ -1,17 +1,8 @@
 #include "space_at.h"
 
-namespace {
+#include "side_test.h"
 
-int64_t Diff(int32_t a, int32_t b) {
-  // The renderer takes differences modulo 2^32; so does the walk.
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
-}  // namespace
-
-bool OnFrontSide(const TSeg& s, int32_t x, int32_t y) {
-  return Diff(s.Y1, s.Y2) * Diff(s.X1, x) > Diff(s.X1, s.X2) * Diff(s.Y1, y);
-}
+bool OnFrontSide(const TSeg& s, int32_t x, int32_t y) { return render::SideProducts(s, x, y).Front(); }
 
 std::optional<TSpace> SpaceAt(const std::vector<TSeg>& segs, int32_t x, int32_t y) {
   const int64_t count = static_cast<int64_t>(segs.size());
