@@ -170,6 +170,7 @@ class TForm1 : public QWidget {
   void RunLoop(void (TForm1::*pass)());
   void WaitForNextPass(int64_t passStart);
   void NotePass(int64_t start);
+  void EndPass(int64_t start);
   int64_t PeriodNs() const;
   int PanelBottom() const;
   void PaintReadout(QPainter& painter) const;

@@ -54,12 +54,18 @@ void TForm1::RunLoop(void (TForm1::*pass)()) {
   do {
     const int64_t start = Clock_->Now();
     (this->*pass)();
-    RenderAndShow();
-    NotePass(start);
-    if (OnPass) OnPass();
+    EndPass(start);
     QCoreApplication::processEvents();
     WaitForNextPass(start);
   } while (Tracking);
+}
+
+// Every pass, of a mouse loop or of the keys, ends alike: its frame is shown and counted, and
+// whoever watches the passes hears of it.
+void TForm1::EndPass(int64_t start) {
+  RenderAndShow();
+  NotePass(start);
+  if (OnPass) OnPass();
 }
 
 void TForm1::WaitForNextPass(int64_t passStart) {
@@ -197,9 +203,7 @@ void TForm1::PressHeldKey(int key, TKeyAction action) {
     case TKeyAction::StrafeLeft: Motion.MoveAlongHeading(0, -step); break;
     case TKeyAction::StrafeRight: Motion.MoveAlongHeading(0, step); break;
   }
-  RenderAndShow();
-  NotePass(now);
-  if (OnPass) OnPass();
+  EndPass(now);
   if (firstKey) {
     LastKeyPass_ = now;
     KeyPassDue_ = now;
@@ -238,9 +242,7 @@ void TForm1::HeldKeysPass() {
   const double distance = kWalkSpeed * (Running_ ? kRunFactor : 1) * seconds;
   if (forward != 0 || right != 0) Motion.MoveAlongHeading(forward * distance, right * distance);
   if (turn != 0) Motion.Turn(turn * kTurnSpeed * seconds);
-  RenderAndShow();
-  NotePass(now);
-  if (OnPass) OnPass();
+  EndPass(now);
 }
 
 // Keys that do one thing when pressed; true when the key was one of them.
