@@ -154,7 +154,7 @@ void FrameToRgb(const TDIB256& dib, std::vector<uint8_t>& rgb) {
   const auto& pal = dib.LogicalPalette().palPalEntry;
   uint8_t* out = rgb.data();
   for (int32_t y = 0; y < dib.Height(); ++y) {
-    const uint8_t* row = dib.Bits() + static_cast<size_t>(dib.MaxY() - y) * static_cast<size_t>(dib.RowBytes());
+    const uint8_t* row = dib.Row(y);
     for (int32_t x = 0; x < dib.Width(); ++x, out += 3) {
       const TPaletteEntry& e = pal[row[x]];
       out[0] = e.peRed, out[1] = e.peGreen, out[2] = e.peBlue;
