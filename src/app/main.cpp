@@ -131,10 +131,8 @@ int main(int argc, char** argv) {
   try {
     if (options.PlayFile) {
       walk = ReadWalk(*options.PlayFile);
-      const std::string level = WalkLevelName(world.LevelName);
-      if (walk->LevelName != level)
-        std::fprintf(stderr, "o2vrax: warning: %s was recorded on %s, playing it on %s\n", options.PlayFile->c_str(),
-                     walk->LevelName.c_str(), level.c_str());
+      const std::string warning = WalkLevelWarning(*options.PlayFile, *walk, world.LevelName);
+      if (!warning.empty()) std::fprintf(stderr, "o2vrax: %s\n", warning.c_str());
     }
     if (options.RecordFile && !noDisplay)
       recorder = std::make_unique<TWalkRecorder>(*options.RecordFile, WalkLevelName(world.LevelName), options.PassRate);

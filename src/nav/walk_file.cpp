@@ -87,6 +87,12 @@ std::string WalkLevelName(const std::string& levelFile) {
   return std::filesystem::path(levelFile).filename().string();
 }
 
+std::string WalkLevelWarning(const std::string& walkFile, const TWalk& walk, const std::string& levelFile) {
+  const std::string level = WalkLevelName(levelFile);
+  if (walk.LevelName == level) return {};
+  return "warning: " + walkFile + " was recorded on " + walk.LevelName + ", playing it on " + level;
+}
+
 TWalkRecorder::TWalkRecorder(const std::string& file, const std::string& levelName, int32_t rate) : File_(file) {
   const std::filesystem::path dest(file);
   Temp_ = (dest.parent_path() / ("." + dest.filename().string() + ".tmp-" + std::to_string(::getpid()))).string();

@@ -48,6 +48,11 @@ void WriteWalk(std::ostream& out, const TWalk& walk);
 // The file name of a level as a walk records it: its last path component.
 std::string WalkLevelName(const std::string& levelFile);
 
+// "warning: WALKFILE was recorded on A, playing it on B" when the walk read from `walkFile`
+// was recorded on another level than `levelFile`; empty when it is the walk's own. Each
+// program puts its own prefix before it.
+std::string WalkLevelWarning(const std::string& walkFile, const TWalk& walk, const std::string& levelFile);
+
 // Writes a walk as it happens. The passes go into a temporary file beside the destination,
 // created at once so that an unwritable place fails before the walk starts; Flush makes what
 // was recorded so far durable, and Finish moves the complete file into place. A recorder that

@@ -147,4 +147,12 @@ TEST(WalkLevelName, KeepsOnlyTheFileName) {
   EXPECT_EQ(WalkLevelName("level1.bsp"), "level1.bsp");
 }
 
+// The level is compared by file name only, as the walk records it.
+TEST(WalkLevelWarning, OnlyForAnotherLevel) {
+  const TWalk walk{"level1.bsp", 60, {{0, 0, 0, 0, 0}}};
+  EXPECT_EQ(WalkLevelWarning("w.txt", walk, "maps/e1m1/level1.bsp"), "");
+  EXPECT_EQ(WalkLevelWarning("w.txt", walk, "maps/e1m2.bsp"),
+            "warning: w.txt was recorded on level1.bsp, playing it on e1m2.bsp");
+}
+
 }  // namespace

@@ -7,9 +7,8 @@
 
 TWalk LoadWalkFor(const std::string& file, const TWorld& world, std::ostream& warnings) {
   TWalk walk = ReadWalk(file);
-  const std::string level = WalkLevelName(world.LevelName);
-  if (walk.LevelName != level)
-    warnings << "warning: " << file << " was recorded on " << walk.LevelName << ", playing it on " << level << "\n";
+  const std::string warning = WalkLevelWarning(file, walk, world.LevelName);
+  if (!warning.empty()) warnings << warning << "\n";
   return walk;
 }
 
