@@ -61,10 +61,7 @@ void TForm1::BuildLayout() {
 }
 
 void TForm1::FormCreate() {
-  DIB.SetWidth(kScreenWidth);
-  DIB.SetHeight(kScreenHeight);
-  SetSixBitColors(DIB, World.Palette.data());
-  DIB.ApplyPalette();
+  MakeFrameBuffer(World, DIB);
   Renderer.RenderView();
 }
 

@@ -6,6 +6,13 @@
 
 using render::Shl8;
 
+void MakeFrameBuffer(const TWorld& w, TDIB256& dib) {
+  dib.SetWidth(kScreenWidth);
+  dib.SetHeight(kScreenHeight);
+  SetSixBitColors(dib, w.Palette.data());
+  dib.ApplyPalette();
+}
+
 TRenderer::TRenderer(const TWorld& world, TDIB256& dib) : World(world), DIB(&dib) { LevelChanged(); }
 
 void TRenderer::LevelChanged() { Bounds = std::make_unique<TSubtreeBounds>(World.Segs); }

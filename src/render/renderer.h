@@ -11,6 +11,10 @@
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 400;
 
+// Sizes `dib` to the frame, kScreenWidth x kScreenHeight and all zero, with the world's palette:
+// its 6-bit colours times 4. The window and the tools set up their frames alike.
+void MakeFrameBuffer(const TWorld& w, TDIB256& dib);
+
 // Values of DrawFlags: what a column filler does in each column besides stepping its edges.
 inline constexpr int32_t kDrawFloor = 1;
 inline constexpr int32_t kDrawCeiling = 2;

@@ -6,13 +6,6 @@
 #include "png_write.h"
 #include "renderer.h"
 
-void MakeFrameBuffer(const TWorld& w, TDIB256& dib) {
-  dib.SetWidth(kScreenWidth);
-  dib.SetHeight(kScreenHeight);
-  SetSixBitColors(dib, w.Palette.data());
-  dib.ApplyPalette();
-}
-
 void RenderFreshFrame(TRenderer& renderer, TDIB256& dib, const TViewer& v) {
   std::memset(dib.Bits(), 0, static_cast<size_t>(dib.BufferSize()));
   renderer.RenderView(v);

@@ -6,10 +6,6 @@
 #include "renderer.h"
 #include "world.h"
 
-// The frame buffer as the window makes it: 640 x 400, all zero, the palette's 6-bit colours
-// times 4.
-void MakeFrameBuffer(const TWorld& w, TDIB256& dib);
-
 // Draws the view into a buffer cleared to 0 first, so that the frame is the one a single
 // --view gives, whatever was drawn before.
 void RenderFreshFrame(TRenderer& renderer, TDIB256& dib, const TViewer& v);
