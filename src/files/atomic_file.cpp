@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 
 #include "errors.h"
 #include "file_layer.h"
@@ -42,17 +43,31 @@ std::string RegularDestination(const std::string& name) {
   return target;
 }
 
+// Creates a new file named `base` plus a random suffix, returning its descriptor (or -1 with
+// errno set) and its name in `temp`. It is created with mode 0666 so that the kernel applies the
+// umask (and a default ACL) as for any new file. mkstemp would make it 0600, and learning the
+// umask to widen that means setting it, which races with threads writing at the same time.
+int CreateTemporary(const std::string& base, std::string& temp) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = base + ".";
+    for (int i = 0; i < 6; ++i) temp += kLetters[pick(random)];
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
 
 void WriteFileAtomically(const std::string& name, const void* data, size_t count) {
   const std::string target = RegularDestination(name);
-  std::string temp = target + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  std::string temp;
+  const int fd = CreateTemporary(target, temp);
   if (fd < 0) throw EInOutError(ResultCodeFromErrno(errno, name), name);
-  // mkstemp makes the file private; give it the mode an ordinary creation would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
 
   // Each failure is reported with the errno of its own call, taken before any clean-up runs.
   auto fail = [&](int code) {
