@@ -35,7 +35,7 @@ void SyncDirectoryOf(const std::string& name) {
 std::string RegularDestination(const std::string& name) {
   struct stat st;
   if (::stat(name.c_str(), &st) != 0) return name;  // not there (yet): a new file
-  if (!S_ISREG(st.st_mode)) throw EInOutError(5, name, std::string(KindOfFile(st.st_mode)) + ", not a regular file");
+  if (!S_ISREG(st.st_mode)) RaiseNotRegularFile(name, st.st_mode);
   char* resolved = ::realpath(name.c_str(), nullptr);
   if (!resolved) return name;
   std::string target = resolved;

@@ -28,6 +28,10 @@ const char* KindOfFile(mode_t mode) {
   return "a special file";
 }
 
+void RaiseNotRegularFile(const std::string& name, mode_t mode) {
+  throw EInOutError(5, name, std::string(KindOfFile(mode)) + ", not a regular file");
+}
+
 int ResultCodeFromErrno(int err, const std::string& name) {
   switch (err) {
     case ENOENT: return DirectoryOfExists(name) ? 2 : 3;
@@ -64,7 +68,7 @@ int OpenRegularFile(const std::string& name, TFileMode mode) {
     errno = EISDIR;
     return -1;
   }
-  throw EInOutError(5, name, std::string(KindOfFile(st.st_mode)) + ", not a regular file");
+  RaiseNotRegularFile(name, st.st_mode);
 }
 
 TBlockFile::~TBlockFile() {
