@@ -46,7 +46,7 @@ int ResultCodeFromErrno(int err, const std::string& name) {
   }
 }
 
-int OpenRegularFile(const std::string& name, TFileMode mode) {
+int OpenRegularFile(const std::string& name, TFileMode mode, int64_t* size) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the file's kind is then
   // known from the descriptor itself, with no window between a test and the open.
   const int access = mode == TFileMode::ReadOnly ? O_RDONLY : O_RDWR;
@@ -61,6 +61,7 @@ int OpenRegularFile(const std::string& name, TFileMode mode) {
   }
   if (S_ISREG(st.st_mode)) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (size) *size = st.st_size;
     return fd;
   }
   ::close(fd);

@@ -24,7 +24,8 @@ const char* KindOfFile(mode_t mode);
 // counts as a failed open (errno EISDIR), as on systems that cannot open one at all. Returns
 // the descriptor, or -1 with errno set. Anything else that is not a regular file (a FIFO, a
 // device such as /dev/zero, a socket) raises EInOutError code 5 naming the file and its kind.
-int OpenRegularFile(const std::string& name, TFileMode mode);
+// When `size` is given, it receives the file's size in bytes on success.
+int OpenRegularFile(const std::string& name, TFileMode mode, int64_t* size = nullptr);
 
 class TBlockFile {
  public:
