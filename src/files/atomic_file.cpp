@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 
 #include "errors.h"
 #include "file_layer.h"
@@ -31,10 +33,28 @@ void SyncDirectoryOf(const std::string& name) {
 // Where the bytes go: the destination itself, or the file a symbolic link names, so that the
 // link stays a link. A destination that is there but is no regular file (a device such as
 // /dev/null, a FIFO, a directory) is refused: renaming over it would replace it.
+// The name a dangling symbolic link chain ends in: the file it names that is not there yet.
+// Anything else (no link, a link loop, an unreadable link) is `name` itself.
+std::string EndOfDanglingLinks(const std::string& name) {
+  std::string path = name;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return name;
+    link.resize(static_cast<size_t>(n));
+    const auto slash = path.find_last_of('/');
+    path = link.front() == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+  }
+  return name;
+}
+
 std::string RegularDestination(const std::string& name) {
   struct stat st;
-  if (::stat(name.c_str(), &st) != 0) return name;  // not there (yet): a new file
-  if (!S_ISREG(st.st_mode)) throw EInOutError(5, name, std::string(KindOfFile(st.st_mode)) + ", not a regular file");
+  if (::stat(name.c_str(), &st) != 0)  // not there (yet): a new file, perhaps named by a link
+    return errno == ENOENT ? EndOfDanglingLinks(name) : name;
+  if (!S_ISREG(st.st_mode)) RaiseNotRegularFile(name, st.st_mode);
   char* resolved = ::realpath(name.c_str(), nullptr);
   if (!resolved) return name;
   std::string target = resolved;
@@ -42,17 +62,31 @@ std::string RegularDestination(const std::string& name) {
   return target;
 }
 
+// Creates a new file named `base` plus a random suffix, returning its descriptor (or -1 with
+// errno set) and its name in `temp`. It is created with mode 0666 so that the kernel applies the
+// umask (and a default ACL) as for any new file. mkstemp would make it 0600, and learning the
+// umask to widen that means setting it, which races with threads writing at the same time.
+int CreateTemporary(const std::string& base, std::string& temp) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = base + ".";
+    for (int i = 0; i < 6; ++i) temp += kLetters[pick(random)];
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
 
 void WriteFileAtomically(const std::string& name, const void* data, size_t count) {
   const std::string target = RegularDestination(name);
-  std::string temp = target + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  std::string temp;
+  const int fd = CreateTemporary(target, temp);
   if (fd < 0) throw EInOutError(ResultCodeFromErrno(errno, name), name);
-  // mkstemp makes the file private; give it the mode an ordinary creation would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
 
   // Each failure is reported with the errno of its own call, taken before any clean-up runs.
   auto fail = [&](int code) {

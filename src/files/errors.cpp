@@ -4,17 +4,16 @@
 
 namespace {
 
-std::string InOutText(int code, const std::string& file) {
-  return "I/O error " + std::to_string(code) + ": " + EInOutError::Meaning(code) + ": " + file;
-}
+std::string InOutText(int code) { return "I/O error " + std::to_string(code) + ": " + EInOutError::Meaning(code); }
 
 }  // namespace
 
 EInOutError::EInOutError(int code, std::string file)
-    : EStartupError(InOutText(code, file)), code_(code), file_(std::move(file)) {}
+    : EStartupError(InOutText(code) + ": " + file, file, InOutText(code)), code_(code) {}
 
 EInOutError::EInOutError(int code, std::string file, const std::string& detail)
-    : EStartupError(InOutText(code, file) + " is " + detail), code_(code), file_(std::move(file)) {}
+    : EStartupError(InOutText(code) + ": " + file + " is " + detail, file, InOutText(code) + ": " + detail),
+      code_(code) {}
 
 std::string EInOutError::Meaning(int code) {
   switch (code) {
@@ -31,12 +30,21 @@ std::string EInOutError::Meaning(int code) {
 
 EOutOfMemory::EOutOfMemory(const std::string& what) : EStartupError("Out of memory: " + what) {}
 
+namespace {
+
+// "KIND: FILE: DETAIL", and the same without the file for a line that names it on its own.
+EStartupError FileReport(const std::string& kind, const std::string& file, const std::string& detail) {
+  return EStartupError(kind + ": " + file + ": " + detail, file, kind + ": " + detail);
+}
+
+}  // namespace
+
 EInvalidOp::EInvalidOp(const std::string& file, int record)
-    : EStartupError("Invalid floating point operation: " + file + ": record " + std::to_string(record) +
-                    ": Length does not fit a 32-bit integer") {}
+    : EStartupError(FileReport("Invalid floating point operation", file,
+                               "record " + std::to_string(record) + ": Length does not fit a 32-bit integer")) {}
 
 EInvalidLevel::EInvalidLevel(const std::string& file, const std::string& detail)
-    : EStartupError("Invalid level: " + file + ": " + detail) {}
+    : EStartupError(FileReport("Invalid level", file, detail)) {}
 
 std::string ErrorReport(const std::exception& e) {
   if (dynamic_cast<const EStartupError*>(&e)) return e.what();
@@ -44,13 +52,22 @@ std::string ErrorReport(const std::exception& e) {
   return std::string("Error: ") + e.what();
 }
 
+namespace {
+
+// The report's parts, when it was made from them.
+const EStartupError* SplitReport(const std::exception& e) {
+  const auto* startup = dynamic_cast<const EStartupError*>(&e);
+  return startup && !startup->Message().empty() ? startup : nullptr;
+}
+
+}  // namespace
+
 std::string FailingFile(const std::exception& e, const std::string& levelName) {
-  if (const auto* io = dynamic_cast<const EInOutError*>(&e)) return io->File();
+  if (const EStartupError* split = SplitReport(e)) return split->File();
   return levelName;
 }
 
 std::string FailureMessage(const std::exception& e) {
-  if (const auto* io = dynamic_cast<const EInOutError*>(&e))
-    return "I/O error " + std::to_string(io->Code()) + ": " + EInOutError::Meaning(io->Code());
+  if (const EStartupError* split = SplitReport(e)) return split->Message();
   return ErrorReport(e);
 }

@@ -28,6 +28,10 @@ const char* KindOfFile(mode_t mode) {
   return "a special file";
 }
 
+void RaiseNotRegularFile(const std::string& name, mode_t mode) {
+  throw EInOutError(5, name, std::string(KindOfFile(mode)) + ", not a regular file");
+}
+
 int ResultCodeFromErrno(int err, const std::string& name) {
   switch (err) {
     case ENOENT: return DirectoryOfExists(name) ? 2 : 3;
@@ -42,7 +46,7 @@ int ResultCodeFromErrno(int err, const std::string& name) {
   }
 }
 
-int OpenRegularFile(const std::string& name, TFileMode mode) {
+int OpenRegularFile(const std::string& name, TFileMode mode, int64_t* size) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the file's kind is then
   // known from the descriptor itself, with no window between a test and the open.
   const int access = mode == TFileMode::ReadOnly ? O_RDONLY : O_RDWR;
@@ -57,6 +61,7 @@ int OpenRegularFile(const std::string& name, TFileMode mode) {
   }
   if (S_ISREG(st.st_mode)) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (size) *size = st.st_size;
     return fd;
   }
   ::close(fd);
@@ -64,7 +69,7 @@ int OpenRegularFile(const std::string& name, TFileMode mode) {
     errno = EISDIR;
     return -1;
   }
-  throw EInOutError(5, name, std::string(KindOfFile(st.st_mode)) + ", not a regular file");
+  RaiseNotRegularFile(name, st.st_mode);
 }
 
 TBlockFile::~TBlockFile() {

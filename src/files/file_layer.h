@@ -17,11 +17,15 @@ int ResultCodeFromErrno(int err, const std::string& name);
 // "a FIFO", "a character device", ...: what a file of this mode is, for messages.
 const char* KindOfFile(mode_t mode);
 
+// Raises EInOutError code 5 for `name`, which is there but is no regular file, naming its kind.
+[[noreturn]] void RaiseNotRegularFile(const std::string& name, mode_t mode);
+
 // Opens an existing file without ever blocking, even when the name is a FIFO. A directory
 // counts as a failed open (errno EISDIR), as on systems that cannot open one at all. Returns
 // the descriptor, or -1 with errno set. Anything else that is not a regular file (a FIFO, a
 // device such as /dev/zero, a socket) raises EInOutError code 5 naming the file and its kind.
-int OpenRegularFile(const std::string& name, TFileMode mode);
+// When `size` is given, it receives the file's size in bytes on success.
+int OpenRegularFile(const std::string& name, TFileMode mode, int64_t* size = nullptr);
 
 class TBlockFile {
  public:

@@ -1,6 +1,5 @@
 #include "level_reader.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,11 +13,8 @@ TLevelReader::~TLevelReader() {
 
 void TLevelReader::Open(const std::string& name) {
   name_ = name;
-  fd_ = OpenRegularFile(name, TFileMode::ReadOnly);
+  fd_ = OpenRegularFile(name, TFileMode::ReadOnly, &size_);
   if (fd_ < 0) throw EInOutError(ResultCodeFromErrno(errno, name), name);
-  struct stat st;
-  if (fstat(fd_, &st) != 0) throw EInOutError(ResultCodeFromErrno(errno, name), name);
-  size_ = st.st_size;
 }
 
 TLevelHeader TLevelReader::ReadHeader() {

@@ -126,14 +126,15 @@ void TWorld::LoadPalette() {
   }
   TBlockFile table;
   if (table.TryOpen(kLightTableFile, AssetOpenMode)) {
-    if (table.Size() == kLightTableBytes) {
+    const int64_t size = table.Size();
+    if (size == kLightTableBytes) {
       table.Read(LightTable.get(), kLightTableBytes);
       table.Close();
       return;
     }
     // A table of another size was not written by this program (or not to its end): it would
     // stop every later start, so it is replaced.
-    std::cerr << "warning: " << kLightTableFile << " holds " << table.Size() << " bytes instead of "
+    std::cerr << "warning: " << kLightTableFile << " holds " << size << " bytes instead of "
               << kLightTableBytes << "; computing the light table again and replacing the file\n";
   }
   // A missing or unopenable table is expected: compute it and save it for later starts.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "errors.h"
 #include "file_size_limit.h"
@@ -113,6 +114,38 @@ TEST_F(AtomicFile, WhatIsNoRegularFileIsNeverReplaced) {
   EXPECT_TRUE(fs::is_symlink(dir_ / "link"));
   EXPECT_EQ(Read(dir_ / "target"), data);
   EXPECT_EQ(Leftovers({"target", "link"}), std::vector<std::string>{});
+  // So does a link to a file that is not there yet, through a chain of links, relative or not.
+  fs::create_directory(dir_ / "sub");
+  fs::create_symlink("sub/hop", dir_ / "dangling");
+  fs::create_symlink(dir_ / "sub" / "new", dir_ / "sub" / "hop");
+  WriteFileAtomically((dir_ / "dangling").string(), data);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "dangling"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "sub" / "hop"));
+  EXPECT_EQ(Read(dir_ / "sub" / "new"), data);
+  EXPECT_EQ(Leftovers({"target", "link", "dangling", "sub"}), std::vector<std::string>{});
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "sub"), fs::directory_iterator()), 2);
+}
+
+TEST_F(AtomicFile, WritersOnSeveralThreadsKeepTheUmask) {
+  // Learning the umask by setting it would let another thread create its file under a mask
+  // of 0, or leave the process with that mask.
+  const mode_t before = umask(077);
+  constexpr int kThreads = 8;
+  constexpr int kFilesEach = 200;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t)
+    writers.emplace_back([this, t] {
+      for (int i = 0; i < kFilesEach; ++i)
+        WriteFileAtomically((dir_ / (std::to_string(t) + "-" + std::to_string(i))).string(), std::string("x"));
+    });
+  for (std::thread& w : writers) w.join();
+  const mode_t after = umask(before);
+  EXPECT_EQ(after, mode_t{077});
+  int open = 0;
+  for (const auto& e : fs::directory_iterator(dir_))
+    if ((e.status().permissions() & static_cast<fs::perms>(077)) != fs::perms::none) ++open;
+  EXPECT_EQ(open, 0) << "files with group or other bits";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), kThreads * kFilesEach);
 }
 
 }  // namespace

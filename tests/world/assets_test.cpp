@@ -1,13 +1,13 @@
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "../files/file_size_limit.h"
 #include "errors.h"
 #include "world_fixture.h"
 
@@ -172,21 +172,14 @@ TEST_F(LightTableFile, AFileThatCannotBeWrittenIsReportedAndStartUpGoesOn) {
     std::function<void()> Arrange, Restore;
     const char* Reason;
   };
-  rlimit limit{};
-  getrlimit(RLIMIT_FSIZE, &limit);
+  std::optional<TFileSizeLimit> sizeLimit;
   std::vector<TCase> cases = {
       {"a directory in its place", [] { std::filesystem::create_directory("PALTBL.DAT"); },
        [] { std::filesystem::remove("PALTBL.DAT"); },
        "I/O error 5: File access denied: PALTBL.DAT is a directory, not a regular file"},
       // A file size limit fails the write as a full disk does.
-      {"no room for the file",
-       [&] {
-         signal(SIGXFSZ, SIG_IGN);
-         rlimit small = limit;
-         small.rlim_cur = 1000;
-         setrlimit(RLIMIT_FSIZE, &small);
-       },
-       [&] { setrlimit(RLIMIT_FSIZE, &limit); }, "I/O error 27: File too large: PALTBL.DAT"},
+      {"no room for the file", [&] { sizeLimit.emplace(1000); }, [&] { sizeLimit.reset(); },
+       "I/O error 27: File too large: PALTBL.DAT"},
   };
   if (geteuid() != 0)  // root writes into read-only directories
     cases.push_back({"a read-only directory", [] { chmod(".", 0555); }, [] { chmod(".", 0755); },

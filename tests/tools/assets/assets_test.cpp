@@ -2,7 +2,6 @@
 // a palette that the light table can shade, and pictures laid out the way the renderer
 // draws them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../tool_run.h"
 #include "asset_set.h"
 #include "world.h"
 
@@ -251,9 +251,16 @@ TEST_F(AssetSetTest, OutputIsTheSameOnEveryRunAndNoTwoTexturesAreAlike) {
       EXPECT_NE(File(images[a].Name), File(images[b].Name)) << images[a].Name << " " << images[b].Name;
 }
 
+// The generator's exit code. What it prints is kept in a scratch directory of its own, so that
+// tests running at the same time do not share the files.
 int RunGenerator(const std::string& arguments) {
-  const int status = std::system((std::string(O2VRAX_ASSETS_EXE) + " " + arguments + " 2>/dev/null").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const fs::path home = fs::current_path();
+  const fs::path scratch = MakeTempDir();
+  fs::current_path(scratch);
+  const int code = RunCommand(std::string(O2VRAX_ASSETS_EXE) + " " + arguments).Code;
+  fs::current_path(home);
+  fs::remove_all(scratch);
+  return code;
 }
 
 TEST(AssetGeneratorCommand, CreatesTheDirectoryAndRemovesAStaleLightTable) {

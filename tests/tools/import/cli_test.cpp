@@ -24,10 +24,6 @@ class ImportCommand : public ::testing::Test {
   static void Write(const std::string& name, const TBytes& bytes) {
     std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   static TRun Run(const std::string& args) { return RunCommand(std::string(O2VRAX_IMPORT_EXE) + " " + args); }
   // The names in the working directory besides the tool's output files and the test WADs.
   static std::vector<std::string> Made() {
@@ -73,7 +69,7 @@ TEST_F(ImportCommand, MakesALevelDirectoryAndSaysWhatItDid) {
   }
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(files, expected);
-  EXPECT_EQ(Read("out/level1.bsp"), Read("out/E1M1.bsp"));
+  EXPECT_EQ(ReadRunOutput("out/level1.bsp"), ReadRunOutput("out/E1M1.bsp"));
   TWorld world;
   StartUpIn("out", world);
   EXPECT_EQ(world.PlayerX, 128);
