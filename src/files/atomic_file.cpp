@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -30,30 +29,14 @@ void SyncDirectoryOf(const std::string& name) {
   ::close(fd);
 }
 
-// Where the bytes go: the destination itself, or the file a symbolic link names, so that the
-// link stays a link. A destination that is there but is no regular file (a device such as
-// /dev/null, a FIFO, a directory) is refused: renaming over it would replace it.
-// The name a dangling symbolic link chain ends in: the file it names that is not there yet.
-// Anything else (no link, a link loop, an unreadable link) is `name` itself.
-std::string EndOfDanglingLinks(const std::string& name) {
-  std::string path = name;
-  for (int hop = 0; hop < 40; ++hop) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string link(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return name;
-    link.resize(static_cast<size_t>(n));
-    const auto slash = path.find_last_of('/');
-    path = link.front() == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
-  }
-  return name;
-}
-
+// Where the bytes go: the destination itself, or the existing file a symbolic link names, so
+// that the link stays a link. A link to a file that is not there is replaced by the new file
+// rather than followed: creating files through dangling links is how links are abused. A
+// destination that is there but is no regular file (a device such as /dev/null, a FIFO, a
+// directory) is refused: renaming over it would replace it.
 std::string RegularDestination(const std::string& name) {
   struct stat st;
-  if (::stat(name.c_str(), &st) != 0)  // not there (yet): a new file, perhaps named by a link
-    return errno == ENOENT ? EndOfDanglingLinks(name) : name;
+  if (::stat(name.c_str(), &st) != 0) return name;  // not there (yet): a new file
   if (!S_ISREG(st.st_mode)) RaiseNotRegularFile(name, st.st_mode);
   char* resolved = ::realpath(name.c_str(), nullptr);
   if (!resolved) return name;

@@ -114,16 +114,6 @@ TEST_F(AtomicFile, WhatIsNoRegularFileIsNeverReplaced) {
   EXPECT_TRUE(fs::is_symlink(dir_ / "link"));
   EXPECT_EQ(Read(dir_ / "target"), data);
   EXPECT_EQ(Leftovers({"target", "link"}), std::vector<std::string>{});
-  // So does a link to a file that is not there yet, through a chain of links, relative or not.
-  fs::create_directory(dir_ / "sub");
-  fs::create_symlink("sub/hop", dir_ / "dangling");
-  fs::create_symlink(dir_ / "sub" / "new", dir_ / "sub" / "hop");
-  WriteFileAtomically((dir_ / "dangling").string(), data);
-  EXPECT_TRUE(fs::is_symlink(dir_ / "dangling"));
-  EXPECT_TRUE(fs::is_symlink(dir_ / "sub" / "hop"));
-  EXPECT_EQ(Read(dir_ / "sub" / "new"), data);
-  EXPECT_EQ(Leftovers({"target", "link", "dangling", "sub"}), std::vector<std::string>{});
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "sub"), fs::directory_iterator()), 2);
 }
 
 TEST_F(AtomicFile, WritersOnSeveralThreadsKeepTheUmask) {
