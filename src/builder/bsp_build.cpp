@@ -21,9 +21,8 @@
 #include <stdexcept>
 
 #include "geometry.h"
+#include "seg_length.h"
 #include "world.h"
-
-int32_t LoaderLength(const TSeg& s) { return static_cast<int32_t>(RoundedSegmentLength(s)); }
 
 TSplitterChoice ParseSplitterChoice(const std::string& name) {
   if (name == "first") return TSplitterChoice::First;
@@ -175,7 +174,8 @@ class TBspBuilder {
     const TWallRecord splitter = pieces_[set[at]];
     const auto index = static_cast<int32_t>(out_.Segs.size());
     out_.Segs.push_back(splitter.Seg);
-    out_.Segs.back().Length = LoaderLength(splitter.Seg);
+    // Every record lies within -32767..32767, so its length is below 92682 and always fits.
+    out_.Segs.back().Length = *LoaderSegmentLength(splitter.Seg);
     out_.Origin.push_back(splitter.Origin);
     out_.Line.push_back(splitter.Line);
 
