@@ -132,9 +132,9 @@ struct TCut {
   bool Exact = true;
 };
 
-TCut CutOf(const TSeg& s, const TSides& sides, const TLineLattice& lat, const TSeg& wall) {
+// The cut of a record whose crossing is no integer point: the nearest point of the lattice.
+TCut NearestCut(const TSeg& s, const TSides& sides, const TLineLattice& lat, const TSeg& wall) {
   TCut cut;
-  if (ExactCrossing(s, sides, cut.At)) return cut;
   const long double t = static_cast<long double>(sides.Start) / static_cast<long double>(sides.Start - sides.End);
   const long double x = s.X1 + t * (s.X2 - s.X1), y = s.Y1 + t * (s.Y2 - s.Y1);
   const long double along = ((x - lat.P.X) * lat.UX + (y - lat.P.Y) * lat.UY) /
@@ -144,6 +144,12 @@ TCut CutOf(const TSeg& s, const TSides& sides, const TLineLattice& lat, const TS
   cut.Bend = BendOf(wall, s, cut.At);
   cut.Exact = false;
   return cut;
+}
+
+TCut CutOf(const TSeg& s, const TSides& sides, const TLineLattice& lat, const TSeg& wall) {
+  TCut cut;
+  if (ExactCrossing(s, sides, cut.At)) return cut;
+  return NearestCut(s, sides, lat, wall);
 }
 
 class TBspBuilder {
@@ -255,7 +261,7 @@ class TBspBuilder {
         if (!ExactCrossing(piece.Seg, sides, p)) {
           if (!lattice) lattice = LatticeIn(line, bounds_);
           score.Value += kSmallBendCost;
-          const double bend = CutOf(piece.Seg, sides, *lattice, walls_[piece.Origin].Seg).Bend;
+          const double bend = NearestCut(piece.Seg, sides, *lattice, walls_[piece.Origin].Seg).Bend;
           if (bend > kMaxQuietBend) {
             score.FarBends += bend;
             if (stopAtFarBend) return score;
