@@ -1,6 +1,7 @@
 #include "wad_file.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,5 @@
 // o2vrax-import: makes a level directory the viewer runs in from a map of a WAD file.
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <iostream>
