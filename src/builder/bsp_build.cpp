@@ -21,9 +21,8 @@
 #include <stdexcept>
 
 #include "geometry.h"
+#include "seg_length.h"
 #include "world.h"
-
-int32_t LoaderLength(const TSeg& s) { return static_cast<int32_t>(RoundedSegmentLength(s)); }
 
 TSplitterChoice ParseSplitterChoice(const std::string& name) {
   if (name == "first") return TSplitterChoice::First;
@@ -133,9 +132,9 @@ struct TCut {
   bool Exact = true;
 };
 
-TCut CutOf(const TSeg& s, const TSides& sides, const TLineLattice& lat, const TSeg& wall) {
+// The cut of a record whose crossing is no integer point: the nearest point of the lattice.
+TCut NearestCut(const TSeg& s, const TSides& sides, const TLineLattice& lat, const TSeg& wall) {
   TCut cut;
-  if (ExactCrossing(s, sides, cut.At)) return cut;
   const long double t = static_cast<long double>(sides.Start) / static_cast<long double>(sides.Start - sides.End);
   const long double x = s.X1 + t * (s.X2 - s.X1), y = s.Y1 + t * (s.Y2 - s.Y1);
   const long double along = ((x - lat.P.X) * lat.UX + (y - lat.P.Y) * lat.UY) /
@@ -145,6 +144,12 @@ TCut CutOf(const TSeg& s, const TSides& sides, const TLineLattice& lat, const TS
   cut.Bend = BendOf(wall, s, cut.At);
   cut.Exact = false;
   return cut;
+}
+
+TCut CutOf(const TSeg& s, const TSides& sides, const TLineLattice& lat, const TSeg& wall) {
+  TCut cut;
+  if (ExactCrossing(s, sides, cut.At)) return cut;
+  return NearestCut(s, sides, lat, wall);
 }
 
 class TBspBuilder {
@@ -175,7 +180,8 @@ class TBspBuilder {
     const TWallRecord splitter = pieces_[set[at]];
     const auto index = static_cast<int32_t>(out_.Segs.size());
     out_.Segs.push_back(splitter.Seg);
-    out_.Segs.back().Length = LoaderLength(splitter.Seg);
+    // Every record lies within -32767..32767, so its length is below 92682 and always fits.
+    out_.Segs.back().Length = *LoaderSegmentLength(splitter.Seg);
     out_.Origin.push_back(splitter.Origin);
     out_.Line.push_back(splitter.Line);
 
@@ -255,7 +261,7 @@ class TBspBuilder {
         if (!ExactCrossing(piece.Seg, sides, p)) {
           if (!lattice) lattice = LatticeIn(line, bounds_);
           score.Value += kSmallBendCost;
-          const double bend = CutOf(piece.Seg, sides, *lattice, walls_[piece.Origin].Seg).Bend;
+          const double bend = NearestCut(piece.Seg, sides, *lattice, walls_[piece.Origin].Seg).Bend;
           if (bend > kMaxQuietBend) {
             score.FarBends += bend;
             if (stopAtFarBend) return score;

@@ -44,8 +44,5 @@ struct TBspResult {
 // bsp_build.cpp); the walls the input gives are never moved, only the cut points.
 TBspResult BuildBsp(const std::vector<TWallRecord>& walls, const TBspOptions& options);
 
-// The record's Length as the level loader computes it; the length must fit 32 bits.
-int32_t LoaderLength(const TSeg& s);
-
 TSplitterChoice ParseSplitterChoice(const std::string& name);  // "first", "sampled", "full"
 const char* SplitterChoiceName(TSplitterChoice choice);

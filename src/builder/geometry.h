@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 // Exact integer geometry on map points. Coordinates stay within -65534..65534 (doubled map

@@ -1,6 +1,7 @@
 #include "wad_file.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -93,13 +94,14 @@ void TWadFile::Fail(const std::string& message) const { throw EWadError(path_, m
 
 std::vector<TLumpRange> MarkedRanges(const TWadFile& wad, char letter) {
   const std::string one(1, letter), two(2, letter);
+  const std::string startOne = one + "_START", startTwo = two + "_START", endOne = one + "_END", endTwo = two + "_END";
   std::vector<TLumpRange> ranges;
   int open = -1;
   for (int i = 0; i < wad.LumpCount(); ++i) {
     const std::string& n = wad.Name(i);
-    if (n == one + "_START" || n == two + "_START") {
+    if (n == startOne || n == startTwo) {
       if (open < 0) open = i + 1;
-    } else if ((n == one + "_END" || n == two + "_END") && open >= 0) {
+    } else if ((n == endOne || n == endTwo) && open >= 0) {
       ranges.push_back({open, i});
       open = -1;
     }

@@ -1,16 +1,13 @@
 #include "wad_graphics.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr int kMaxPictureSize = 4096;
 
 std::string Num(int64_t v) { return std::to_string(v); }
-
-bool InRanges(const std::vector<TLumpRange>& ranges, int index) {
-  return std::any_of(ranges.begin(), ranges.end(), [&](const TLumpRange& r) { return r.Contains(index); });
-}
 
 }  // namespace
 
@@ -61,6 +58,22 @@ TWadGraphics::TWadGraphics(std::vector<const TWadFile*> wads) : wads_(std::move(
     const int t2 = wad->FindLast("TEXTURE2");
     if (t2 >= 0) ReadTextureLump(*wad, t2);
     break;
+  }
+  for (size_t i = 0; i < textures_.size(); ++i) textureIndex_.try_emplace(textures_[i].Name, i);
+  // Indexing every lump once here spares each look-up a scan of the whole directory; walking the
+  // lumps upwards leaves each name at its last lump, the one a backward search finds first.
+  lumps_.reserve(wads_.size());
+  for (const TWadFile* wad : wads_) {
+    TLumpIndex& index = lumps_.emplace_back();
+    std::vector<bool> marked(static_cast<size_t>(wad->LumpCount()), false);
+    for (const auto& [letter, names] : {std::pair{'F', &index.Flats}, std::pair{'S', &index.Sprites}})
+      for (const TLumpRange& r : MarkedRanges(*wad, letter))
+        for (int i = r.First; i < r.End; ++i) {
+          marked[static_cast<size_t>(i)] = true;
+          (*names)[wad->Name(i)] = i;
+        }
+    for (int i = 0; i < wad->LumpCount(); ++i)
+      if (!marked[static_cast<size_t>(i)]) index.Patches[wad->Name(i)] = i;
   }
 }
 
@@ -116,39 +129,35 @@ TPalette TWadGraphics::Palette() const {
 }
 
 TWadGraphics::TFound TWadGraphics::FindInRanges(const std::string& name, char marker) const {
-  for (const TWadFile* wad : wads_) {
-    const std::vector<TLumpRange> ranges = MarkedRanges(*wad, marker);
-    for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) {
-      const int at = wad->FindLast(name, r->First, r->End);
-      if (at >= 0) return {wad, at};
-    }
+  for (size_t w = 0; w < wads_.size(); ++w) {
+    const std::unordered_map<std::string, int>& names = marker == 'F' ? lumps_[w].Flats : lumps_[w].Sprites;
+    if (const auto at = names.find(name); at != names.end()) return {wads_[w], at->second};
   }
   return {};
 }
 
 TWadGraphics::TFound TWadGraphics::FindPatch(const std::string& name) const {
-  for (const TWadFile* wad : wads_) {
-    const std::vector<TLumpRange> flats = MarkedRanges(*wad, 'F'), sprites = MarkedRanges(*wad, 'S');
-    for (int i = wad->LumpCount() - 1; i >= 0; --i)
-      if (wad->Name(i) == name && !InRanges(flats, i) && !InRanges(sprites, i)) return {wad, i};
-  }
+  for (size_t w = 0; w < wads_.size(); ++w)
+    if (const auto at = lumps_[w].Patches.find(name); at != lumps_[w].Patches.end()) return {wads_[w], at->second};
   return {};
 }
 
-bool TWadGraphics::HasTexture(const std::string& name) const {
-  return std::any_of(textures_.begin(), textures_.end(), [&](const TTextureDef& t) { return t.Name == name; });
+const TTextureDef* TWadGraphics::FindTexture(const std::string& name) const {
+  const auto at = textureIndex_.find(name);
+  return at == textureIndex_.end() ? nullptr : &textures_[at->second];
 }
 
+bool TWadGraphics::HasTexture(const std::string& name) const { return FindTexture(name) != nullptr; }
+
 int TWadGraphics::TextureHeight(const std::string& name) const {
-  for (const TTextureDef& t : textures_)
-    if (t.Name == name) return t.Height;
-  return 0;
+  const TTextureDef* def = FindTexture(name);
+  return def ? def->Height : 0;
 }
 
 TComposite TWadGraphics::Texture(const std::string& name) const {
-  const auto def = std::find_if(textures_.begin(), textures_.end(), [&](const TTextureDef& t) { return t.Name == name; });
+  const TTextureDef* def = FindTexture(name);
   TComposite out;
-  if (def == textures_.end()) {
+  if (!def) {
     out.Picture = Placeholder(Palette(), 64, 128);
     out.Notes.push_back("texture " + name + " is not defined in TEXTURE1 or TEXTURE2; a placeholder stands in for it");
     return out;

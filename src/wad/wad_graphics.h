@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "palette.h"
@@ -70,8 +71,17 @@ class TWadGraphics {
   void ReadTextureLump(const TWadFile& wad, int lump);
   void ReadPatchNames(const TWadFile& wad, int lump);
 
+  // A WAD's pictures by name, each the last lump of that name: patches (outside the flat and
+  // sprite ranges), flats and sprites.
+  struct TLumpIndex {
+    std::unordered_map<std::string, int> Patches, Flats, Sprites;
+  };
+  const TTextureDef* FindTexture(const std::string& name) const;
+
   std::vector<const TWadFile*> wads_;
+  std::vector<TLumpIndex> lumps_;  // one per entry of wads_
   std::vector<TTextureDef> textures_;
+  std::unordered_map<std::string, size_t> textureIndex_;  // the first definition of each name
   std::vector<std::string> patchNames_;
 };
 

@@ -90,6 +90,11 @@ void CheckIndices(const TWadFile& wad, const TWadMap& m) {
 
 }  // namespace
 
+uint64_t MapLumpRecords(const TWadFile& wad, const TMapEntry& e, const char* lump, uint32_t recordBytes) {
+  const int at = wad.FindLast(lump, e.Marker + 1, e.End);
+  return at < 0 ? 0 : wad.Lumps()[static_cast<size_t>(at)].Size / recordBytes;
+}
+
 std::vector<TMapEntry> ListMaps(const TWadFile& wad) {
   std::vector<TMapEntry> maps;
   for (int i = 0; i + 1 < wad.LumpCount(); ++i) {
@@ -139,8 +144,8 @@ TWadMap ReadMap(const TWadFile& wad, const std::string& name) {
   m.Sectors = Records<TWadSector>(wad, m.SectorsLump, kSectorBytes, "sectors", m.Name, [](const uint8_t* p) {
     return TWadSector{ReadI16(p), ReadI16(p + 2), ReadName(p + 4), ReadName(p + 12), ReadI16(p + 20), ReadU16(p + 22), ReadU16(p + 24)};
   });
-  const int segs = wad.FindLast("SEGS", e.Marker + 1, e.End);
-  if (segs >= 0) m.SegCount = static_cast<int>(wad.Lumps()[static_cast<size_t>(segs)].Size / kSegBytes);
+  // A lump's size fits 32 bits, so its count of 12-byte records fits an int.
+  m.SegCount = static_cast<int>(MapLumpRecords(wad, e, "SEGS", kSegBytes));
   CheckIndices(wad, m);
   return m;
 }

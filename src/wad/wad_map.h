@@ -66,6 +66,10 @@ struct TMapEntry {
 // Every map of the WAD in directory order: a marker followed by THINGS (or TEXTMAP).
 std::vector<TMapEntry> ListMaps(const TWadFile& wad);
 
+// Records in the map's lump `lump` of `recordBytes` each, from the lump's size alone; 0 when the
+// map has no such lump.
+uint64_t MapLumpRecords(const TWadFile& wad, const TMapEntry& e, const char* lump, uint32_t recordBytes);
+
 struct TWadMap {
   std::string Name;
   std::vector<TWadThing> Things;

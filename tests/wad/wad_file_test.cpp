@@ -114,6 +114,23 @@ TEST(WadMap, ListsTheMapsWithTheirFormats) {
   EXPECT_EQ(maps[2].Bytes, 1u);
 }
 
+TEST(WadMap, CountsAMapsRecordsFromItsOwnLumpsSizes) {
+  TWadWriter w = TestWad();
+  w.Add("E1M2");
+  w.Add("THINGS", TBytes(25, 0));
+  w.Add("LINEDEFS", TBytes(28, 0));
+  const TWadFile wad = TWadFile::FromBytes("t.wad", w.Bytes());
+  const std::vector<TMapEntry> maps = ListMaps(wad);
+  ASSERT_EQ(maps.size(), 2u);
+  const TWadMap first = ReadMap(wad, "E1M1");
+  EXPECT_EQ(MapLumpRecords(wad, maps[0], "THINGS", kThingBytes), first.Things.size());
+  EXPECT_EQ(MapLumpRecords(wad, maps[0], "SECTORS", kSectorBytes), first.Sectors.size());
+  EXPECT_EQ(MapLumpRecords(wad, maps[1], "THINGS", kThingBytes), 2u) << "a partial record is not counted";
+  EXPECT_EQ(MapLumpRecords(wad, maps[1], "LINEDEFS", kLineBytes), 2u);
+  EXPECT_EQ(MapLumpRecords(wad, maps[1], "SECTORS", kSectorBytes), 0u) << "E1M1's SECTORS are not E1M2's";
+  EXPECT_EQ(first.SegCount, static_cast<int>(MapLumpRecords(wad, maps[0], "SEGS", kSegBytes)));
+}
+
 TEST(WadMap, RefusesOtherFormatsByNameAndListsTheMapsThereAre) {
   TWadWriter w = TestWad();
   w.Add("MAP07");

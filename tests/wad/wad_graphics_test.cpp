@@ -94,6 +94,35 @@ TEST_F(WadGraphics, APwadTakesWhatItLacksFromTheIwad) {
   EXPECT_FALSE(alone.HasTexture("TWOPATCH"));
 }
 
+// Names given more than once: a lump name means its last lump (a flat or sprite its last in
+// the last range holding it, a patch its last outside those ranges), a texture its first
+// definition.
+TEST_F(WadGraphics, ALumpNameMeansItsLastLumpAndATextureNameItsFirstDefinition) {
+  TWadWriter w = TestWad();
+  w.Add("TEXTURE2", TextureLump({{"DOORTEX", 64, 40, {{0, 0, 0}}}, {"NEWTEX", 32, 24, {{0, 0, 0}}}}));
+  w.Add("PLEFT", PatchLump(32, 128, [](int, int) { return 33; }));
+  w.Add("FF_START");
+  w.Add("FLOORA", FlatLump([](int, int) { return uint8_t{44}; }));
+  w.Add("PRIGHT", FlatLump([](int, int) { return uint8_t{55}; }));
+  w.Add("FF_END");
+  w.Add("S_START");
+  w.Add("PISGA0", PatchLump(3, 2, [](int, int) { return 66; }));
+  w.Add("S_END");
+  Load(w);
+  EXPECT_EQ(graphics_->TextureHeight("DOORTEX"), 72);
+  EXPECT_EQ(graphics_->Texture("DOORTEX").Picture.Height, 72);
+  EXPECT_TRUE(graphics_->HasTexture("NEWTEX"));
+  EXPECT_EQ(graphics_->TextureHeight("NEWTEX"), 24);
+  const TComposite t = graphics_->Texture("TWOPATCH");
+  EXPECT_TRUE(t.Notes.empty());
+  EXPECT_EQ(t.Picture.At(0, 0), 33);
+  EXPECT_EQ(t.Picture.At(40, 8), kRightColour) << "a flat is no patch";
+  EXPECT_EQ(graphics_->Flat("FLOORA")->At(0, 0), 44);
+  EXPECT_EQ(graphics_->Flat("CEILA")->At(0, 0), 120);
+  EXPECT_EQ(graphics_->Sprite("PISGA0")->Width, 3);
+  EXPECT_FALSE(graphics_->Flat("PLEFT"));
+}
+
 // A patch lump, cut or broken in each way a reader must catch.
 TEST_F(WadGraphics, RefusesBrokenPictures) {
   const TBytes good = PatchLump(2, 3, [](int x, int) { return x; });

@@ -94,22 +94,33 @@ void BenchPartitionCheck(const std::vector<TSeg>& segs, int runs) {
               times[times.size() / 2], runs, faults);
 }
 
+// Puts the working directory back and removes the large level's directory, also when a load
+// throws, so that no ~100 MB directory is left behind.
+struct TLevelDirGuard {
+  std::filesystem::path Old, Dir;
+  ~TLevelDirGuard() {
+    std::error_code ignored;
+    std::filesystem::current_path(Old, ignored);
+    std::filesystem::remove_all(Dir, ignored);
+  }
+};
+
 void BenchLoad(int records, int runs) {
-  const auto dir = WriteLargeLevel(records);
-  const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  const double mb = static_cast<double>(std::filesystem::file_size("big.bsp")) / 1e6;
+  double mb = 0;
   std::vector<double> times;
   TWorld w;
-  for (int i = 0; i < runs; ++i) {
-    w = TWorld();
-    w.LevelName = "big.bsp";
-    const auto t0 = Clock::now();
-    w.LoadLevel();
-    times.push_back(Ms(Clock::now() - t0));
+  {
+    const TLevelDirGuard guard{std::filesystem::current_path(), WriteLargeLevel(records)};
+    std::filesystem::current_path(guard.Dir);
+    mb = static_cast<double>(std::filesystem::file_size("big.bsp")) / 1e6;
+    for (int i = 0; i < runs; ++i) {
+      w = TWorld();
+      w.LevelName = "big.bsp";
+      const auto t0 = Clock::now();
+      w.LoadLevel();
+      times.push_back(Ms(Clock::now() - t0));
+    }
   }
-  std::filesystem::current_path(old);
-  std::filesystem::remove_all(dir);
   std::sort(times.begin(), times.end());
   const double median = times[times.size() / 2];
   std::printf("level load: %d records, %.1f MB, median %.1f ms over %d runs: %.0f MB/s, %.1f M records/s\n",

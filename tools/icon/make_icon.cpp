@@ -18,11 +18,14 @@ constexpr const char* kHelp =
     "Usage: o2vrax-make-icon FRAME.png X Y SIDE SIZE ICON.png\n"
     "\n"
     "Writes ICON.png, SIZE x SIZE pixels in RGB, from the SIDE x SIDE square of FRAME.png\n"
-    "whose top left corner is at X, Y.\n"
+    "whose top left corner is at X, Y. SIZE is at most 65535.\n"
     "\n"
     "Exit codes: 0 success, 1 a file could not be read or written, 2 usage error.\n";
 
 constexpr TCommandLine kCli{"o2vrax-make-icon", kHelp};
+
+// Keeps SIZE x SIZE x 3 bytes within size_t and SIZE within the int32_t the PNG writer takes.
+constexpr uint32_t kMaxIconSize = 65535;
 
 struct TImage {
   uint32_t Width = 0, Height = 0;
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
   if (!ParseCount(argv[2], 0, x) || !ParseCount(argv[3], 0, y) || !ParseCount(argv[4], 1, side) ||
       !ParseCount(argv[5], 1, size))
     return ReportUsageError(kCli, "X and Y must be whole numbers, SIDE and SIZE above 0");
+  if (size > kMaxIconSize) return ReportUsageError(kCli, "SIZE must be at most " + std::to_string(kMaxIconSize));
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

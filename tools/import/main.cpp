@@ -1,4 +1,5 @@
 // o2vrax-import: makes a level directory the viewer runs in from a map of a WAD file.
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -68,21 +69,16 @@ TOptions ParseArguments(int argc, char** argv) {
   return o;
 }
 
-// Records in a map lump, from its size alone.
-uint64_t Count(const TWadFile& wad, const TMapEntry& e, const char* lump, uint32_t size) {
-  const int at = wad.FindLast(lump, e.Marker + 1, e.End);
-  return at < 0 ? 0 : wad.Lumps()[static_cast<size_t>(at)].Size / size;
-}
-
 void List(const TWadFile& wad) {
   const std::vector<TMapEntry> maps = ListMaps(wad);
   std::printf("%s: %zu map%s\n", wad.Path().c_str(), maps.size(), maps.size() == 1 ? "" : "s");
   for (const TMapEntry& e : maps) {
     std::printf("  %-8s %-8s %7llu bytes", e.Name.c_str(), MapFormatName(e.Format), static_cast<unsigned long long>(e.Bytes));
     if (e.Format == TMapFormat::Classic)
-      std::printf("  %5llu lines  %4llu sectors  %4llu things", static_cast<unsigned long long>(Count(wad, e, "LINEDEFS", kLineBytes)),
-                  static_cast<unsigned long long>(Count(wad, e, "SECTORS", kSectorBytes)),
-                  static_cast<unsigned long long>(Count(wad, e, "THINGS", kThingBytes)));
+      std::printf("  %5llu lines  %4llu sectors  %4llu things",
+                  static_cast<unsigned long long>(MapLumpRecords(wad, e, "LINEDEFS", kLineBytes)),
+                  static_cast<unsigned long long>(MapLumpRecords(wad, e, "SECTORS", kSectorBytes)),
+                  static_cast<unsigned long long>(MapLumpRecords(wad, e, "THINGS", kThingBytes)));
     std::printf("\n");
   }
 }
