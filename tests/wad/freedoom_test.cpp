@@ -58,12 +58,11 @@ void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
 
   TTempDir dir;
   WriteImport(import, dir.Path() / "level");
-  TWorld world;
-  StartUpIn(dir.Path() / "level", world);
-  EXPECT_EQ(world.SegCount, import.Stats.Records);
-  EXPECT_TRUE(FindBadChildLinks(world.LevelName, world.Segs).empty());
+  const std::shared_ptr<const TScene> scene = StartUpIn(dir.Path() / "level");
+  EXPECT_EQ(scene->Level.Segs.size(), static_cast<size_t>(import.Stats.Records));
+  EXPECT_TRUE(FindBadChildLinks(scene->LevelName, scene->Level.Segs).empty());
   size_t faults = 0;
-  const TLevelProblems problems = FindPartitionFaults(world.LevelName, world.Segs, 1, &faults);
+  const TLevelProblems problems = FindPartitionFaults(scene->LevelName, scene->Level.Segs, 1, &faults);
   EXPECT_EQ(faults, 0u) << (problems.empty() ? std::string() : problems.front().Message);
 
   TFramePair frames;
@@ -71,11 +70,10 @@ void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
   if (openDoors) {
     EXPECT_EQ(OpenDoors(map), import.OpenedDoors);
   }
-  for (const TView& v : RandomViews(map, 20, 1 + static_cast<uint32_t>(import.Lines)))
-    EXPECT_EQ(frames.Unwritten(world, v), 0) << "view " << v.Text();
+  for (const TViewer& v : RandomViews(map, 20, 1 + static_cast<uint32_t>(import.Lines)))
+    EXPECT_EQ(frames.Unwritten(*scene, v), 0) << "view " << FormatView(v);
   // The start is a view inside the level too.
-  EXPECT_EQ(frames.Unwritten(world, {import.Level.PlayerX, import.Level.PlayerY, import.Level.EyeZ,
-                                     static_cast<uint8_t>(import.Level.Heading), 0}),
+  EXPECT_EQ(frames.Unwritten(*scene, import.Level.Start),
             0);
 }
 

@@ -20,7 +20,7 @@
 #include "video.h"
 #include "view_text.h"
 #include "views_file.h"
-#include "world.h"
+#include "startup.h"
 
 namespace {
 
@@ -183,9 +183,10 @@ TOptions ParseOptions(int argc, char** argv) {
   return opt;
 }
 
-void DumpLevel(const TWorld& w) {
-  std::printf("%d %d %d %d %d\n", w.SegCount, w.PlayerX, w.PlayerY, w.EyeZ, w.Heading);
-  for (const TSeg& s : w.Segs) {
+void DumpLevel(const TLevel& level) {
+  const TViewer& start = level.Start;
+  std::printf("%zu %d %d %d %d\n", level.Segs.size(), start.X, start.Y, start.EyeZ, start.Heading);
+  for (const TSeg& s : level.Segs) {
     for (int i = 0; i < kSegFieldCount; ++i) std::printf(i ? " %d" : "%d", *SegField(s, i));
     std::printf("\n");
   }
@@ -202,16 +203,19 @@ int main(int argc, char** argv) {
   }
   if (!opt.answer.empty()) return AnswerHelpOrVersion(kCli, opt.answer);
 
-  TWorld world;
+  std::shared_ptr<const TScene> loaded;
   try {
-    if (StartUp(world, opt.levelArgs) == TStartupResult::UsageRequested) {
+    TStartup startup = StartUp(opt.levelArgs);
+    if (startup.UsageRequested) {
       std::cout << kUsageText << "\n";
       return 0;
     }
+    loaded = std::move(startup.Scene);
   } catch (const std::exception& e) {
-    return ReportRuntimeError(kCli, FailingFile(e, world.LevelName), FailureMessage(e));
+    return ReportRuntimeError(kCli, FailingFile(e, StartupLevelFile(opt.levelArgs)), FailureMessage(e));
   }
-  if (opt.dumpLevel) DumpLevel(world);
+  const TScene& scene = *loaded;
+  if (opt.dumpLevel) DumpLevel(scene.Level);
   std::vector<TViewer> listed;
   try {
     if (!opt.viewsFile.empty()) listed = ReadViewsFile(opt.viewsFile);
@@ -221,7 +225,7 @@ int main(int argc, char** argv) {
   TWalk walk;
   try {
     if (!opt.playFile.empty()) {
-      walk = LoadWalkFor(opt.playFile, world, std::cerr);
+      walk = LoadWalkFor(opt.playFile, scene, std::cerr);
       listed = walk.Passes;
       if (opt.benchFrames == 0) opt.benchFrames = static_cast<int64_t>(walk.Passes.size());
     }
@@ -230,16 +234,16 @@ int main(int argc, char** argv) {
   }
   try {
     if (!opt.mapFile.empty()) {
-      TViewer viewer = ViewerOf(world);
+      TViewer viewer = scene.Level.Start;
       if (!opt.views.empty()) viewer = opt.views.back();
       if (!listed.empty()) viewer = listed.back();
-      WriteLevelMapPng(opt.mapFile, world, viewer);
+      WriteLevelMapPng(opt.mapFile, scene.Level, viewer);
     }
   } catch (const std::exception& e) {
     return ReportRuntimeError(kCli, e.what());
   }
   try {
-    if (!opt.video.File.empty()) WriteVideo(world, walk, opt.video);
+    if (!opt.video.File.empty()) WriteVideo(scene, walk, opt.video);
   } catch (const std::exception& e) {
     return ReportRuntimeError(kCli, opt.video.File, e.what());
   }
@@ -247,7 +251,7 @@ int main(int argc, char** argv) {
     std::vector<TViewer> views = opt.views;
     views.insert(views.end(), listed.begin(), listed.end());
     try {
-      RenderBatch(world, views, opt.batch, isatty(STDERR_FILENO) != 0, std::cout);
+      RenderBatch(scene, views, opt.batch, isatty(STDERR_FILENO) != 0, std::cout);
     } catch (const std::exception& e) {
       return ReportRuntimeError(kCli, e.what());
     }
@@ -259,9 +263,9 @@ int main(int argc, char** argv) {
 
   try {
     TDIB256 dib;
-    MakeFrameBuffer(world, dib);
-    TRenderer renderer(world, dib);
-    TViewer last = ViewerOf(world);
+    MakeFrameBuffer(scene, dib);
+    TRenderer renderer(scene, dib);
+    TViewer last = scene.Level.Start;
     last.HorizonShift = 0;
     if (opt.views.empty() && listed.empty()) renderer.RenderView(last);
     // Without --bench the listed views are drawn in order after the --view ones. A walk's
@@ -272,7 +276,7 @@ int main(int argc, char** argv) {
       renderer.RenderView(v);
       last = v;
     }
-    if (opt.benchFrames) RunBenchmark(world, renderer, dib, *opt.benchFrames, last, listed, std::cout);
+    if (opt.benchFrames) RunBenchmark(scene, renderer, dib, *opt.benchFrames, last, listed, std::cout);
     if (!opt.rawFile.empty()) WriteFrame(opt.rawFile, TFrameFormat::Raw, dib);
     if (!opt.pngFile.empty()) WriteFrame(opt.pngFile, TFrameFormat::Png, dib);
   } catch (const std::exception& e) {
