@@ -11,6 +11,7 @@
 
 #include "level_checks.h"
 #include "renderer.h"
+#include "seg_length.h"
 #include "scene.h"
 
 namespace {

@@ -2,11 +2,12 @@
 #include <cstdint>
 #include <string>
 
+#include "slot_names.h"
+
 // The files of an asset set as the viewer reads them and the tools write them, all in the
-// level's directory: a 768-byte palette of 6-bit colours, ten wall and ten flat textures and
-// the weapon image as 8-bit BMP files whose pixels start at a fixed offset, and the light
-// table that start-up computes from the palette and keeps beside it.
-inline constexpr int kTextureSlots = 10;
+// level's directory: a 768-byte palette of 6-bit colours; the wall and flat textures (slot n's
+// files are named by slot_names.h) and the weapon image, 8-bit BMP files whose pixels start at
+// a fixed offset; and the light table that start-up computes from the palette and keeps beside it.
 inline constexpr int kWallSize = 128;  // texels a side; stored column by column, top texel first
 inline constexpr int kFlatSize = 64;   // texels a side; stored row by row
 inline constexpr int kGunWidth = 79;   // on screen, columns 281..359
@@ -23,11 +24,3 @@ inline constexpr int kBmpPixelOffset = 14 + 40 + 256 * 4;  // file and informati
 inline constexpr const char* kPaletteFile = "TEXTURES.PAL";
 inline constexpr const char* kGunFile = "GUN.BMP";
 inline constexpr const char* kLightTableFile = "PALTBL.DAT";
-
-// The slot's two digits: "03" for slot 3 (0..99).
-inline std::string SlotDigits(int slot) {
-  return {static_cast<char>('0' + slot / 10), static_cast<char>('0' + slot % 10)};
-}
-// "WALL03.BMP" and "FLOOR03.BMP" for slot 3.
-inline std::string WallFileName(int slot) { return "WALL" + SlotDigits(slot) + ".BMP"; }
-inline std::string FlatFileName(int slot) { return "FLOOR" + SlotDigits(slot) + ".BMP"; }

@@ -5,6 +5,7 @@
 
 #include "atomic_file.h"
 #include "bmp_writer.h"
+#include "slot_names.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ std::vector<uint8_t> PaletteFile(const TPalette& palette) {
 }
 
 void CheckPictures(const std::vector<TPicture>& pictures, int size, const char* what) {
-  if (pictures.size() != size_t{kTextureSlots}) throw std::invalid_argument(std::string("an asset set needs ten ") + what);
+  if (pictures.empty() || pictures.size() > static_cast<size_t>(kTextureSlots))
+    throw std::invalid_argument(std::string("an asset set needs 1 to 100 ") + what);
   for (const TPicture& p : pictures)
     if (p.Width != size || p.Height != size || p.Pixels.size() != static_cast<size_t>(size) * size)
       throw std::invalid_argument(std::string("an asset set's ") + what + " are " + std::to_string(size) + " x " +
@@ -59,10 +61,12 @@ std::vector<TAssetFile> EncodeAssetSet(const TAssetSet& set) {
     throw std::invalid_argument("an asset set's weapon is 79 x 60");
   std::vector<TAssetFile> files;
   files.push_back({kPaletteFile, PaletteFile(set.Palette)});
-  for (int slot = 0; slot < kTextureSlots; ++slot)
-    files.push_back({WallFileName(slot), EncodeBmp8(kWallSize, kWallSize, ColumnsAsRows(set.Walls[slot]), set.Palette)});
-  for (int slot = 0; slot < kTextureSlots; ++slot)
-    files.push_back({FlatFileName(slot), EncodeBmp8(kFlatSize, kFlatSize, set.Flats[slot].Pixels, set.Palette)});
+  for (size_t slot = 0; slot < set.Walls.size(); ++slot)
+    files.push_back({WallSlotFileName(static_cast<int32_t>(slot)),
+                     EncodeBmp8(kWallSize, kWallSize, ColumnsAsRows(set.Walls[slot]), set.Palette)});
+  for (size_t slot = 0; slot < set.Flats.size(); ++slot)
+    files.push_back({FlatSlotFileName(static_cast<int32_t>(slot)),
+                     EncodeBmp8(kFlatSize, kFlatSize, set.Flats[slot].Pixels, set.Palette)});
   files.push_back({kGunFile, EncodeBmp8(kGunHeight, kGunWidth, ColumnsAsRows(set.Gun), set.Palette)});
   return files;
 }

@@ -58,11 +58,11 @@ void LoadGun(TAssets& assets, TFileMode mode) {
 }
 
 void LoadWallTexture(TAssets& assets, int32_t n, TFileMode mode) {
-  LoadSlot(assets.WallTextures[n], WallFileName(n), kWallTextureBytes, mode);
+  LoadSlot(assets.WallTextures[n], WallSlotFileName(n), kWallTextureBytes, mode);
 }
 
 void LoadFlatTexture(TAssets& assets, int32_t n, TFileMode mode) {
-  LoadSlot(assets.FlatTextures[n], FlatFileName(n), kFlatTextureBytes, mode);
+  LoadSlot(assets.FlatTextures[n], FlatSlotFileName(n), kFlatTextureBytes, mode);
 }
 
 void LoadLevel(TScene& scene, TFileMode mode) {

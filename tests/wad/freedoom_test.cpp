@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "level_checks.h"
 #include "partition_check.h"
 #include "level_import.h"
 #include "level_views.h"
 #include "map_walls.h"
+#include "texture_slots.h"
+#include "wad_graphics.h"
 
 using namespace wad_test;
 
@@ -43,6 +46,29 @@ class FreedoomMap : public ::testing::TestWithParam<TFreedoomMap> {
   void ImportLoadAndDraw(bool openDoors);
 };
 
+// The wall textures the map's walls show and the flats of its open sectors (the sky as one),
+// counted from the map itself; up to a hundred of each get a slot of their own, and the
+// records use every slot.
+void ExpectASlotForEveryTexture(const TWadFile& wad, const TWadMap& map, const TImport& import, const TScene& scene) {
+  const TWadGraphics graphics({&wad});
+  std::set<std::string> walls, flats;
+  for (const TMapWall& w : MakeMapWalls(map, [&](const std::string& t) { return graphics.TextureHeight(t); }))
+    if (!w.Texture.empty()) walls.insert(w.Texture);
+  for (const TWadSector& s : map.Sectors)
+    if (!IsClosed(s)) flats.insert({s.FloorFlat, IsSkyCeiling(s) ? std::string("sky") : s.CeilingFlat});
+  const size_t slots = static_cast<size_t>(kSlotCount);
+  EXPECT_EQ(import.WallSlots.size(), std::min(walls.size(), slots));
+  EXPECT_EQ(import.FlatSlots.size(), std::min(flats.size(), slots));
+  std::set<int32_t> wallSlotsUsed;
+  for (const TSeg& s : scene.Level.Segs) wallSlotsUsed.insert(s.WallTex);
+  if (walls.size() <= slots) {
+    EXPECT_EQ(wallSlotsUsed.size(), walls.size());
+    for (const TSlotUse& use : import.WallSlots) EXPECT_TRUE(use.StandsFor.empty()) << use.Name;
+  }
+  if (flats.size() <= slots)
+    for (const TSlotUse& use : import.FlatSlots) EXPECT_TRUE(use.StandsFor.empty()) << use.Name;
+}
+
 void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
   const std::filesystem::path path = std::filesystem::path(O2VRAX_FREEDOOM_DIR) / GetParam().Wad;
   ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: scripts/fetch-freedoom.sh fetches it";
@@ -70,6 +96,7 @@ void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
   if (openDoors) {
     EXPECT_EQ(OpenDoors(map), import.OpenedDoors);
   }
+  ExpectASlotForEveryTexture(wad, map, import, *scene);
   for (const TViewer& v : RandomViews(map, 20, 1 + static_cast<uint32_t>(import.Lines)))
     EXPECT_EQ(frames.Unwritten(*scene, v), 0) << "view " << FormatView(v);
   // The start is a view inside the level too.
