@@ -22,7 +22,8 @@ TForm1::TForm1(std::shared_ptr<const TScene> scene, const TViewer& start, QWidge
       SpinButton1(new TSpinButton(Panel1)),
       Renderer(*Scene, DIB),
       Motion(Viewer, Scene->Level),
-      Automap(Scene->Level, Viewer) {
+      Automap(Scene->Level, Viewer),
+      StartView_(start) {
   BuildLayout();
   Renderer.SeenFlags = Automap.SeenFlags();
   FormCreate();

@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
   }
 
   TForm1 Form1(scene, options.View.value_or(scene->Level.Start));
+  Form1.SetStartView(scene->Level.Start);
   QSettings settings;
   if (options.Reset)
     settings.clear();

@@ -31,13 +31,15 @@ class TWalkModeTest : public TFormFixture {
 
  private slots:
 
-  // D = 20 units a pass: over the opening the eye rises with the floor by 16.
+  // D = 20 units a pass: over the opening the eye rises with the floor by 16, not at once
+  // but over the passes that follow, which go on by themselves after the release.
   void StepUpLiftsTheEye() {
     QVERIFY(StartWalking());
     QCOMPARE(Form->Viewer.EyeZ, 48);
     Drag(274, [&] { return Form->Viewer.Y > 0; });
     QVERIFY(Form->Viewer.Y > 0);
-    QCOMPARE(Form->Viewer.EyeZ, 16 + 48);
+    QVERIFY2(Form->Viewer.EyeZ < 16 + 48, qPrintable(QString::number(Form->Viewer.EyeZ)));
+    QTRY_COMPARE(Form->Viewer.EyeZ, 16 + 48);
     QCOMPARE(Form->Viewer.X, 0);
   }
 
@@ -53,7 +55,7 @@ class TWalkModeTest : public TFormFixture {
     });
     QVERIFY(Form->Viewer.Y <= 256 - 16);
     QVERIFY(Form->Viewer.Y > 256 - 32);
-    QCOMPARE(Form->Viewer.EyeZ, 16 + 48);
+    QTRY_COMPARE(Form->Viewer.EyeZ, 16 + 48);
   }
 
   // Fly mode has no walls: the same drag goes out of the room.
