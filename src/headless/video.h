@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "walk_file.h"
-#include "world.h"
+#include "scene.h"
 
 struct TVideoOptions {
   std::string File;
@@ -39,5 +39,6 @@ int64_t PassOfVideoFrame(int64_t frame, int64_t passes, int32_t passRate, int32_
 std::string FindOnPath(const std::string& name);
 
 // Renders every video frame and pipes it to ffmpeg. Throws std::runtime_error when the file's
-// extension names no container or ffmpeg is missing (both before anything is rendered), fails, or the walk has no pass rate and no --fps.
-void WriteVideo(const TWorld& world, const TWalk& walk, const TVideoOptions& options);
+// extension names no container or ffmpeg is missing (both before anything is rendered), fails,
+// or the walk has no pass rate and no --fps.
+void WriteVideo(const TScene& scene, const TWalk& walk, const TVideoOptions& options);

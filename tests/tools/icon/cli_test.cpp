@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "../../world/world_fixture.h"
+#include "../../scene/scene_fixture.h"
 #include "../tool_run.h"
 
 namespace {
 
-class MakeIcon : public WorldDirTest {
+class MakeIcon : public SceneDirTest {
  protected:
   static TRun Run(const std::string& args) { return RunCommand(std::string(O2VRAX_MAKE_ICON_EXE) + " " + args); }
 };
