@@ -1,0 +1,41 @@
+#pragma once
+// Many views, each rendered to files of its own, on several threads.
+#include <cstdint>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "viewer.h"
+#include "scene.h"
+
+// A file name pattern with one integer conversion: "%d", optionally with a zero flag and a
+// width ("%04d"); "%%" stands for a percent sign.
+class TNamePattern {
+ public:
+  TNamePattern() = default;
+  // Throws std::invalid_argument naming the pattern when it has no conversion, more than one,
+  // or any other conversion.
+  explicit TNamePattern(const std::string& pattern);
+  bool Empty() const { return Text.empty(); }
+  std::string Name(int64_t number) const;
+
+ private:
+  std::string Text;
+  size_t At = 0, Length = 0;  // where the conversion stands and how long it is
+  int Width = 0;
+  bool Zeros = false;
+};
+
+struct TBatch {
+  TNamePattern Png, Raw;  // at least one is given
+  int Jobs = 1;
+};
+
+// Renders view i of `views` into files named by the patterns with the number i (counted from
+// 0), each frame into a buffer of zeros, so that every file shows what a single --view would;
+// `batch.Jobs` threads share the read-only scene, each with its own renderer and frame buffer.
+// With `progress` a line on standard error counts the views done. Prints the time taken and
+// the views per second to `out`. Throws on the first file that cannot be written.
+void RenderBatch(const TScene& scene, const std::vector<TViewer>& views, const TBatch& batch, bool progress,
+                 std::ostream& out);

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+
+// One level record: a wall segment and a node of the BSP tree in one.
+// Fields 0..16 come from the level file in this order; Length is computed on load.
+struct TSeg {
+  int32_t X1, Y1;           // first end point
+  int32_t X2, Y2;           // second end point; the front side is on the right going from 1 to 2
+  int32_t FrontFloor;       // floor height of the space on the front side
+  int32_t BackFloor;        // floor height behind; BackFloor == BackCeiling makes a solid wall
+  int32_t BackCeiling;
+  int32_t FrontCeiling;
+  int32_t WallTex;          // wall texture slot 0..99
+  int32_t FrontFloorTex;    // flat texture slots 0..99
+  int32_t FrontCeilTex;
+  int32_t BackFloorTex;
+  int32_t BackCeilTex;
+  int32_t TexX;             // horizontal wall texture offset, texels
+  int32_t TexY;             // vertical wall texture offset, level units
+  int32_t BackChild;        // root of the subtree on the back side; <= 0 means none
+  int32_t FrontChild;       // root of the subtree on the front side; <= 0 means none
+  int32_t Length;           // rounded length of the segment
+};
+static_assert(sizeof(TSeg) == 72, "a level record is 18 32-bit fields");
+
+// A record whose back space has no height is a wall seen from its front side only.
+inline bool IsSolid(const TSeg& s) { return s.BackFloor == s.BackCeiling; }
+
+inline constexpr int kSegFieldCount = 18;
+inline constexpr int kSegFileFieldCount = 17;
+// Field names in record order, for messages and dumps.
+inline constexpr const char* kSegFieldNames[kSegFieldCount] = {
+    "X1", "Y1", "X2", "Y2", "FrontFloor", "BackFloor", "BackCeiling", "FrontCeiling", "WallTex",
+    "FrontFloorTex", "FrontCeilTex", "BackFloorTex", "BackCeilTex", "TexX", "TexY", "BackChild",
+    "FrontChild", "Length"};
+
+// The fields in record order, so that field i is reached without arithmetic on addresses.
+inline constexpr int32_t TSeg::*kSegFields[kSegFieldCount] = {
+    &TSeg::X1,           &TSeg::Y1,          &TSeg::X2,           &TSeg::Y2,           &TSeg::FrontFloor,
+    &TSeg::BackFloor,    &TSeg::BackCeiling, &TSeg::FrontCeiling, &TSeg::WallTex,      &TSeg::FrontFloorTex,
+    &TSeg::FrontCeilTex, &TSeg::BackFloorTex, &TSeg::BackCeilTex, &TSeg::TexX,         &TSeg::TexY,
+    &TSeg::BackChild,    &TSeg::FrontChild,  &TSeg::Length};
+
+inline int32_t* SegField(TSeg& s, int i) { return &(s.*kSegFields[i]); }
+inline const int32_t* SegField(const TSeg& s, int i) { return &(s.*kSegFields[i]); }
+
+using TSegMember = int32_t TSeg::*;
+
+// The name of a field, for messages.
+constexpr const char* SegFieldName(TSegMember field) {
+  for (int i = 0; i < kSegFieldCount; ++i)
+    if (kSegFields[i] == field) return kSegFieldNames[i];
+  return "?";
+}
+
+// Groups of fields that the checks and the tools treat alike.
+// The texture slots, in the order the loader loads them.
+inline constexpr TSegMember kTextureSlotFields[] = {&TSeg::WallTex, &TSeg::FrontFloorTex, &TSeg::FrontCeilTex,
+                                                    &TSeg::BackFloorTex, &TSeg::BackCeilTex};
+inline constexpr TSegMember kChildFields[] = {&TSeg::BackChild, &TSeg::FrontChild};
+// The floor and ceiling heights of the two sides.
+inline constexpr TSegMember kHeightFields[] = {&TSeg::FrontFloor, &TSeg::BackFloor, &TSeg::BackCeiling,
+                                               &TSeg::FrontCeiling};

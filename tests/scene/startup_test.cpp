@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "errors.h"
+#include "scene_fixture.h"
+
+namespace {
+
+TEST(LevelFileName, AddsTheExtensionOnlyWithoutAnyDot) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"level1", "level1.bsp"}, {"maps/e1", "maps/e1.bsp"}, {"e1.lvl", "e1.lvl"},
+      {"../e1", "../e1"},       {"my level", "my level.bsp"}, {"/?x", "/?x.bsp"},
+      {"-?", "-?.bsp"}};
+  for (auto [arg, name] : cases) EXPECT_EQ(LevelFileName(arg), name) << arg;
+}
+
+class StartUpTest : public SceneDirTest {};
+
+TEST_F(StartUpTest, UsageRequestLoadsNothing) {
+  std::filesystem::remove("GUN.BMP");  // any load would fail
+  const TStartup startup = StartUp({"/?", "ignored"});
+  EXPECT_TRUE(startup.UsageRequested);
+  EXPECT_EQ(startup.Scene, nullptr);
+  EXPECT_FALSE(std::filesystem::exists("PALTBL.DAT"));
+}
+
+TEST_F(StartUpTest, LoadsTheDefaultLevelReadOnlyAndIgnoresFurtherArguments) {
+  Write("level1.bsp", "1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
+  Write("my level.bsp", "1 5 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
+  TAssets computed;
+  LoadPalette(computed, TFileMode::ReadWrite);  // writes PALTBL.DAT
+  // Files nobody may write are opened all the same (root may write them anyway).
+  for (const char* f : {"GUN.BMP", "WALL00.BMP", "FLOOR00.BMP", "TEXTURES.PAL", "PALTBL.DAT", "level1.bsp"})
+    chmod(f, 0444);
+  const TStartup first = StartUp({});
+  EXPECT_FALSE(first.UsageRequested);
+  ASSERT_NE(first.Scene, nullptr);
+  EXPECT_EQ(first.Scene->LevelName, "level1.bsp");
+  EXPECT_NE(first.Scene->Assets.LightTable, nullptr);
+  const TStartup second = StartUp({"my level", "level1"});
+  ASSERT_NE(second.Scene, nullptr);
+  EXPECT_EQ(second.Scene->LevelName, "my level.bsp");
+  EXPECT_EQ(second.Scene->Level.Start.X, 5);
+}
+
+TEST_F(StartUpTest, ReportsNameTheErrorItsCodeMeaningAndFile) {
+  try {
+    StartUp({"nowhere/e1"});
+    FAIL();
+  } catch (const std::exception& e) {
+    EXPECT_EQ(ErrorReport(e), "I/O error 3: Path not found: nowhere/e1.bsp");
+  }
+  try {
+    StartUp({"missing"});
+    FAIL();
+  } catch (const std::exception& e) {
+    EXPECT_EQ(ErrorReport(e), "I/O error 2: File not found: missing.bsp");
+  }
+  // The palette is loaded after the level: a missing palette comes last.
+  Write("level1.bsp", "1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
+  std::filesystem::remove("TEXTURES.PAL");
+  try {
+    StartUp({});
+    FAIL();
+  } catch (const std::exception& e) {
+    EXPECT_EQ(ErrorReport(e), "I/O error 2: File not found: TEXTURES.PAL");
+  }
+  EXPECT_EQ(ErrorReport(std::bad_alloc()), "Out of memory");
+}
+
+}  // namespace
