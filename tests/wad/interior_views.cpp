@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     const TWadMap map = ReadMap(wad, argv[2]);
     const int count = std::atoi(argv[3]);
     const auto seed = static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10));
-    for (const TView& v : wad_test::RandomViews(map, count, seed)) std::printf("%s\n", v.Text().c_str());
+    for (const TViewer& v : wad_test::RandomViews(map, count, seed)) std::printf("%s\n", FormatView(v).c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "interior_views: %s: %s\n", argv[1], e.what());
     return 1;
