@@ -93,6 +93,7 @@ void TWorld::LoadLevel() {
     level.ReadRecord(s);
     RaiseFirstProblem(FindEndInRecord(level, i, SegCount));
     RaiseFirstProblem(FindBadTextureSlots(LevelName, i, s));
+    RaiseFirstProblem(FindBadLights(LevelName, i, s));
     LoadWallTexture(s.WallTex);
     LoadFlatTexture(s.FrontFloorTex);
     LoadFlatTexture(s.FrontCeilTex);

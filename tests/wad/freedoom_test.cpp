@@ -41,6 +41,17 @@ std::vector<TFreedoomMap> AllMaps() {
   return maps;
 }
 
+// The records' light levels are those of the sectors their walls face or open onto, every one.
+void ExpectTheLightOfEverySector(const TWadFile& wad, const TWadMap& map, const TWorld& world) {
+  const TWadGraphics graphics({&wad});
+  std::set<int32_t> sectorLights, recordLights;
+  for (const TMapWall& w : MakeMapWalls(map, [&](const std::string& t) { return graphics.TextureHeight(t); }))
+    for (int sector : {w.Front, w.Back}) sectorLights.insert(std::clamp<int32_t>(map.Sectors[static_cast<size_t>(sector)].Light, 0, 255));
+  for (const TSeg& s : world.Segs) recordLights.insert({s.FrontLight, s.BackLight});
+  EXPECT_EQ(recordLights, sectorLights);
+  EXPECT_GT(recordLights.size(), 1u) << "a map lit alike throughout";
+}
+
 class FreedoomMap : public ::testing::TestWithParam<TFreedoomMap> {
  protected:
   void ImportLoadAndDraw(bool openDoors);
@@ -98,6 +109,7 @@ void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
     EXPECT_EQ(OpenDoors(map), import.OpenedDoors);
   }
   ExpectASlotForEveryTexture(wad, map, import, world);
+  ExpectTheLightOfEverySector(wad, map, world);
   for (const TView& v : RandomViews(map, 20, 1 + static_cast<uint32_t>(import.Lines)))
     EXPECT_EQ(frames.Unwritten(world, v), 0) << "view " << v.Text();
   // The start is a view inside the level too.
