@@ -2,6 +2,7 @@
 // proper partition, and frames from views inside it leave no pixel unwritten.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -14,6 +15,7 @@
 #include "level_views.h"
 #include "map_walls.h"
 #include "texture_slots.h"
+#include "viewer_motion.h"
 #include "wad_graphics.h"
 
 using namespace wad_test;
@@ -125,5 +127,36 @@ TEST_P(FreedoomMap, WithOpenDoorsImportsLoadsAndDrawsEveryPixel) { ImportLoadAnd
 
 INSTANTIATE_TEST_SUITE_P(Freedoom, FreedoomMap, ::testing::ValuesIn(AllMaps()),
                          [](const ::testing::TestParamInfo<TFreedoomMap>& info) { return info.param.Map; });
+
+}  // namespace
+
+namespace {
+
+// E1M1's start faces a strip of lower floor 16 units wide and, beyond it, the pit: a body
+// walking straight on stands over the strip and drops into the pit.
+TEST(FreedoomWalk, E1M1StartWalksForwardIntoThePit) {
+  const std::filesystem::path path = std::filesystem::path(O2VRAX_FREEDOOM_DIR) / "freedoom1.wad";
+  ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: scripts/fetch-freedoom.sh fetches it";
+  TImportOptions options;
+  options.Map = "E1M1";
+  const TImport import = ImportMap(TWadFile::Open(path.string()), nullptr, options);
+  TTempDir dir;
+  WriteImport(import, dir.Path() / "level");
+  TWorld world;
+  StartUpIn(dir.Path() / "level", world);
+  TViewerMotion motion(world);
+  motion.SetWalking(true);
+  const int32_t startEye = world.EyeZ;
+  const int32_t startX = world.PlayerX, startY = world.PlayerY;
+  // Three seconds of the Up key at 60 passes a second.
+  for (int pass = 0; pass < 180; ++pass) {
+    motion.MoveAlongHeading(256.0 / 60, 0);
+    motion.Settle(1.0 / 60);
+  }
+  // Facing east: past the strip's far line at X 64, and well on.
+  EXPECT_GT(world.PlayerX, 64 + 16) << world.PlayerX << "," << world.PlayerY;
+  EXPECT_GT(std::hypot(world.PlayerX - startX, world.PlayerY - startY), 400) << world.PlayerX << "," << world.PlayerY;
+  EXPECT_LT(world.EyeZ, startEye) << world.PlayerX << "," << world.PlayerY;
+}
 
 }  // namespace
