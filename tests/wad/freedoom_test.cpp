@@ -142,14 +142,16 @@ TEST(FreedoomWalk, E1M1StartWalksForwardIntoThePit) {
   WriteImport(import, dir.Path() / "level");
   const std::shared_ptr<const TScene> scene = StartUpIn(dir.Path() / "level");
   TViewer viewer = scene->Level.Start;
-  TViewerMotion motion(viewer, scene->Level);
-  motion.SetWalking(true);
+  TViewerMotion motion(scene->Level);
+  viewer = motion.SetWalking(viewer, true);
   const int32_t startEye = viewer.EyeZ;
   const int32_t startX = viewer.X, startY = viewer.Y;
   // Three seconds of the Up key at 60 passes a second.
   for (int pass = 0; pass < 180; ++pass) {
-    motion.MoveAlongHeading(256.0 / 60, 0);
-    motion.Settle(1.0 / 60);
+    TMotionRequest up;
+    up.Forward = 256.0 / 60;
+    up.PassSeconds = 1.0 / 60;
+    viewer = motion.Step(viewer, up);
   }
   // Facing east: past the strip's far line at X 64, and well on.
   EXPECT_GT(viewer.X, 64 + 16) << viewer.X << "," << viewer.Y;
