@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "map_walls.h"
+#include "temporary_paths.h"
 #include "slot_pictures.h"
 #include "texture_slots.h"
 #include "wad_graphics.h"
@@ -224,10 +225,11 @@ void WriteImport(const TImport& import, const std::filesystem::path& dir) {
   const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   std::error_code error;
   fs::create_directories(parent, error);
-  std::string templ = (parent / ("." + target.filename().string() + ".import-XXXXXX")).string();
-  if (!mkdtemp(templ.data()))
+  // Registered, so that a signal in the middle removes it with what it holds.
+  TTemporaryPath made;
+  if (made.Create((parent / ("." + target.filename().string() + ".import")).string(), true, 0777) < 0)
     throw std::runtime_error(target.string() + ": cannot create a directory beside it: " + std::strerror(errno));
-  const fs::path temp = templ;
+  const fs::path temp = made.Name();
   try {
     WriteAssetFiles(temp, files);
     if (!fs::exists(target)) {

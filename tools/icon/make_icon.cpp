@@ -11,6 +11,7 @@
 
 #include "cli_convention.h"
 #include "png_write.h"
+#include "temporary_paths.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void AreaMean(const TImage& src, double x0, double y0, double step, uint8_t* out
 }  // namespace
 
 int main(int argc, char** argv) {
+  RemoveTemporariesOnSignals();
   if (argc >= 2 && IsHelpOrVersion(argv[1])) return AnswerHelpOrVersion(kCli, argv[1]);
   if (argc != 7) return ReportUsageError(kCli, "expected six arguments");
   uint32_t x = 0, y = 0, side = 0, size = 0;

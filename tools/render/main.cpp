@@ -17,6 +17,7 @@
 #include "playback.h"
 #include "png_write.h"
 #include "renderer.h"
+#include "temporary_paths.h"
 #include "video.h"
 #include "view_text.h"
 #include "views_file.h"
@@ -194,6 +195,7 @@ void DumpLevel(const TWorld& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RemoveTemporariesOnSignals();
   TOptions opt;
   try {
     opt = ParseOptions(argc, argv);
