@@ -22,6 +22,7 @@ TForm1::TForm1(TWorld& world, QWidget* parent)
       Renderer(world, DIB),
       Motion(world),
       Automap(world) {
+  StartView_ = CurrentView();
   BuildLayout();
   Renderer.SeenFlags = Automap.SeenFlags();
   FormCreate();

@@ -108,6 +108,9 @@ class TForm1 : public QWidget {
 
   void SetWalking(bool on);
   TViewer CurrentView() const;
+  // Home goes back to the start view: the level's own start unless the program says another.
+  void SetStartView(const TViewer& view) { StartView_ = view; }
+  void ReturnToStart();
   // Puts the view on the clipboard and standard output as X,Y,Z,HEADING,SHIFT; returns it.
   QString CopyView();
 
@@ -165,12 +168,14 @@ class TForm1 : public QWidget {
   static bool KeyAction(int key, Qt::KeyboardModifiers modifiers, TKeyAction& action);
   bool CommandKey(int key, Qt::KeyboardModifiers modifiers);
   void PressHeldKey(int key, TKeyAction action);
-  void ReleaseHeldKey(int key);
+  void ReleaseHeldKey(int key, uint64_t timestamp);
+  void PressOrRepeat(int key, TKeyAction action, uint64_t timestamp);
   void ScheduleHeldKeysPass(int64_t now);
   void RunLoop(void (TForm1::*pass)());
   void WaitForNextPass(int64_t passStart);
   void NotePass(int64_t start);
-  void EndPass(int64_t start);
+  void EndPass(int64_t start, double seconds);
+  double NominalPassSeconds() const;
   int64_t PeriodNs() const;
   int PanelBottom() const;
   void PaintReadout(QPainter& painter) const;
@@ -188,10 +193,12 @@ class TForm1 : public QWidget {
   QRect AutomapArea() const;
 
   QImage PaintCache_;   // the converted picture, reused from paint to paint
+  TViewer StartView_;
   TSteadyPassClock SteadyClock_;
   TPassClock* Clock_ = &SteadyClock_;
   int PassRate_ = kDefaultPassRate;
   QHash<int, TKeyAction> HeldKeys_;  // by key
+  QHash<int, uint64_t> LastRelease_;  // when each key last went up, in the platform's time
   bool Running_ = false;             // Shift is down
   QTimer KeyTimer_;
   int64_t LastKeyPass_ = 0;

@@ -147,8 +147,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  const TViewer levelStart = ViewerOf(world);
   if (options.View) PlaceViewer(world, *options.View);
   TForm1 Form1(world);
+  Form1.SetStartView(levelStart);
   QSettings settings;
   if (options.Reset)
     settings.clear();

@@ -54,19 +54,30 @@ void TForm1::RunLoop(void (TForm1::*pass)()) {
   do {
     const int64_t start = Clock_->Now();
     (this->*pass)();
-    EndPass(start);
+    EndPass(start, NominalPassSeconds());
     QCoreApplication::processEvents();
     WaitForNextPass(start);
   } while (Tracking);
 }
 
-// Every pass, of a mouse loop or of the keys, ends alike: its frame is shown and counted, and
-// whoever watches the passes hears of it.
-void TForm1::EndPass(int64_t start) {
+// Every pass, of a mouse loop or of the keys, ends alike: the eye eases on for the pass's
+// time, its frame is shown and counted, and whoever watches the passes hears of it. An eye
+// still on its way after a step gets passes of its own until it rests.
+void TForm1::EndPass(int64_t start, double seconds) {
+  Motion.Settle(seconds);
   RenderAndShow();
   NotePass(start);
   if (OnPass) OnPass();
+  if (Motion.EyeSettling() && !KeyTimer_.isActive()) {
+    LastKeyPass_ = start;
+    KeyPassDue_ = start;
+    ScheduleHeldKeysPass(start);
+  }
 }
+
+// A mouse pass lasts a period of the rate, so the same passes ease the eye alike however
+// late the clock ran; unpaced passes count as passes of the default rate.
+double TForm1::NominalPassSeconds() const { return 1.0 / (PassRate_ == 0 ? kDefaultPassRate : PassRate_); }
 
 void TForm1::WaitForNextPass(int64_t passStart) {
   if (PassRate_ == 0) return;
@@ -203,7 +214,7 @@ void TForm1::PressHeldKey(int key, TKeyAction action) {
     case TKeyAction::StrafeLeft: Motion.MoveAlongHeading(0, -step); break;
     case TKeyAction::StrafeRight: Motion.MoveAlongHeading(0, step); break;
   }
-  EndPass(now);
+  EndPass(now, 0);
   if (firstKey) {
     LastKeyPass_ = now;
     KeyPassDue_ = now;
@@ -218,19 +229,39 @@ void TForm1::ScheduleHeldKeysPass(int64_t now) {
   KeyTimer_.start(PassWaitMs(KeyPassDue_, now));
 }
 
-void TForm1::ReleaseHeldKey(int key) {
+void TForm1::ReleaseHeldKey(int key, uint64_t timestamp) {
   HeldKeys_.remove(key);
-  if (HeldKeys_.isEmpty()) KeyTimer_.stop();
+  LastRelease_.insert(key, timestamp);
+  if (HeldKeys_.isEmpty() && !Motion.EyeSettling()) KeyTimer_.stop();
+}
+
+// Not every repeat of the keyboard comes marked as one: a key that is already held pressed
+// again is a repeat, and so is a press that comes at the very time of the key's release (the
+// release and press pair of the keyboard's repeat). Only a new press takes its step.
+void TForm1::PressOrRepeat(int key, TKeyAction action, uint64_t timestamp) {
+  if (HeldKeys_.contains(key)) return;
+  const auto released = LastRelease_.constFind(key);
+  const bool repeat = released != LastRelease_.cend() && timestamp != 0 && *released == timestamp;
+  if (!repeat) {
+    PressHeldKey(key, action);
+    return;
+  }
+  // Held all along: the passes go on from the last one, as if the key had never gone up.
+  HeldKeys_.insert(key, action);
+  if (!KeyTimer_.isActive()) ScheduleHeldKeysPass(Clock_->Now());
 }
 
 void TForm1::HeldKeysPass() {
   const int64_t now = Clock_->Now();
   const double seconds = std::clamp(static_cast<double>(now - LastKeyPass_) * 1e-9, 0.0, kLongestKeyPass);
   LastKeyPass_ = now;
-  if (HeldKeys_.isEmpty()) return;
-  ScheduleHeldKeysPass(now);
+  if (!HeldKeys_.isEmpty()) ScheduleHeldKeysPass(now);
   // A mouse loop steers on its own; keys held meanwhile wait for it to end.
   if (Tracking) return;
+  if (HeldKeys_.isEmpty()) {
+    if (Motion.EyeSettling()) EndPass(now, seconds);
+    return;
+  }
   bool held[6] = {};
   for (const TKeyAction action : std::as_const(HeldKeys_)) held[static_cast<int>(action)] = true;
   const auto axis = [&](TKeyAction plus, TKeyAction minus) {
@@ -242,7 +273,7 @@ void TForm1::HeldKeysPass() {
   const double distance = kWalkSpeed * (Running_ ? kRunFactor : 1) * seconds;
   if (forward != 0 || right != 0) Motion.MoveAlongHeading(forward * distance, right * distance);
   if (turn != 0) Motion.Turn(turn * kTurnSpeed * seconds);
-  EndPass(now);
+  EndPass(now, seconds);
 }
 
 // Keys that do one thing when pressed; true when the key was one of them.
@@ -264,6 +295,10 @@ bool TForm1::CommandKey(int key, Qt::KeyboardModifiers modifiers) {
       return true;
     case Qt::Key_PageDown:
       SpinButton1DownClick();
+      return true;
+    case Qt::Key_Home:
+      ReturnToStart();
+      NoteInCaption(QStringLiteral("back at the start"));
       return true;
     case Qt::Key_F12:
       NoteInCaption(SaveFrame());
@@ -312,7 +347,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   if (moves) {
     StopPlayback(QStringLiteral("taken over"));
     // The platform's repeats of a held key add nothing: the timer moves it on.
-    if (!event->isAutoRepeat()) PressHeldKey(key, action);
+    if (!event->isAutoRepeat()) PressOrRepeat(key, action, event->timestamp());
   } else if (!CommandKey(key, event->modifiers())) {
     QWidget::keyPressEvent(event);
     return;
@@ -324,7 +359,7 @@ void TForm1::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Shift)
     Running_ = false;
   else if (!event->isAutoRepeat())
-    ReleaseHeldKey(event->key());
+    ReleaseHeldKey(event->key(), event->timestamp());
   event->accept();
 }
 
@@ -333,4 +368,12 @@ void TForm1::focusOutEvent(QFocusEvent* event) {
   HeldKeys_.clear();
   KeyTimer_.stop();
   QWidget::focusOutEvent(event);
+}
+
+// A walk playing stops; walk mode stays on, the eye taking the start's height above the floor.
+void TForm1::ReturnToStart() {
+  StopPlayback(QStringLiteral("taken over"));
+  PlaceViewer(World, StartView_);
+  if (Motion.Walking()) Motion.SetWalking(true);
+  RenderAndShow();
 }

@@ -31,6 +31,9 @@ void TViewerMotion::Sync() {
   if (World_.PlayerX != WrittenX_ || World_.PlayerY != WrittenY_) {
     X_ = WrittenX_ = World_.PlayerX;
     Y_ = WrittenY_ = World_.PlayerY;
+    // Placed elsewhere, the eye takes its new height at once.
+    EyeLag_ = EyeLagSpan_ = 0;
+    FollowedFloor_.reset();
   }
   if (World_.Heading != WrittenHeading_) Heading_ = WrittenHeading_ = World_.Heading;
 }
@@ -38,8 +41,10 @@ void TViewerMotion::Sync() {
 void TViewerMotion::SetWalking(bool on) {
   Sync();
   Walking_ = on;
+  EyeLag_ = EyeLagSpan_ = 0;
+  FollowedFloor_.reset();
   if (!on) return;
-  const auto space = SpaceAt(World_.Segs, World_.PlayerX, World_.PlayerY);
+  const auto space = Footprint();
   const int64_t above = space ? int64_t{World_.EyeZ} - space->Floor : 0;
   EyeAboveFloor_ = above > 0 && above <= INT32_MAX ? FitEye(static_cast<int32_t>(above)) : FitEye(kEyeAboveNoFloor);
   FollowFloor();
@@ -86,18 +91,41 @@ void TViewerMotion::RaiseEye(int32_t dz) {
   FollowFloor();
 }
 
+std::optional<TFootprint> TViewerMotion::Footprint() const {
+  return FootprintAt(World_.Segs, {static_cast<double>(World_.PlayerX), static_cast<double>(World_.PlayerY)}, Rules_);
+}
+
 // Where the floor has a ceiling over it, the eye keeps its headroom under the ceiling.
 int32_t TViewerMotion::FitEye(int32_t above) const {
   int64_t highest = INT32_MAX;
-  if (const auto space = SpaceAt(World_.Segs, World_.PlayerX, World_.PlayerY))
-    highest = int64_t{space->Ceiling} - space->Floor - Rules_.Headroom;
+  if (const auto space = Footprint()) highest = int64_t{space->Ceiling} - space->Floor - Rules_.Headroom;
   return static_cast<int32_t>(std::max<int64_t>(kLowestEye, std::min<int64_t>(above, highest)));
 }
 
-// Over no floor the eye stays where it is.
+// The floor under the body decides; over no floor the eye stays where it is. A floor that
+// changed leaves the eye where it was, to ease over the step in the passes that follow.
 void TViewerMotion::FollowFloor() {
   if (!Walking_) return;
-  const auto space = SpaceAt(World_.Segs, World_.PlayerX, World_.PlayerY);
+  const auto space = Footprint();
   if (!space) return;
-  World_.EyeZ = static_cast<int32_t>(std::clamp<int64_t>(int64_t{space->Floor} + EyeAboveFloor_, INT32_MIN, INT32_MAX));
+  if (FollowedFloor_ && *FollowedFloor_ != space->Floor) {
+    EyeLag_ += static_cast<double>(int64_t{*FollowedFloor_} - space->Floor);
+    EyeLagSpan_ = std::fabs(EyeLag_);
+  }
+  FollowedFloor_ = space->Floor;
+  PlaceEye(space->Floor);
+}
+
+void TViewerMotion::PlaceEye(int32_t floor) {
+  const double eye = static_cast<double>(floor) + EyeAboveFloor_ + std::nearbyint(EyeLag_);
+  World_.EyeZ = static_cast<int32_t>(std::clamp(eye, -2147483648.0, 2147483647.0));
+}
+
+// The eye closes the step at an even pace, the whole way in kEyeFollowSeconds.
+void TViewerMotion::Settle(double seconds) {
+  if (EyeLag_ == 0 || !Walking_ || !FollowedFloor_) return;
+  const double way = EyeLagSpan_ * std::max(seconds, 0.0) / kEyeFollowSeconds;
+  EyeLag_ = std::fabs(EyeLag_) <= way ? 0 : EyeLag_ - std::copysign(way, EyeLag_);
+  if (EyeLag_ == 0) EyeLagSpan_ = 0;
+  PlaceEye(*FollowedFloor_);
 }

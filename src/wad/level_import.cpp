@@ -41,8 +41,12 @@ struct TCandidate {
 
 using TCandidates = std::map<std::string, TCandidate>;
 
-// Chooses the slots and gives them their pictures; unused slots repeat slot 0 (or, with no
-// candidate at all, `none`).
+// A directory holds at least the ten slot files of each kind that levels always had, so that a
+// level naming any of slots 0..9 finds its file there.
+constexpr size_t kMinimumSlotFiles = 10;
+
+// Chooses the slots and gives them their pictures; slots below the minimum that no candidate
+// takes repeat slot 0 (or, with no candidate at all, `none`).
 TSlots FillSlots(const TCandidates& candidates, const TPicture& none, std::vector<TPicture>& pictures,
                  std::vector<TSlotUse>& uses) {
   std::vector<TSlotCandidate> list;
@@ -53,7 +57,7 @@ TSlots FillSlots(const TCandidates& candidates, const TPicture& none, std::vecto
     uses.push_back({slots.Chosen[i], slots.StandsFor[i]});
   }
   if (pictures.empty()) pictures.push_back(none);
-  while (pictures.size() < kSlotCount) pictures.push_back(pictures.front());
+  while (pictures.size() < kMinimumSlotFiles) pictures.push_back(pictures.front());
   return slots;
 }
 

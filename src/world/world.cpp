@@ -9,6 +9,7 @@
 #include "file_layer.h"
 #include "level_checks.h"
 #include "level_reader.h"
+#include "slot_names.h"
 
 namespace {
 
@@ -17,15 +18,6 @@ void ReadImagePixels(TBlockFile& file, uint8_t* into, size_t count) {
   file.Seek(kBmpPixelOffset);
   file.Read(into, count);
   file.Close();
-}
-
-// "WALL00.BMP" with n div 10 added to the first "0" and n mod 10 to the second.
-std::string SlotFileName(const char* templ, int32_t n) {
-  std::string name = templ;
-  const auto first = name.find('0');
-  name[first] = static_cast<char>(name[first] + n / 10);
-  name[first + 1] = static_cast<char>(name[first + 1] + n % 10);
-  return name;
 }
 
 void LoadSlot(std::unique_ptr<uint8_t[]>& slot, const char* templ, int32_t n, size_t bytes,

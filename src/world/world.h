@@ -8,12 +8,12 @@
 #include "file_layer.h"
 #include "seg.h"
 #include "seg_length.h"
+#include "slot_names.h"
 
 inline constexpr const char* kDefaultLevelName = "level1";
 inline constexpr const char* kDefaultExtension = ".bsp";
 inline constexpr const char* kUsageText = "O2VRAX [filename[.bsp]]";
 
-inline constexpr int kTextureSlots = 10;
 inline constexpr int kWallTextureBytes = 128 * 128;
 inline constexpr int kFlatTextureBytes = 64 * 64;
 inline constexpr int kGunImageBytes = 60 * 79;

@@ -5,6 +5,7 @@
 
 #include "fake_pass_clock.h"
 #include "form_fixture.h"
+#include "view_text.h"
 
 class THeldKeysTest : public TFormFixture {
   Q_OBJECT
@@ -31,6 +32,37 @@ class THeldKeysTest : public TFormFixture {
       Form->HeldKeysPass();
     }
     for (Qt::Key key : keys) QTest::keyRelease(Form.get(), key, modifiers);
+  }
+
+  // How the keyboard repeats a held key, as the platform passes it on: not at all, as marked
+  // repeats, as unmarked release and press pairs of one time, or as unmarked presses alone.
+  enum TRepeats { kNoRepeats, kMarkedPairs, kUnmarkedPairs, kUnmarkedPresses };
+
+  void SendKey(QEvent::Type type, Qt::Key key, bool autoRepeat, uint64_t timestamp) {
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    event.setTimestamp(timestamp);
+    QCoreApplication::sendEvent(Form.get(), &event);
+  }
+
+  // Holds the key for the given time at 60 passes a second while the keyboard repeats it
+  // every 40 ms after a first 660 ms, the X server's default.
+  void HoldRepeating(Qt::Key key, TRepeats repeats, double seconds) {
+    const int64_t period = 1000000000 / 60;
+    const int64_t start = Clock.Time, end = start + static_cast<int64_t>(seconds * 1e9);
+    auto ms = [&](int64_t t) { return static_cast<uint64_t>(t / 1000000); };
+    SendKey(QEvent::KeyPress, key, false, ms(start));
+    int64_t nextRepeat = start + 660000000;
+    for (int64_t passAt = start + period; passAt <= end; passAt += period) {
+      for (; repeats != kNoRepeats && nextRepeat <= passAt; nextRepeat += 40000000) {
+        Clock.Time = nextRepeat;
+        if (repeats == kMarkedPairs) SendKey(QEvent::KeyRelease, key, true, ms(nextRepeat));
+        if (repeats == kUnmarkedPairs) SendKey(QEvent::KeyRelease, key, false, ms(nextRepeat));
+        SendKey(QEvent::KeyPress, key, repeats == kMarkedPairs, ms(nextRepeat));
+      }
+      Clock.Time = passAt;
+      Form->HeldKeysPass();
+    }
+    SendKey(QEvent::KeyRelease, key, false, ms(Clock.Time) + 1);
   }
 
  private slots:
@@ -64,6 +96,36 @@ class THeldKeysTest : public TFormFixture {
     const int32_t x0 = World->PlayerX, y0 = World->PlayerY;
     Hold(keys, Qt::KeyboardModifiers(modifiers), 0.5);
     QCOMPARE(World->PlayerX - x0, dx);
+    QCOMPARE(World->PlayerY - y0, dy);
+    QCOMPARE(int8_t(World->Heading), dHeading);
+  }
+
+  // Three seconds held: the tap, then the key's speed, however the keyboard repeats.
+  void RepeatsLeaveTheSpeedAlone_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<int>("dHeading");
+    const struct {
+      const char* name;
+      TRepeats repeats;
+    } kinds[] = {{"no repeats", kNoRepeats},
+                 {"marked repeats", kMarkedPairs},
+                 {"unmarked release and press pairs", kUnmarkedPairs},
+                 {"unmarked presses", kUnmarkedPresses}};
+    for (const auto& kind : kinds) {
+      QTest::addRow("Up, %s", kind.name) << int(Qt::Key_Up) << int(kind.repeats) << 16 + 3 * 256 << 0;
+      QTest::addRow("Right, %s", kind.name) << int(Qt::Key_Right) << int(kind.repeats) << 0 << 1 + 3 * 64 - 256;
+    }
+  }
+  void RepeatsLeaveTheSpeedAlone() {
+    QFETCH(int, key);
+    QFETCH(int, repeats);
+    QFETCH(int, dy);
+    QFETCH(int, dHeading);
+    QVERIFY(Start());
+    const int32_t y0 = World->PlayerY;
+    HoldRepeating(Qt::Key(key), TRepeats(repeats), 3.0);
     QCOMPARE(World->PlayerY - y0, dy);
     QCOMPARE(int8_t(World->Heading), dHeading);
   }
@@ -114,6 +176,17 @@ class THeldKeysTest : public TFormFixture {
     Form->HeldKeysPass();
     QTest::keyRelease(Form.get(), Qt::Key_W);
     QCOMPARE(World->PlayerY - y0, 16 + 64);
+  }
+
+  // Home: back to the start view wherever the keys, the mouse or a playback have gone.
+  void HomeReturnsToTheStart() {
+    const TViewer start = Form->CurrentView();  // as the window found it
+    QVERIFY(Start());
+    Hold({Qt::Key_W, Qt::Key_D}, {}, 0.5);
+    World->HorizonShift = 30;
+    QVERIFY(Form->CurrentView().Y != start.Y);
+    QTest::keyClick(Form.get(), Qt::Key_Home);
+    QCOMPARE(FormatView(Form->CurrentView()), FormatView(start));
   }
 
   void CtrlCCopiesTheView() {

@@ -31,13 +31,15 @@ class TWalkModeTest : public TFormFixture {
 
  private slots:
 
-  // D = 20 units a pass: over the opening the eye rises with the floor by 16.
+  // D = 20 units a pass: over the opening the eye rises with the floor by 16, not at once
+  // but over the passes that follow, which go on by themselves after the release.
   void StepUpLiftsTheEye() {
     QVERIFY(StartWalking());
     QCOMPARE(World->EyeZ, 48);
     Drag(274, [&] { return World->PlayerY > 0; });
     QVERIFY(World->PlayerY > 0);
-    QCOMPARE(World->EyeZ, 16 + 48);
+    QVERIFY2(World->EyeZ < 16 + 48, qPrintable(QString::number(World->EyeZ)));
+    QTRY_COMPARE(World->EyeZ, 16 + 48);
     QCOMPARE(World->PlayerX, 0);
   }
 
@@ -53,7 +55,7 @@ class TWalkModeTest : public TFormFixture {
     });
     QVERIFY(World->PlayerY <= 256 - 16);
     QVERIFY(World->PlayerY > 256 - 32);
-    QCOMPARE(World->EyeZ, 16 + 48);
+    QTRY_COMPARE(World->EyeZ, 16 + 48);
   }
 
   // Fly mode has no walls: the same drag goes out of the room.

@@ -66,9 +66,9 @@ TEST_F(LoaderRoundTrip, CheckReportsWhatTheLoaderRefuses) {
     return l.Segs[0];
   };
   const std::vector<TCorruption> cases = {
-      {"wall slot 10", [](TLevel& l) { l.Segs[5].WallTex = 10; }, "record 5: WallTex is 10", true},
-      {"two bad slots", [](TLevel& l) { l.Segs[7].BackCeilTex = -1, l.Segs[9].FrontFloorTex = 12; },
-       "record 9: FrontFloorTex is 12", true},
+      {"wall slot 100", [](TLevel& l) { l.Segs[5].WallTex = 100; }, "record 5: WallTex is 100", true},
+      {"two bad slots", [](TLevel& l) { l.Segs[7].BackCeilTex = -1, l.Segs[9].FrontFloorTex = 120; },
+       "record 9: FrontFloorTex is 120", true},
       {"child past the end", [&](TLevel& l) { l.Segs[3].FrontChild = count; },
        "record 3: FrontChild is 103, must be below SegCount 103", true},
       {"record named twice", [](TLevel& l) { l.Segs[0].BackChild = l.Segs[0].FrontChild; }, "already names as a child", true},

@@ -63,11 +63,14 @@ TEST_F(ViewerMotionTest, WalkModeClimbsTheStairAtTheStartsHeight) {
   EXPECT_EQ(motion.EyeAboveFloor(), 48);
   motion.MoveAlongHeading(128, 0);  // into the second band, floor 16
   EXPECT_EQ(World.PlayerY, 192);
+  motion.Settle(TViewerMotion::kEyeFollowSeconds);
   EXPECT_EQ(World.EyeZ, 16 + 48);
   motion.MoveAlongHeading(10000, 0);  // up to the top, stopped by the north wall
+  motion.Settle(TViewerMotion::kEyeFollowSeconds);
   EXPECT_EQ(World.EyeZ, 48 + 48);
   EXPECT_LE(World.PlayerY, 4 * kBandDepth - 16);
   motion.MoveAlongHeading(-10000, 0);  // and down again any height
+  motion.Settle(TViewerMotion::kEyeFollowSeconds);
   EXPECT_EQ(World.EyeZ, 48);
   EXPECT_GE(World.PlayerY, 16);
 }
@@ -96,7 +99,33 @@ TEST_F(ViewerMotionTest, WholeUnitMovesAreWalkedAgainstTheWalls) {
   World.PlayerY = 100000;
   motion.WalkFrom(x, y);
   EXPECT_LE(World.PlayerY, 4 * kBandDepth - 16);
+  motion.Settle(TViewerMotion::kEyeFollowSeconds);
   EXPECT_EQ(World.EyeZ, 48 + 48);
+}
+
+// Onto a step the eye first stays where it was, then rises at an even pace and rests a tenth
+// of a second later; down a step likewise. The same passes give the same heights.
+std::vector<int32_t> EyePath(TWorld& world, double forward) {
+  TViewerMotion motion(world);
+  motion.SetWalking(true);
+  std::vector<int32_t> path;
+  motion.MoveAlongHeading(forward, 0);
+  path.push_back(world.EyeZ);
+  for (int pass = 0; pass < 8; ++pass) {
+    motion.Settle(1.0 / 60);
+    path.push_back(world.EyeZ);
+  }
+  EXPECT_FALSE(motion.EyeSettling());
+  return path;
+}
+
+TEST_F(ViewerMotionTest, EyeEasesOverAStepUpAndDown) {
+  const std::vector<int32_t> up = EyePath(World, 128);
+  EXPECT_EQ(up, (std::vector<int32_t>{48, 51, 53, 56, 59, 61, 64, 64, 64}));
+  World.PlayerY = 64, World.EyeZ = 48;
+  EXPECT_EQ(EyePath(World, 128), up);
+  World.PlayerY = 192, World.EyeZ = 64;
+  EXPECT_EQ(EyePath(World, -128), (std::vector<int32_t>{64, 61, 59, 56, 53, 51, 48, 48, 48}));
 }
 
 TEST_F(ViewerMotionTest, ArrowsInWalkModeStayBetweenFloorAndCeiling) {

@@ -2,16 +2,21 @@
 // proper partition, and frames from views inside it leave no pixel unwritten.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "level_checks.h"
 #include "partition_check.h"
 #include "level_import.h"
 #include "level_views.h"
 #include "map_walls.h"
+#include "texture_slots.h"
+#include "viewer_motion.h"
+#include "wad_graphics.h"
 
 using namespace wad_test;
 
@@ -43,6 +48,29 @@ class FreedoomMap : public ::testing::TestWithParam<TFreedoomMap> {
   void ImportLoadAndDraw(bool openDoors);
 };
 
+// The wall textures the map's walls show and the flats of its open sectors (the sky as one),
+// counted from the map itself; up to a hundred of each get a slot of their own, and the
+// records use every slot.
+void ExpectASlotForEveryTexture(const TWadFile& wad, const TWadMap& map, const TImport& import, const TWorld& world) {
+  const TWadGraphics graphics({&wad});
+  std::set<std::string> walls, flats;
+  for (const TMapWall& w : MakeMapWalls(map, [&](const std::string& t) { return graphics.TextureHeight(t); }))
+    if (!w.Texture.empty()) walls.insert(w.Texture);
+  for (const TWadSector& s : map.Sectors)
+    if (!IsClosed(s)) flats.insert({s.FloorFlat, IsSkyCeiling(s) ? std::string("sky") : s.CeilingFlat});
+  const size_t slots = static_cast<size_t>(kSlotCount);
+  EXPECT_EQ(import.WallSlots.size(), std::min(walls.size(), slots));
+  EXPECT_EQ(import.FlatSlots.size(), std::min(flats.size(), slots));
+  std::set<int32_t> wallSlotsUsed;
+  for (const TSeg& s : world.Segs) wallSlotsUsed.insert(s.WallTex);
+  if (walls.size() <= slots) {
+    EXPECT_EQ(wallSlotsUsed.size(), walls.size());
+    for (const TSlotUse& use : import.WallSlots) EXPECT_TRUE(use.StandsFor.empty()) << use.Name;
+  }
+  if (flats.size() <= slots)
+    for (const TSlotUse& use : import.FlatSlots) EXPECT_TRUE(use.StandsFor.empty()) << use.Name;
+}
+
 void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
   const std::filesystem::path path = std::filesystem::path(O2VRAX_FREEDOOM_DIR) / GetParam().Wad;
   ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: scripts/fetch-freedoom.sh fetches it";
@@ -71,6 +99,7 @@ void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
   if (openDoors) {
     EXPECT_EQ(OpenDoors(map), import.OpenedDoors);
   }
+  ExpectASlotForEveryTexture(wad, map, import, world);
   for (const TView& v : RandomViews(map, 20, 1 + static_cast<uint32_t>(import.Lines)))
     EXPECT_EQ(frames.Unwritten(world, v), 0) << "view " << v.Text();
   // The start is a view inside the level too.
@@ -86,5 +115,36 @@ TEST_P(FreedoomMap, WithOpenDoorsImportsLoadsAndDrawsEveryPixel) { ImportLoadAnd
 
 INSTANTIATE_TEST_SUITE_P(Freedoom, FreedoomMap, ::testing::ValuesIn(AllMaps()),
                          [](const ::testing::TestParamInfo<TFreedoomMap>& info) { return info.param.Map; });
+
+}  // namespace
+
+namespace {
+
+// E1M1's start faces a strip of lower floor 16 units wide and, beyond it, the pit: a body
+// walking straight on stands over the strip and drops into the pit.
+TEST(FreedoomWalk, E1M1StartWalksForwardIntoThePit) {
+  const std::filesystem::path path = std::filesystem::path(O2VRAX_FREEDOOM_DIR) / "freedoom1.wad";
+  ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: scripts/fetch-freedoom.sh fetches it";
+  TImportOptions options;
+  options.Map = "E1M1";
+  const TImport import = ImportMap(TWadFile::Open(path.string()), nullptr, options);
+  TTempDir dir;
+  WriteImport(import, dir.Path() / "level");
+  TWorld world;
+  StartUpIn(dir.Path() / "level", world);
+  TViewerMotion motion(world);
+  motion.SetWalking(true);
+  const int32_t startEye = world.EyeZ;
+  const int32_t startX = world.PlayerX, startY = world.PlayerY;
+  // Three seconds of the Up key at 60 passes a second.
+  for (int pass = 0; pass < 180; ++pass) {
+    motion.MoveAlongHeading(256.0 / 60, 0);
+    motion.Settle(1.0 / 60);
+  }
+  // Facing east: past the strip's far line at X 64, and well on.
+  EXPECT_GT(world.PlayerX, 64 + 16) << world.PlayerX << "," << world.PlayerY;
+  EXPECT_GT(std::hypot(world.PlayerX - startX, world.PlayerY - startY), 400) << world.PlayerX << "," << world.PlayerY;
+  EXPECT_LT(world.EyeZ, startEye) << world.PlayerX << "," << world.PlayerY;
+}
 
 }  // namespace

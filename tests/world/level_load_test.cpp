@@ -222,10 +222,10 @@ TEST_F(LevelLoad, RefusesLevelsTheRendererCannotWalk) {
       {Rec("-4 0 0 0 0"), "Invalid level: level1.bsp: SegCount is -4; a level needs at least one record"},
       {Rec("29826162 0 0 0 0"),
        "Invalid level: level1.bsp: SegCount is 29826162; the segment table would not fit 2147483647 bytes"},
-      {Rec("2 0 0 0 0") + Rec(ok + "0 0") + Rec("0 0 1 0 0 0 0 0 0 0 10 0 0 0 0 0 0"),
-       "Invalid level: level1.bsp: record 1: FrontCeilTex is 10, must be 0..9"},
+      {Rec("2 0 0 0 0") + Rec(ok + "0 0") + Rec("0 0 1 0 0 0 0 0 0 0 100 0 0 0 0 0 0"),
+       "Invalid level: level1.bsp: record 1: FrontCeilTex is 100, must be 0..99"},
       {Rec("1 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 -1 0 0 0 0 0 0 0 0"),
-       "Invalid level: level1.bsp: record 0: WallTex is -1, must be 0..9"},
+       "Invalid level: level1.bsp: record 0: WallTex is -1, must be 0..99"},
       {Rec("2 0 0 0 0") + Rec(ok + "0 2") + Rec(ok + "0 0"),
        "Invalid level: level1.bsp: record 0: FrontChild is 2, must be below SegCount 2"},
       {Rec("3 0 0 0 0") + Rec(ok + "1 2") + Rec(ok + "2 0") + Rec(ok + "0 0"),
@@ -238,11 +238,31 @@ TEST_F(LevelLoad, RefusesLevelsTheRendererCannotWalk) {
   for (const auto& c : cases) EXPECT_EQ(Load(c.level), c.report);
 
   // A slot refusal comes before any texture of its record is loaded.
-  EXPECT_NE(Load(Rec("1 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 4 0 0 12 0 0 0 0 0")), "");
+  EXPECT_NE(Load(Rec("1 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 4 0 0 120 0 0 0 0 0")), "");
   EXPECT_EQ(world_.WallTextures[4], nullptr);
 
   // Negative children mean no subtree, and unreached records are allowed.
   EXPECT_EQ(Load(Rec("3 0 0 0 0") + Rec(ok + "-1 -5") + Rec(ok + "0 2") + Rec(ok + "0 0")), "");
+}
+
+TEST_F(LevelLoad, SlotsAbove9LoadTheirOwnFilesAndOnlyTheNamedOnes) {
+  for (int n : {10, 57, 99}) WriteImage(WallSlotFileName(n), kWallTextureBytes, n);
+  for (int n : {42, 99}) WriteImage(FlatSlotFileName(n), kFlatTextureBytes, 100 + n);
+  // Record 0: wall 57, flats 42 and 3; record 1: wall 99, flats 99 and 10 (FLOOR10 is missing).
+  ASSERT_EQ(Load(Rec("2 0 0 32 0") + Rec("-10 100 10 100 0 0 0 64 57 42 3 42 42 0 0 0 0") +
+                 Rec("-10 200 10 200 0 0 0 64 99 99 99 99 99 0 0 0 0")),
+            "");
+  for (int n = 0; n < kTextureSlots; ++n) {
+    EXPECT_EQ(world_.WallTextures[n] != nullptr, n == 57 || n == 99) << "wall slot " << n;
+    EXPECT_EQ(world_.FlatTextures[n] != nullptr, n == 42 || n == 3 || n == 99) << "flat slot " << n;
+  }
+  EXPECT_EQ(world_.WallTextures[57][0], 57);
+  EXPECT_EQ(world_.WallTextures[99][1], 100);
+  EXPECT_EQ(world_.FlatTextures[42][0], 142);
+  EXPECT_EQ(world_.FlatTextures[99][0], 199);
+
+  EXPECT_EQ(Load(Rec("1 0 0 32 0") + Rec("-10 100 10 100 0 0 0 64 0 10 0 0 0 0 0 0 0")),
+            "I/O error 2: File not found: FLOOR10.BMP");
 }
 
 }  // namespace
