@@ -20,8 +20,9 @@
 #include "renderer.h"
 #include "spin_button.h"
 #include "viewer_motion.h"
+#include "scene.h"
+#include "viewer.h"
 #include "walk_file.h"
-#include "world.h"
 
 class QPainter;
 
@@ -29,8 +30,8 @@ inline constexpr const char* kFormCaption = "Orvane 2 VRAX";
 inline constexpr const char* kPanelCaption = "Use Left click to move and Right click to look around !";
 
 // The viewer's main window: the picture centred below a panel with a usage hint and the
-// eye-height arrows. The window owns the frame buffer and a renderer that draws into it, and
-// moves the viewer of the world it was given.
+// eye-height arrows. The window shares the scene it was given, owns the frame buffer and a
+// renderer that draws into it, and holds the viewer: the only one in the program that moves.
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -50,9 +51,11 @@ class TForm1 : public QWidget {
   static constexpr double kLongestKeyPass = 0.25;  // seconds a late pass makes up for at most
   static constexpr int kCaptionNoteMs = 3000;  // how long the caption tells of a saved frame
 
-  explicit TForm1(TWorld& world, QWidget* parent = nullptr);
+  // The viewer starts at `start`.
+  TForm1(std::shared_ptr<const TScene> scene, const TViewer& start, QWidget* parent = nullptr);
 
-  TWorld& World;
+  const std::shared_ptr<const TScene> Scene;
+  TViewer Viewer;
   TPanel* Panel1;
   TSpinButton* SpinButton1;
   TDIB256 DIB;

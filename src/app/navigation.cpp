@@ -28,7 +28,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, int32_t x, int32_t y) {
   Tracking = true;
   MouseX = x;
   MouseY = y;
-  PressHeading = World.Heading;
+  PressHeading = Viewer.Heading;
   // The arrow stays while a loop runs, whatever the widgets under the pointer ask for.
   QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
   if (button == Qt::LeftButton)
@@ -94,7 +94,7 @@ void TForm1::SetPassRate(int passesPerSecond) {
 void TForm1::SetClock(TPassClock* clock) { Clock_ = clock != nullptr ? clock : &SteadyClock_; }
 
 void TForm1::MoveLoop() {
-  World.HorizonShift = 0;
+  Viewer.HorizonShift = 0;
   RunLoop(&TForm1::MovePass);
 }
 
@@ -104,27 +104,27 @@ void TForm1::LookLoop() { RunLoop(&TForm1::LookPass); }
 // heading step per full 10 pixels from the centre. The step uses the sine and cosine of the
 // frame shown last, before this pass's turn.
 void TForm1::MovePass() {
-  const int32_t fromX = World.PlayerX, fromY = World.PlayerY;
+  const int32_t fromX = Viewer.X, fromY = Viewer.Y;
   MoveAlongHeading(Wrap32(int64_t{ClientHeight() * 2 / 3} - MouseY));
   Motion.WalkFrom(fromX, fromY);
   const int32_t step = Wrap32(int64_t{MouseX} - ClientWidth() / 2) / 10;
-  World.Heading = static_cast<uint8_t>(World.Heading + (step & 0xFF));
+  Viewer.Heading = static_cast<uint8_t>(Viewer.Heading + (step & 0xFF));
 }
 
 // The pointer maps absolutely: across the window, 255 heading steps around the heading of
 // the press; up and down, the horizon's shift from the window's middle.
 void TForm1::LookPass() {
-  World.HorizonShift = Wrap32(int64_t{ClientHeight() / 2} - MouseY);
+  Viewer.HorizonShift = Wrap32(int64_t{ClientHeight() / 2} - MouseY);
   const int32_t width = ClientWidth();
   if (width == 0) return;  // no width to map across: the heading stays for this pass
   const int32_t fromCentre = Wrap32(int64_t{width / 2} - MouseX);
   const int32_t offset = Wrap32(int64_t{fromCentre} * 255) / width;
-  World.Heading = static_cast<uint8_t>(PressHeading - (offset & 0xFF));
+  Viewer.Heading = static_cast<uint8_t>(PressHeading - (offset & 0xFF));
 }
 
 void TForm1::MoveAlongHeading(int32_t distance) {
-  World.PlayerX = Wrap32(int64_t{World.PlayerX} + Nearest(distance, Renderer.SinA));
-  World.PlayerY = Wrap32(int64_t{World.PlayerY} + Nearest(distance, Renderer.CosA));
+  Viewer.X = Wrap32(int64_t{Viewer.X} + Nearest(distance, Renderer.SinA));
+  Viewer.Y = Wrap32(int64_t{Viewer.Y} + Nearest(distance, Renderer.CosA));
 }
 
 // In walk mode the arrows set the eye's height above the floor.
@@ -373,7 +373,7 @@ void TForm1::focusOutEvent(QFocusEvent* event) {
 // A walk playing stops; walk mode stays on, the eye taking the start's height above the floor.
 void TForm1::ReturnToStart() {
   StopPlayback(QStringLiteral("taken over"));
-  PlaceViewer(World, StartView_);
+  Viewer = StartView_;
   if (Motion.Walking()) Motion.SetWalking(true);
   RenderAndShow();
 }

@@ -60,14 +60,14 @@ std::vector<TAssetFile> EncodeAssetSet(const TAssetSet& set) {
   if (set.Gun.Width != kGunWidth || set.Gun.Height != kGunHeight)
     throw std::invalid_argument("an asset set's weapon is 79 x 60");
   std::vector<TAssetFile> files;
-  files.push_back({"TEXTURES.PAL", PaletteFile(set.Palette)});
+  files.push_back({kPaletteFile, PaletteFile(set.Palette)});
   for (size_t slot = 0; slot < set.Walls.size(); ++slot)
     files.push_back({WallSlotFileName(static_cast<int32_t>(slot)),
                      EncodeBmp8(kWallSize, kWallSize, ColumnsAsRows(set.Walls[slot]), set.Palette)});
   for (size_t slot = 0; slot < set.Flats.size(); ++slot)
     files.push_back({FlatSlotFileName(static_cast<int32_t>(slot)),
                      EncodeBmp8(kFlatSize, kFlatSize, set.Flats[slot].Pixels, set.Palette)});
-  files.push_back({"GUN.BMP", EncodeBmp8(kGunHeight, kGunWidth, ColumnsAsRows(set.Gun), set.Palette)});
+  files.push_back({kGunFile, EncodeBmp8(kGunHeight, kGunWidth, ColumnsAsRows(set.Gun), set.Palette)});
   return files;
 }
 
@@ -78,8 +78,8 @@ void WriteAssetFiles(const std::filesystem::path& dir, const std::vector<TAssetF
   std::filesystem::create_directories(dir, error);
   if (error) throw std::runtime_error(dir.string() + ": cannot create the directory: " + error.message());
   for (const TAssetFile& f : files) WriteFileAtomically((dir / f.Name).string(), f.Bytes.data(), f.Bytes.size());
-  std::filesystem::remove(dir / "PALTBL.DAT", error);
-  if (error) throw std::runtime_error((dir / "PALTBL.DAT").string() + ": cannot remove: " + error.message());
+  std::filesystem::remove(dir / kLightTableFile, error);
+  if (error) throw std::runtime_error((dir / kLightTableFile).string() + ": cannot remove: " + error.message());
 }
 
 void WriteAssetSet(const std::filesystem::path& dir) { WriteAssetFiles(dir, BuildAssetSet()); }

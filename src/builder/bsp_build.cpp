@@ -22,7 +22,6 @@
 
 #include "geometry.h"
 #include "seg_length.h"
-#include "world.h"
 
 TSplitterChoice ParseSplitterChoice(const std::string& name) {
   if (name == "first") return TSplitterChoice::First;

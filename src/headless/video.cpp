@@ -130,29 +130,9 @@ void FrameToRgb(const TDIB256& dib, std::vector<uint8_t>& rgb) {
   }
 }
 
-// Renders the video's frames, each pass's frame once, and hands them to ffmpeg.
-void PipeFrames(TRenderer& renderer, TDIB256& dib, const TWalk& walk, int32_t fps, int64_t frames, TFfmpegPipe& pipe) {
-  std::vector<uint8_t> rgb(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3);
-  const int64_t passes = static_cast<int64_t>(walk.Passes.size());
-  TProgressLine progress("video frame", frames);
-  int64_t shown = -1;
-  for (int64_t f = 0;; ++f) {
-    const int64_t pass = PassOfVideoFrame(f, passes, walk.Rate, fps);
-    if (pass < 0) break;
-    if (pass != shown) {
-      RenderFreshFrame(renderer, dib, walk.Passes[static_cast<size_t>(pass)]);
-      FrameToRgb(dib, rgb);
-      shown = pass;
-    }
-    pipe.Write(rgb.data(), rgb.size());
-    progress.Update(f + 1);
-  }
-  pipe.Finish();
-}
-
 }  // namespace
 
-void WriteVideo(const TWorld& world, const TWalk& walk, const TVideoOptions& options) {
+void WriteVideo(const TScene& scene, const TWalk& walk, const TVideoOptions& options) {
   const int32_t fps = options.Fps > 0 ? options.Fps : walk.Rate;
   if (fps <= 0) throw std::runtime_error("the walk was recorded without a pass rate; give the video's rate with --fps");
   const std::string ffmpeg = FindOnPath("ffmpeg");
@@ -161,14 +141,29 @@ void WriteVideo(const TWorld& world, const TWalk& walk, const TVideoOptions& opt
   ::signal(SIGPIPE, SIG_IGN);
 
   TDIB256 dib;
-  MakeFrameBuffer(world, dib);
-  TRenderer renderer(world, dib);
+  MakeFrameBuffer(scene, dib);
+  TRenderer renderer(scene, dib);
+  std::vector<uint8_t> rgb(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3);
   const int64_t passes = static_cast<int64_t>(walk.Passes.size());
   const int64_t frames = walk.Rate == 0 || walk.Rate == fps ? passes : (passes * fps + walk.Rate - 1) / walk.Rate;
+  // The file's own failures name it through the caller.
   try {
     TFfmpegPipe pipe(ffmpeg, options, fps);
-    PipeFrames(renderer, dib, walk, fps, frames, pipe);
+    TProgressLine progress("video frame", frames);
+    int64_t shown = -1;
+    for (int64_t f = 0;; ++f) {
+      const int64_t pass = PassOfVideoFrame(f, passes, walk.Rate, fps);
+      if (pass < 0) break;
+      if (pass != shown) {
+        RenderFreshFrame(renderer, dib, walk.Passes[static_cast<size_t>(pass)]);
+        FrameToRgb(dib, rgb);
+        shown = pass;
+      }
+      pipe.Write(rgb.data(), rgb.size());
+      progress.Update(f + 1);
+    }
+    pipe.Finish();
   } catch (const EInOutError& e) {
-    throw std::runtime_error(e.Message());  // the caller names the file
+    throw std::runtime_error(e.Message());
   }
 }

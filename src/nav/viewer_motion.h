@@ -2,22 +2,23 @@
 #include <cstdint>
 #include <optional>
 
+#include "level.h"
+#include "viewer.h"
 #include "walk_collision.h"
-#include "world.h"
 
-// How the viewer of a world moves between the specified whole-unit steps: held keys move it by
+// How a viewer moves through a level between whole-unit steps: held keys move it by
 // fractions of a unit and of a heading step, which are kept here between moves, and in walk
 // mode the viewer is a body that walls stop and whose eye follows the floor under it, easing
 // over a step for kEyeFollowSeconds of passes. Fly mode, the default, moves freely.
-// The world's own fields stay the truth: whenever another hand has moved the viewer, the
-// fractions start again from there.
+// The viewer itself stays the truth: whenever another hand has moved it, the fractions start
+// again from there.
 class TViewerMotion {
  public:
   static constexpr int32_t kEyeAboveNoFloor = 41;  // walk mode's eye when the start has no floor under it
   static constexpr int32_t kLowestEye = 8;         // walk mode keeps the eye at least this far above the floor
   static constexpr double kEyeFollowSeconds = 0.1;  // how long the eye takes to follow a step up or down
 
-  explicit TViewerMotion(TWorld& world, TWalkRules rules = {});
+  TViewerMotion(TViewer& viewer, const TLevel& level, TWalkRules rules = {});
 
   bool Walking() const { return Walking_; }
   // Walk mode keeps the eye's present height above the floor, or 41 units when the viewer is
@@ -49,7 +50,8 @@ class TViewerMotion {
   int32_t FitEye(int32_t above) const;
   std::optional<TFootprint> Footprint() const;
 
-  TWorld& World_;
+  TViewer& Viewer_;
+  const TLevel& Level_;
   TWalkRules Rules_;
   bool Walking_ = false;
   int32_t EyeAboveFloor_ = kEyeAboveNoFloor;
@@ -57,7 +59,7 @@ class TViewerMotion {
   // way it had at the step, and the floor that the eye followed last.
   double EyeLag_ = 0, EyeLagSpan_ = 0;
   std::optional<int32_t> FollowedFloor_;
-  // The viewer to a fraction, and the whole values last written to the world.
+  // The viewer to a fraction, and the whole values last written to it.
   double X_ = 0, Y_ = 0, Heading_ = 0;
   int32_t WrittenX_ = 0, WrittenY_ = 0;
   uint8_t WrittenHeading_ = 0;

@@ -290,8 +290,8 @@ std::string ImportSummary(const TImport& im, const std::string& wadPath, const s
   t += SlotLines("wall", im.WallSlots);
   t += SlotLines("flat", im.FlatSlots);
   t += "  weapon         " + im.Weapon + "\n";
-  t += Format("  start          %d %d, eye %d, heading %d\n", im.Level.PlayerX, im.Level.PlayerY, im.Level.EyeZ,
-              im.Level.Heading);
+  t += Format("  start          %d %d, eye %d, heading %d\n", im.Level.Start.X, im.Level.Start.Y,
+              im.Level.Start.EyeZ, im.Level.Start.Heading);
   for (const std::string& note : im.Notes) t += "  note: " + note + "\n";
   for (const std::string& warning : im.Warnings) t += "  " + warning + "\n";
   t += Format("  time           %.3f s\n", im.Seconds);

@@ -17,8 +17,8 @@ class THeldKeysTest : public TFormFixture {
     Clock = TFakePassClock();
     Form->SetClock(&Clock);
     Form->SetPassRate(rate);
-    World->Heading = 0;  // facing +Y: forward is +Y, the right hand +X
-    Form->Renderer.RenderView();
+    Form->Viewer.Heading = 0;  // facing +Y: forward is +Y, the right hand +X
+    Form->Renderer.RenderView(Form->Viewer);
     return ShowAtClientSize(640, 441);
   }
 
@@ -93,11 +93,11 @@ class THeldKeysTest : public TFormFixture {
     QFETCH(int, dy);
     QFETCH(int, dHeading);
     QVERIFY(Start());
-    const int32_t x0 = World->PlayerX, y0 = World->PlayerY;
+    const int32_t x0 = Form->Viewer.X, y0 = Form->Viewer.Y;
     Hold(keys, Qt::KeyboardModifiers(modifiers), 0.5);
-    QCOMPARE(World->PlayerX - x0, dx);
-    QCOMPARE(World->PlayerY - y0, dy);
-    QCOMPARE(int8_t(World->Heading), dHeading);
+    QCOMPARE(Form->Viewer.X - x0, dx);
+    QCOMPARE(Form->Viewer.Y - y0, dy);
+    QCOMPARE(int8_t(Form->Viewer.Heading), dHeading);
   }
 
   // Three seconds held: the tap, then the key's speed, however the keyboard repeats.
@@ -124,21 +124,21 @@ class THeldKeysTest : public TFormFixture {
     QFETCH(int, dy);
     QFETCH(int, dHeading);
     QVERIFY(Start());
-    const int32_t y0 = World->PlayerY;
+    const int32_t y0 = Form->Viewer.Y;
     HoldRepeating(Qt::Key(key), TRepeats(repeats), 3.0);
-    QCOMPARE(World->PlayerY - y0, dy);
-    QCOMPARE(int8_t(World->Heading), dHeading);
+    QCOMPARE(Form->Viewer.Y - y0, dy);
+    QCOMPARE(int8_t(Form->Viewer.Heading), dHeading);
   }
 
   // Walking and turning at once follows an arc: both go on, each at its own speed.
   void WalkAndTurnTogether() {
     QVERIFY(Start());
-    const int32_t x0 = World->PlayerX, y0 = World->PlayerY;
+    const int32_t x0 = Form->Viewer.X, y0 = Form->Viewer.Y;
     Hold({Qt::Key_W, Qt::Key_D}, {}, 0.5);
-    QCOMPARE(int(World->Heading), 33);
-    const double walked = std::hypot(World->PlayerX - x0, World->PlayerY - y0);
+    QCOMPARE(int(Form->Viewer.Heading), 33);
+    const double walked = std::hypot(Form->Viewer.X - x0, Form->Viewer.Y - y0);
     QVERIFY2(walked > 120 && walked <= 145, qPrintable(QString::number(walked)));
-    QVERIFY(World->PlayerX > x0);  // turned right while walking
+    QVERIFY(Form->Viewer.X > x0);  // turned right while walking
   }
 
   void SpeedDoesNotDependOnThePassRate_data() {
@@ -148,34 +148,34 @@ class THeldKeysTest : public TFormFixture {
   void SpeedDoesNotDependOnThePassRate() {
     QFETCH(int, rate);
     QVERIFY(Start(rate));
-    const int32_t y0 = World->PlayerY;
+    const int32_t y0 = Form->Viewer.Y;
     Hold({Qt::Key_W}, {}, 1.0, rate);
-    QCOMPARE(World->PlayerY - y0, 16 + 256);
+    QCOMPARE(Form->Viewer.Y - y0, 16 + 256);
   }
 
   // Once released, later passes move nothing; the platform's repeats add nothing either.
   void ReleaseStopsAndRepeatsAddNothing() {
     QVERIFY(Start());
-    const int32_t y0 = World->PlayerY;
+    const int32_t y0 = Form->Viewer.Y;
     QTest::keyPress(Form.get(), Qt::Key_W);
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QString(), /*autorep=*/true);
     QCoreApplication::sendEvent(Form.get(), &repeat);
-    QCOMPARE(World->PlayerY - y0, 16);
+    QCOMPARE(Form->Viewer.Y - y0, 16);
     QTest::keyRelease(Form.get(), Qt::Key_W);
     Clock.Time += 1000000000;
     Form->HeldKeysPass();
-    QCOMPARE(World->PlayerY - y0, 16);
+    QCOMPARE(Form->Viewer.Y - y0, 16);
   }
 
   // A long stall between passes makes up for a quarter second at most.
   void LatePassIsCapped() {
     QVERIFY(Start());
-    const int32_t y0 = World->PlayerY;
+    const int32_t y0 = Form->Viewer.Y;
     QTest::keyPress(Form.get(), Qt::Key_W);
     Clock.Time += 5000000000;
     Form->HeldKeysPass();
     QTest::keyRelease(Form.get(), Qt::Key_W);
-    QCOMPARE(World->PlayerY - y0, 16 + 64);
+    QCOMPARE(Form->Viewer.Y - y0, 16 + 64);
   }
 
   // Home: back to the start view wherever the keys, the mouse or a playback have gone.
@@ -183,7 +183,7 @@ class THeldKeysTest : public TFormFixture {
     const TViewer start = Form->CurrentView();  // as the window found it
     QVERIFY(Start());
     Hold({Qt::Key_W, Qt::Key_D}, {}, 0.5);
-    World->HorizonShift = 30;
+    Form->Viewer.HorizonShift = 30;
     QVERIFY(Form->CurrentView().Y != start.Y);
     QTest::keyClick(Form.get(), Qt::Key_Home);
     QCOMPARE(FormatView(Form->CurrentView()), FormatView(start));
@@ -191,17 +191,17 @@ class THeldKeysTest : public TFormFixture {
 
   void CtrlCCopiesTheView() {
     QVERIFY(Start());
-    World->HorizonShift = -7;
+    Form->Viewer.HorizonShift = -7;
     QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("0,-128,48,0,-7"));
-    QCOMPARE(World->PlayerY, -128);  // C is no movement key
+    QCOMPARE(Form->Viewer.Y, -128);  // C is no movement key
   }
 
   void CtrlQCloses() {
     QVERIFY(Start());
     QTest::keyClick(Form.get(), Qt::Key_Q, Qt::ControlModifier);
     QVERIFY(!Form->isVisible());
-    QCOMPARE(World->PlayerX, 0);
+    QCOMPARE(Form->Viewer.X, 0);
   }
 
   // Esc ends a running loop; it comes through the event loop while the loop waits.

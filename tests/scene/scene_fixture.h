@@ -6,15 +6,15 @@
 #include <fstream>
 #include <string>
 
-#include "world.h"
+#include "startup.h"
 
 // Runs each test in a fresh temporary directory holding a complete asset set, since all
 // asset names are relative to the current directory.
-class WorldDirTest : public ::testing::Test {
+class SceneDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = std::filesystem::current_path();
-    char templ[] = "/tmp/o2vrax-world-XXXXXX";
+    char templ[] = "/tmp/o2vrax-scene-XXXXXX";
     dir_ = mkdtemp(templ);
     std::filesystem::current_path(dir_);
     WriteImage("GUN.BMP", kGunImageBytes, 1);
