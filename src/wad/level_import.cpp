@@ -1,18 +1,13 @@
 #include "level_import.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <stdexcept>
-#include <system_error>
 
+#include "level_directory.h"
 #include "map_walls.h"
-#include "temporary_paths.h"
 #include "slot_pictures.h"
 #include "texture_slots.h"
 #include "wad_graphics.h"
@@ -70,6 +65,8 @@ class TImporter {
     const auto t0 = std::chrono::steady_clock::now();
     map_ = ReadMap(wad_, options_.Map);
     out_.MapName = map_.Name;
+    if (MapFileStem(map_.Name) != map_.Name)
+      out_.Notes.push_back("the map's name is no file name: its level copy is " + MapFileStem(map_.Name) + ".bsp");
     out_.Sectors = static_cast<int>(map_.Sectors.size());
     out_.Lines = static_cast<int>(map_.Lines.size());
     out_.MapSegs = map_.SegCount;
@@ -218,37 +215,12 @@ std::vector<TAssetFile> ImportFiles(const TImport& import) {
   const std::string text = LevelText(import.Level);
   const std::vector<uint8_t> level(text.begin(), text.end());
   files.push_back({"level1.bsp", level});
-  files.push_back({import.MapName + ".bsp", level});
+  files.push_back({MapFileStem(import.MapName) + ".bsp", level});
   return files;
 }
 
-void WriteImport(const TImport& import, const std::filesystem::path& dir) {
-  namespace fs = std::filesystem;
-  const std::vector<TAssetFile> files = ImportFiles(import);
-  const fs::path target = dir.has_filename() ? dir : dir.parent_path();
-  const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::error_code error;
-  fs::create_directories(parent, error);
-  // Registered, so that a signal in the middle removes it with what it holds.
-  TTemporaryPath made;
-  if (made.Create((parent / ("." + target.filename().string() + ".import")).string(), true, 0777) < 0)
-    throw std::runtime_error(target.string() + ": cannot create a directory beside it: " + std::strerror(errno));
-  const fs::path temp = made.Name();
-  try {
-    WriteAssetFiles(temp, files);
-    if (!fs::exists(target)) {
-      fs::rename(temp, target);
-      return;
-    }
-    if (!fs::is_directory(target)) throw std::runtime_error("exists and is not a directory");
-    for (const TAssetFile& f : files) fs::rename(temp / f.Name, target / f.Name);
-    fs::remove(target / "PALTBL.DAT");
-    fs::remove_all(temp);
-  } catch (const std::exception& e) {
-    std::error_code ignored;
-    fs::remove_all(temp, ignored);
-    throw std::runtime_error(target.string() + ": " + e.what());
-  }
+void WriteImport(const TImport& import, const std::filesystem::path& dir, TExistingDirectory existing) {
+  WriteLevelDirectory(dir, ImportFiles(import), existing);
 }
 
 namespace {

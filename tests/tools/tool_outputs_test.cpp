@@ -151,14 +151,15 @@ TEST_F(ToolOutputs, OutputsThroughALinkKeepTheLinkAndTheMode) {
     SCOPED_TRACE(option);
     Write("private/target", "old");
     fs::permissions("private/target", fs::perms::owner_read | fs::perms::owner_write);
-    fs::create_symlink("private/target", "link");
-    const TRun r = Run(O2VRAX_RENDER_TOOL, std::string("--play walk.txt ") + option + " link");
+    const std::string link = std::string(option) == "--video" ? "link.mp4" : "link";  // the name gives the container
+    fs::create_symlink("private/target", link);
+    const TRun r = Run(O2VRAX_RENDER_TOOL, std::string("--play walk.txt ") + option + " " + link);
     EXPECT_EQ(r.Code, 0) << r.Err;
-    EXPECT_TRUE(fs::is_symlink("link"));
+    EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_NE(Read("private/target"), "old");
     EXPECT_EQ(fs::status("private/target").permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Files("private"), std::vector<std::string>{"target"});
-    fs::remove("link");
+    fs::remove(link);
   }
 }
 
