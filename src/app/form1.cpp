@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -173,9 +174,11 @@ void TForm1::RenderAndShow() {
 }
 
 QString TForm1::SaveFrame() {
+  if (!MakeSavePlace(SavePlaces_.Pictures)) return QStringLiteral("not saved: cannot make ") + SavePlaces_.Pictures;
+  const QDir place(SavePlaces_.Pictures);
   QString name;
   for (int n = 1; n <= 9999 && name.isEmpty(); ++n) {
-    const QString candidate = QStringLiteral("o2vrax-%1.png").arg(n, 4, 10, QLatin1Char('0'));
+    const QString candidate = place.filePath(QStringLiteral("o2vrax-%1.png").arg(n, 4, 10, QLatin1Char('0')));
     if (!QFileInfo::exists(candidate)) name = candidate;
   }
   if (name.isEmpty()) return QStringLiteral("not saved: o2vrax-0001.png to o2vrax-9999.png all exist");
@@ -190,11 +193,11 @@ QString TForm1::SaveFrame() {
   QBuffer buffer(&png);
   if (!frame.save(&buffer, "PNG")) return QStringLiteral("could not encode ") + name;
   try {
-    WriteFileAtomically(name.toStdString(), png.constData(), static_cast<size_t>(png.size()));
+    WriteFileAtomically(QFile::encodeName(name).toStdString(), png.constData(), static_cast<size_t>(png.size()));
   } catch (const EInOutError&) {
-    return QStringLiteral("could not write ") + name;
+    return QStringLiteral("could not write ") + ShownPath(name);
   }
-  return QStringLiteral("saved ") + name;
+  return QStringLiteral("saved ") + ShownPath(name);
 }
 
 void TForm1::NoteInCaption(const QString& note) {

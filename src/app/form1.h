@@ -17,6 +17,7 @@
 #include "pass_clock.h"
 #include "panel.h"
 #include "picture_layout.h"
+#include "save_places.h"
 #include "renderer.h"
 #include "spin_button.h"
 #include "viewer_motion.h"
@@ -144,9 +145,12 @@ class TForm1 : public QWidget {
   // The caption without its passing notes: what is being recorded or played.
   QString BaseCaption() const;
 
-  // Writes the current frame to the first unused o2vrax-NNNN.png of the working directory
-  // and returns what it did, in words for the caption.
+  // Writes the current frame to the first unused o2vrax-NNNN.png of the pictures' place and
+  // returns what it did, in words for the caption, naming where the file went.
   QString SaveFrame();
+  // Where F12's pictures and F9's walks go: the working directory unless the program says.
+  void SetSavePlaces(const TSavePlaces& places) { SavePlaces_ = places; }
+  const TSavePlaces& SavePlaces() const { return SavePlaces_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -197,6 +201,7 @@ class TForm1 : public QWidget {
 
   QImage PaintCache_;   // the converted picture, reused from paint to paint
   TViewer StartView_;
+  TSavePlaces SavePlaces_;
   TFrameResult LastFrame_;  // what the frame shown last tells the mouse loop
   TSteadyPassClock SteadyClock_;
   TPassClock* Clock_ = &SteadyClock_;
