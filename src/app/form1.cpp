@@ -12,6 +12,7 @@
 
 #include "atomic_file.h"
 #include "errors.h"
+#include "help_overlay.h"
 #include "painter_dc.h"
 #include "view_text.h"
 
@@ -124,6 +125,11 @@ void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
+void TForm1::SetHelpShown(bool on) {
+  HelpShown_ = on;
+  update();
+}
+
 void TForm1::SetWalking(bool on) {
   Viewer = Motion.SetWalking(Viewer, on);
   RenderAndShow();
@@ -147,6 +153,7 @@ void TForm1::paintEvent(QPaintEvent*) {
   FormPaint(painter);
   if (Automap.Shown()) Automap.Paint(painter, AutomapArea());
   if (ReadoutShown_) PaintReadout(painter);
+  if (HelpShown_) PaintHelpOverlay(painter, QRect(0, PanelBottom(), ClientWidth(), ClientHeight() - PanelBottom()));
 }
 
 void TForm1::resizeEvent(QResizeEvent*) {

@@ -27,6 +27,9 @@
 
 class QPainter;
 
+// A heading in degrees, 0 to 357.2, clockwise (towards +X) from the heading 0 (+Y).
+double HeadingDegrees(uint8_t heading);
+
 inline constexpr const char* kFormCaption = "Orvane 2 VRAX";
 inline constexpr const char* kPanelCaption = "Use Left click to move and Right click to look around !";
 
@@ -109,6 +112,10 @@ class TForm1 : public QWidget {
   void SetReadoutShown(bool on);
   QStringList ReadoutLines() const;
   double PassesPerSecond() const;
+
+  // The help over the window: the keys and the mouse. Never drawn into the frame buffer.
+  bool HelpShown() const { return HelpShown_; }
+  void SetHelpShown(bool on);
 
   void SetWalking(bool on);
   TViewer CurrentView() const;
@@ -214,6 +221,7 @@ class TForm1 : public QWidget {
   int64_t KeyPassDue_ = 0;  // when the running held-keys pass was due
   bool FitMode_ = false;
   bool ReadoutShown_ = false;
+  bool HelpShown_ = false;
   std::array<int64_t, 32> PassStarts_{};  // the latest passes' start times, a ring
   int64_t Passes_ = 0;
   int64_t FrameNs_ = 0;  // how long the last frame took to render
