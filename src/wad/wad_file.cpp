@@ -3,8 +3,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "errors.h"
+#include "file_layer.h"
 
 EWadError::EWadError(const std::string& file, const std::string& message) : std::runtime_error(file + ": " + message) {}
 
@@ -29,10 +30,12 @@ std::string Quoted(const std::vector<uint8_t>& bytes, size_t count) {
 }  // namespace
 
 TWadFile TWadFile::Open(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EWadError(path, std::string("cannot open the file: ") + std::strerror(errno));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EWadError(path, "cannot read the file");
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadWholeFileBytes(path, kMaxWadBytes);
+  } catch (const EInOutError& e) {
+    throw EWadError(path, e.Message());
+  }
   return FromBytes(path, std::move(bytes));
 }
 
