@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "errors.h"
 #include "file_layer.h"
@@ -29,7 +30,11 @@ std::string Quoted(const std::vector<uint8_t>& bytes, size_t count) {
 
 }  // namespace
 
+// A directory is named as such; a device or a FIFO is refused by the file layer.
 TWadFile TWadFile::Open(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(std::filesystem::status(path, error)))
+    throw EWadError(path, "a directory, not a WAD file");
   std::vector<uint8_t> bytes;
   try {
     bytes = ReadWholeFileBytes(path, kMaxWadBytes);
