@@ -11,10 +11,10 @@
 namespace render {
 
 // One region: the rows [First, End) with pending spans, each started at Starts[row].
-template <void (TRenderer::*Span)(int32_t, int32_t, uint16_t)>
+template <void (TRenderStages::*Span)(int32_t, int32_t, uint16_t)>
 class TSpanRegion {
  public:
-  TSpanRegion(TRenderer& renderer, int32_t* starts, int32_t row)
+  TSpanRegion(TRenderStages& renderer, int32_t* starts, int32_t row)
       : R(renderer), Starts(starts), First(row), End(row) {}
 
   // Rows entering the region start their span at col; rows leaving it are drawn up to col - 1.
@@ -45,7 +45,7 @@ class TSpanRegion {
     if (count > 0) (R.*Span)(Starts[row], row, static_cast<uint16_t>(count));
   }
 
-  TRenderer& R;
+  TRenderStages& R;
   int32_t* Starts;
   int32_t First, End;
 };
@@ -54,7 +54,7 @@ class TSpanRegion {
 class TFlatRegions {
  public:
   // The regions start empty at the window edges of the run's first column.
-  TFlatRegions(TRenderer& r, int32_t firstCol)
+  TFlatRegions(TRenderStages& r, int32_t firstCol)
       : R(r), Ceiling(r, CeilStarts, r.ClipTop[firstCol]), Floor(r, FloorStarts, r.ClipBottom[firstCol]) {}
 
   bool IsClosed(int32_t col) const { return R.ClipTop[col] >= R.ClipBottom[col]; }
@@ -91,12 +91,12 @@ class TFlatRegions {
   }
 
  private:
-  TRenderer& R;
+  TRenderStages& R;
   // Indexed by screen row; entries outside a region are stale and never read before written.
   int32_t CeilStarts[kScreenHeight];
   int32_t FloorStarts[kScreenHeight];
-  TSpanRegion<&TRenderer::CeilingSpan> Ceiling;
-  TSpanRegion<&TRenderer::FloorSpan> Floor;
+  TSpanRegion<&TRenderStages::CeilingSpan> Ceiling;
+  TSpanRegion<&TRenderStages::FloorSpan> Floor;
 };
 
 // The column loop of both fillers over the centred columns [FromX, ToX). The set-up hands
@@ -104,7 +104,7 @@ class TFlatRegions {
 // open column openColumn(col, rows) does the filler's own work once the regions have moved;
 // every column, open or closed, then runs stepColumn() and steps the edges.
 template <class OpenColumn, class StepColumn>
-void FillColumns(TRenderer& r, int32_t FromX, int32_t ToX, OpenColumn openColumn, StepColumn stepColumn) {
+void FillColumns(TRenderStages& r, int32_t FromX, int32_t ToX, OpenColumn openColumn, StepColumn stepColumn) {
   r.TopY = Single(200.0 - r.TopY + r.Viewer.HorizonShift);
   r.BottomY = Single(200.0 - r.BottomY + r.Viewer.HorizonShift);
   if (FromX >= ToX) return;
