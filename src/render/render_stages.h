@@ -108,6 +108,7 @@ class TRenderStages {
   uint16_t SpanStepU = 0, SpanStepV = 0;  // 8.8 fixed point
   uint16_t SpanU = 0, SpanV = 0;
   const uint8_t* ShadeRow = nullptr;
+  int32_t ShadeOffset = 0;  // of the light of the side being drawn, added to the distance shade
   const uint8_t* WallTexture = nullptr;
   const uint8_t* TexColumn = nullptr;
   const uint8_t* FloorTexture = nullptr;
@@ -137,7 +138,7 @@ class TRenderStages {
     uint32_t CosBits, SinBits;  // the plane's products, bit for bit
     int32_t Height, RowDist;
     uint16_t StepU, StepV;
-    int32_t Level;
+    int32_t Level;  // the raw distance shade, before the side's light and the clamping
     bool Made;  // false until the entry is first made
   };
   TRowSteps CeilingRowSteps[kScreenHeight] = {};

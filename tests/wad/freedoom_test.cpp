@@ -43,6 +43,17 @@ std::vector<TFreedoomMap> AllMaps() {
   return maps;
 }
 
+// The records' light levels are those of the sectors their walls face or open onto, every one.
+void ExpectTheLightOfEverySector(const TWadFile& wad, const TWadMap& map, const TScene& scene) {
+  const TWadGraphics graphics({&wad});
+  std::set<int32_t> sectorLights, recordLights;
+  for (const TMapWall& w : MakeMapWalls(map, [&](const std::string& t) { return graphics.TextureHeight(t); }))
+    for (int sector : {w.Front, w.Back}) sectorLights.insert(std::clamp<int32_t>(map.Sectors[static_cast<size_t>(sector)].Light, 0, 255));
+  for (const TSeg& s : scene.Level.Segs) recordLights.insert({s.FrontLight, s.BackLight});
+  EXPECT_EQ(recordLights, sectorLights);
+  EXPECT_GT(recordLights.size(), 1u) << "a map lit alike throughout";
+}
+
 class FreedoomMap : public ::testing::TestWithParam<TFreedoomMap> {
  protected:
   void ImportLoadAndDraw(bool openDoors);
@@ -99,6 +110,7 @@ void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
     EXPECT_EQ(OpenDoors(map), import.OpenedDoors);
   }
   ExpectASlotForEveryTexture(wad, map, import, *scene);
+  ExpectTheLightOfEverySector(wad, map, *scene);
   for (const TViewer& v : RandomViews(map, 20, 1 + static_cast<uint32_t>(import.Lines)))
     EXPECT_EQ(frames.Unwritten(*scene, v), 0) << "view " << FormatView(v);
   // The start is a view inside the level too.
