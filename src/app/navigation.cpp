@@ -15,14 +15,8 @@ namespace {
 // Window arithmetic is 32-bit signed with wrap-around; the wrap is made explicit.
 int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
-// The distance D times a sine or cosine of the last frame, rounded to nearest, ties to even.
-// The double product is exact for every D below 2^29 in magnitude, which covers every
-// distance a window can produce.
-int64_t Nearest(int32_t d, float factor) {
-  return static_cast<int64_t>(std::nearbyint(static_cast<double>(d) * static_cast<double>(factor)));
-}
-
 }  // namespace
+
 
 void TForm1::FormMouseDown(Qt::MouseButton button, int32_t x, int32_t y) {
   Tracking = true;
@@ -64,7 +58,9 @@ void TForm1::RunLoop(void (TForm1::*pass)()) {
 // time, its frame is shown and counted, and whoever watches the passes hears of it. An eye
 // still on its way after a step gets passes of its own until it rests.
 void TForm1::EndPass(int64_t start, double seconds) {
-  Motion.Settle(seconds);
+  TMotionRequest pass;
+  pass.PassSeconds = seconds;
+  Viewer = Motion.Step(Viewer, pass);
   RenderAndShow();
   NotePass(start);
   if (OnPass) OnPass();
@@ -104,9 +100,9 @@ void TForm1::LookLoop() { RunLoop(&TForm1::LookPass); }
 // heading step per full 10 pixels from the centre. The step uses the sine and cosine of the
 // frame shown last, before this pass's turn.
 void TForm1::MovePass() {
-  const int32_t fromX = Viewer.X, fromY = Viewer.Y;
-  MoveAlongHeading(Wrap32(int64_t{ClientHeight() * 2 / 3} - MouseY));
-  Motion.WalkFrom(fromX, fromY);
+  TMotionRequest stride;
+  stride.Stride = TStride{Wrap32(int64_t{ClientHeight() * 2 / 3} - MouseY), LastFrame_.Sin, LastFrame_.Cos};
+  Viewer = Motion.Step(Viewer, stride);
   const int32_t step = Wrap32(int64_t{MouseX} - ClientWidth() / 2) / 10;
   Viewer.Heading = static_cast<uint8_t>(Viewer.Heading + (step & 0xFF));
 }
@@ -122,19 +118,15 @@ void TForm1::LookPass() {
   Viewer.Heading = static_cast<uint8_t>(PressHeading - (offset & 0xFF));
 }
 
-void TForm1::MoveAlongHeading(int32_t distance) {
-  Viewer.X = Wrap32(int64_t{Viewer.X} + Nearest(distance, Renderer.SinA));
-  Viewer.Y = Wrap32(int64_t{Viewer.Y} + Nearest(distance, Renderer.CosA));
-}
-
 // In walk mode the arrows set the eye's height above the floor.
-void TForm1::SpinButton1UpClick() {
-  Motion.RaiseEye(10);
-  RenderAndShow();
-}
+void TForm1::SpinButton1UpClick() { RaiseEye(10); }
 
-void TForm1::SpinButton1DownClick() {
-  Motion.RaiseEye(-10);
+void TForm1::SpinButton1DownClick() { RaiseEye(-10); }
+
+void TForm1::RaiseEye(int32_t dz) {
+  TMotionRequest raise;
+  raise.RaiseEye = dz;
+  Viewer = Motion.Step(Viewer, raise);
   RenderAndShow();
 }
 
@@ -206,14 +198,16 @@ void TForm1::PressHeldKey(int key, TKeyAction action) {
   HeldKeys_.insert(key, action);
   const double step = kWalkStep * (Running_ ? kRunFactor : 1);
   const int64_t now = Clock_->Now();
+  TMotionRequest tap;
   switch (action) {
-    case TKeyAction::Forward: Motion.MoveAlongHeading(step, 0); break;
-    case TKeyAction::Back: Motion.MoveAlongHeading(-step, 0); break;
-    case TKeyAction::TurnLeft: Motion.Turn(-1); break;
-    case TKeyAction::TurnRight: Motion.Turn(1); break;
-    case TKeyAction::StrafeLeft: Motion.MoveAlongHeading(0, -step); break;
-    case TKeyAction::StrafeRight: Motion.MoveAlongHeading(0, step); break;
+    case TKeyAction::Forward: tap.Forward = step; break;
+    case TKeyAction::Back: tap.Forward = -step; break;
+    case TKeyAction::TurnLeft: tap.Turn = -1; break;
+    case TKeyAction::TurnRight: tap.Turn = 1; break;
+    case TKeyAction::StrafeLeft: tap.Right = -step; break;
+    case TKeyAction::StrafeRight: tap.Right = step; break;
   }
+  Viewer = Motion.Step(Viewer, tap);
   EndPass(now, 0);
   if (firstKey) {
     LastKeyPass_ = now;
@@ -271,8 +265,10 @@ void TForm1::HeldKeysPass() {
   const double right = axis(TKeyAction::StrafeRight, TKeyAction::StrafeLeft);
   const double turn = axis(TKeyAction::TurnRight, TKeyAction::TurnLeft);
   const double distance = kWalkSpeed * (Running_ ? kRunFactor : 1) * seconds;
-  if (forward != 0 || right != 0) Motion.MoveAlongHeading(forward * distance, right * distance);
-  if (turn != 0) Motion.Turn(turn * kTurnSpeed * seconds);
+  TMotionRequest keys;
+  if (forward != 0 || right != 0) keys.Forward = forward * distance, keys.Right = right * distance;
+  if (turn != 0) keys.Turn = turn * kTurnSpeed * seconds;
+  Viewer = Motion.Step(Viewer, keys);
   EndPass(now, seconds);
 }
 
@@ -374,6 +370,6 @@ void TForm1::focusOutEvent(QFocusEvent* event) {
 void TForm1::ReturnToStart() {
   StopPlayback(QStringLiteral("taken over"));
   Viewer = StartView_;
-  if (Motion.Walking()) Motion.SetWalking(true);
+  if (Motion.Walking()) Viewer = Motion.SetWalking(Viewer, true);
   RenderAndShow();
 }

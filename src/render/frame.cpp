@@ -60,7 +60,7 @@ void TRenderer::DrawGun() {
   }
 }
 
-void TRenderer::RenderView(const TViewer& viewer) {
+TFrameResult TRenderer::RenderView(const TViewer& viewer) {
   Viewer = viewer;
   // A table replaced without LevelChanged (at another address or of another size) still gets
   // bounds of its own.
@@ -71,4 +71,5 @@ void TRenderer::RenderView(const TViewer& viewer) {
   InFrame = false;
   DrawQueuedWallColumns();
   DrawGun();
+  return {SinA, CosA};
 }

@@ -1,5 +1,6 @@
 #include "level_import.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,10 @@ TSlots FillSlots(const TCandidates& candidates, const TPicture& none, std::vecto
   while (pictures.size() < kMinimumSlotFiles) pictures.push_back(pictures.front());
   return slots;
 }
+
+// A sector's light as a record's: its light level, which a map may set past either end of the
+// range, clamped to 0..255.
+int32_t SideLight(const TWadSector& s) { return std::clamp<int32_t>(s.Light, 0, kFullLight); }
 
 class TImporter {
  public:
@@ -151,7 +156,8 @@ class TImporter {
       return found == flatSlots_.Slot.end() ? 0 : found->second;
     };
     std::vector<TBuilderSector> sectors;
-    for (const TWadSector& s : map_.Sectors) sectors.push_back({s.Floor, s.Ceiling, slot(s.FloorFlat), slot(CeilingKey(s))});
+    for (const TWadSector& s : map_.Sectors)
+      sectors.push_back({s.Floor, s.Ceiling, slot(s.FloorFlat), slot(CeilingKey(s)), SideLight(s)});
     std::vector<TBuilderEdge> edges;
     for (const TMapWall& w : walls) {
       const TSeg& r = w.Record.Seg;

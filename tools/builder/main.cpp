@@ -33,7 +33,7 @@ constexpr const char* kHelp =
     "                      proper partition, and the tree's statistics\n"
     "  --generate-grid N   write a benchmark map of N x N rooms (N = 41: about 10,000 edges)\n"
     "  --compare MAP       build MAP with each heuristic and compare the trees and times\n"
-    "  --help              show this help\n"
+    "  -h, --help          show this help\n"
     "  --version           show the version\n"
     "\n"
     "Exit codes: 0 success, 1 a bad map or level, 2 usage error.\n";

@@ -30,7 +30,7 @@ constexpr const char* kHelp =
     "  --iwad IWAD    take textures, flats, sprites and the palette that WAD lacks from IWAD\n"
     "  --open-doors   raise every door to 4 below the lowest ceiling next to it\n"
     "  --list         list the maps of WAD with their sizes\n"
-    "  --help         show this help\n"
+    "  -h, --help     show this help\n"
     "  --version      show the version\n"
     "\n"
     "Exit codes: 0 success, 1 a bad WAD or map, or the directory cannot be written,\n"
@@ -56,7 +56,7 @@ TOptions ParseArguments(int argc, char** argv) {
       if (i + 1 >= argc) throw TUsageError{a + " needs a value"};
       return argv[++i];
     };
-    if (a == "--help") o.help = true;
+    if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--list") o.list = true;
     else if (a == "--open-doors") o.openDoors = true;
