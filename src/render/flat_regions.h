@@ -17,7 +17,7 @@ namespace render {
 // plane Plane, kept in the renderer between runs.
 class TSpanRegion {
  public:
-  explicit TSpanRegion(TRenderer& renderer, TRenderer::TPendingSpans& pending) : R(renderer), P(pending) {}
+  explicit TSpanRegion(TRenderStages& renderer, TRenderStages::TPendingSpans& pending) : R(renderer), P(pending) {}
 
   // Rows entering the region start their span at col; rows leaving it are drawn up to col - 1.
   // The starts are written before anything is drawn, so the rows of a gap between a new
@@ -42,8 +42,8 @@ class TSpanRegion {
     if (count > 0) R.PlaneSpan(P.Plane, P.Starts[row], row, static_cast<uint16_t>(count));
   }
 
-  TRenderer& R;
-  TRenderer::TPendingSpans& P;
+  TRenderStages& R;
+  TRenderStages::TPendingSpans& P;
 };
 
 // Both regions of one filler run, and the column steps that the two fillers have in common.
@@ -55,7 +55,7 @@ class TFlatRegions {
   // those are drawn first, and the regions start empty at the window edges of the run's first
   // column. So are the pending spans of a plane this run does not move, since the run may
   // draw where they lie.
-  TFlatRegions(TRenderer& r, int32_t flags, int32_t firstCol) : R(r), Ceiling(r, r.PendingCeiling), Floor(r, r.PendingFloor) {
+  TFlatRegions(TRenderStages& r, int32_t flags, int32_t firstCol) : R(r), Ceiling(r, r.PendingCeiling), Floor(r, r.PendingFloor) {
     Begin(r.PendingCeiling, flags & kDrawCeiling, r.CeilingPlane(), r.ClipTop[firstCol], firstCol);
     Begin(r.PendingFloor, flags & kDrawFloor, r.FloorPlane(), r.ClipBottom[firstCol], firstCol);
   }
@@ -96,7 +96,7 @@ class TFlatRegions {
   }
 
  private:
-  void Begin(TRenderer::TPendingSpans& p, bool moved, const TRenderer::TFlatPlane& plane, int32_t row, int32_t firstCol) {
+  void Begin(TRenderStages::TPendingSpans& p, bool moved, const TRenderStages::TFlatPlane& plane, int32_t row, int32_t firstCol) {
     if (moved && p.EndCol == firstCol && p.Plane.Same(plane)) return;
     R.DrawPendingSpans(p);
     if (!moved) return;
@@ -104,7 +104,7 @@ class TFlatRegions {
     p.First = p.End = row;
   }
 
-  TRenderer& R;
+  TRenderStages& R;
   TSpanRegion Ceiling;
   TSpanRegion Floor;
 };
@@ -118,7 +118,7 @@ class TFlatRegions {
 // the others; the edges are kept in locals meanwhile, since the span calls could change the
 // record's.
 template <class Flags, class OpenColumn, class StepColumn>
-void FillColumns(TRenderer& r, int32_t FromX, int32_t ToX, Flags flags, OpenColumn openColumn, StepColumn stepColumn) {
+void FillColumns(TRenderStages& r, int32_t FromX, int32_t ToX, Flags flags, OpenColumn openColumn, StepColumn stepColumn) {
   float topY = Single(200.0 - r.TopY + r.Viewer.HorizonShift);
   float bottomY = Single(200.0 - r.BottomY + r.Viewer.HorizonShift);
   const float topStep = r.TopStep, bottomStep = r.BottomStep;
