@@ -1,16 +1,13 @@
 #include "batch.h"
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
-#include <exception>
+#include <functional>
 #include <iomanip>
 #include <iostream>
-#include <mutex>
-#include <thread>
 
-#include "dib256.h"
 #include "frame_files.h"
-#include "renderer.h"
+#include "view_render.h"
 
 TNamePattern::TNamePattern(const std::string& pattern) : Text(pattern) {
   bool found = false;
@@ -53,63 +50,43 @@ std::string TNamePattern::Name(int64_t number) const {
   return name;
 }
 
-namespace {
-
-struct TShared {
-  TShared(const TWorld& w, const std::vector<TViewer>& v, const TBatch& b) : World(w), Views(v), Batch(b) {}
-  const TWorld& World;
-  const std::vector<TViewer>& Views;
-  const TBatch& Batch;
-  std::atomic<size_t> Next{0}, Done{0};
-  std::atomic<bool> Failed{false};
-  std::mutex ErrorLock;
-  std::exception_ptr Error;
-};
-
-void Worker(TShared& s) {
-  try {
-    TDIB256 dib;
-    MakeFrameBuffer(s.World, dib);
-    TRenderer renderer(s.World, dib);
-    for (size_t i; !s.Failed && (i = s.Next++) < s.Views.size();) {
-      RenderFreshFrame(renderer, dib, s.Views[i]);
-      const auto number = static_cast<int64_t>(i);
-      if (!s.Batch.Png.Empty()) WriteFrame(s.Batch.Png.Name(number), TFrameFormat::Png, dib);
-      if (!s.Batch.Raw.Empty()) WriteFrame(s.Batch.Raw.Name(number), TFrameFormat::Raw, dib);
-      ++s.Done;
-    }
-  } catch (...) {
-    const std::lock_guard<std::mutex> lock(s.ErrorLock);
-    if (!s.Error) s.Error = std::current_exception();
-    s.Failed = true;
-  }
+std::vector<int64_t> ShardPlaces(size_t count, int64_t k, int64_t n) {
+  std::vector<int64_t> places;
+  for (int64_t i = k; i >= 0 && static_cast<uint64_t>(i) < count; i += n) places.push_back(i);
+  return places;
 }
+
+namespace {
 
 void ShowProgress(size_t done, size_t total) {
   std::cerr << "\rrendered " << done << " of " << total << " views" << std::flush;
 }
 
+// Ends the progress line however the batch ends.
+struct TProgressEnd {
+  bool Shown;
+  ~TProgressEnd() {
+    if (Shown) std::cerr << "\n";
+  }
+};
+
 }  // namespace
 
 void RenderBatch(const TWorld& world, const std::vector<TViewer>& views, const TBatch& batch, bool progress,
                  std::ostream& out) {
-  TShared shared{world, views, batch};
   const auto start = std::chrono::steady_clock::now();
-  std::vector<std::thread> threads;
   const int jobs = std::max(1, batch.Jobs);
-  for (int k = 0; k < jobs; ++k) threads.emplace_back(Worker, std::ref(shared));
-  if (progress) {
-    while (shared.Done < views.size() && !shared.Failed) {
-      ShowProgress(shared.Done, views.size());
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+  const auto render = [&](TViewRenderer& renderer, size_t i) {
+    renderer.Render(views[i], {});
+    const int64_t number = batch.Numbers.empty() ? static_cast<int64_t>(i) : batch.Numbers[i];
+    if (!batch.Png.Empty()) WriteFrame(batch.Png.Name(number), TFrameFormat::Png, renderer.Frame(), batch.PngLevel);
+    if (!batch.Raw.Empty()) WriteFrame(batch.Raw.Name(number), TFrameFormat::Raw, renderer.Frame());
+  };
+  {
+    const TProgressEnd end{progress};
+    ForEachView(world, views.size(), jobs, render,
+                progress ? std::function<void(size_t)>([&](size_t done) { ShowProgress(done, views.size()); }) : nullptr);
   }
-  for (std::thread& t : threads) t.join();
-  if (progress) {
-    ShowProgress(shared.Done, views.size());
-    std::cerr << "\n";
-  }
-  if (shared.Error) std::rethrow_exception(shared.Error);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   out << std::fixed << std::setprecision(3) << "rendered " << views.size() << " views with " << jobs << " jobs in "
       << seconds << " s, " << std::setprecision(1) << static_cast<double>(views.size()) / seconds

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
 #include "bench.h"
 #include "dib256.h"
@@ -48,7 +49,7 @@ void RenderFrames(const TWorld& world, const THeadlessJob& job, const std::vecto
   }
   if (job.BenchFrames) RunBenchmark(world, renderer, dib, *job.BenchFrames, last, listed, out);
   if (!job.RawFile.empty()) WriteFrame(job.RawFile, TFrameFormat::Raw, dib);
-  if (!job.PngFile.empty()) WriteFrame(job.PngFile, TFrameFormat::Png, dib);
+  if (!job.PngFile.empty()) WriteFrame(job.PngFile, TFrameFormat::Png, dib, job.Batch.PngLevel);
 }
 
 }  // namespace
@@ -77,6 +78,12 @@ void RunHeadless(const TWorld& world, THeadlessJob job, std::ostream& out, std::
   if (!job.Batch.Png.Empty() || !job.Batch.Raw.Empty()) {
     std::vector<TViewer> views = job.Views;
     views.insert(views.end(), listed.begin(), listed.end());
+    if (job.ShardCount > 1) {
+      job.Batch.Numbers = ShardPlaces(views.size(), job.ShardIndex, job.ShardCount);
+      std::vector<TViewer> share;
+      for (const int64_t place : job.Batch.Numbers) share.push_back(views[static_cast<size_t>(place)]);
+      views = std::move(share);
+    }
     RenderBatch(world, views, job.Batch, job.Progress, out);
     return;
   }

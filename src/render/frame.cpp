@@ -39,12 +39,6 @@ void TRenderer::BeginFrame() {
   }
 }
 
-namespace {
-constexpr int32_t kGunLeft = 281, kGunTop = 340;
-constexpr int32_t kGunColumns = 79, kGunRows = 60;  // the image's stored rows become columns
-constexpr uint8_t kTransparent = 255;
-}  // namespace
-
 void TRenderer::DrawGun() {
   // The overlay lies inside a 640 x 400 frame, so there its rows are written directly.
   const bool inside = DIB->Bits() && DIB->Width() >= kGunLeft + kGunColumns && DIB->Height() >= kGunTop + kGunRows;
@@ -53,10 +47,10 @@ void TRenderer::DrawGun() {
     if (inside) {
       uint8_t* dst = DIB->Row(kGunTop + i) + kGunLeft;
       for (int32_t j = 0; j < kGunColumns; ++j)
-        if (const uint8_t c = column[j * kGunRows]; c != kTransparent) dst[j] = c;
+        if (const uint8_t c = column[j * kGunRows]; c != kGunTransparent) dst[j] = c;
     } else {
       for (int32_t j = 0; j < kGunColumns; ++j)
-        if (const uint8_t c = column[j * kGunRows]; c != kTransparent) DIB->PutPixel(kGunLeft + j, kGunTop + i, c);
+        if (const uint8_t c = column[j * kGunRows]; c != kGunTransparent) DIB->PutPixel(kGunLeft + j, kGunTop + i, c);
     }
   }
 }

@@ -15,6 +15,12 @@ inline constexpr int kScreenHeight = 400;
 // its 6-bit colours times 4. The window and the tools set up their frames alike.
 void MakeFrameBuffer(const TWorld& w, TDIB256& dib);
 
+// Where the weapon is drawn over the frame: its image's stored rows become screen columns,
+// and index kGunTransparent lets the picture below show.
+inline constexpr int32_t kGunLeft = 281, kGunTop = 340;
+inline constexpr int32_t kGunColumns = 79, kGunRows = 60;
+inline constexpr uint8_t kGunTransparent = 255;
+
 // Values of DrawFlags: what a column filler does in each column besides stepping its edges.
 inline constexpr int32_t kDrawFloor = 1;
 inline constexpr int32_t kDrawCeiling = 2;
