@@ -15,20 +15,14 @@ namespace {
 // Window arithmetic is 32-bit signed with wrap-around; the wrap is made explicit.
 int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
-// The distance D times a sine or cosine of the last frame, rounded to nearest, ties to even.
-// The double product is exact for every D below 2^29 in magnitude, which covers every
-// distance a window can produce.
-int64_t Nearest(int32_t d, float factor) {
-  return static_cast<int64_t>(std::nearbyint(static_cast<double>(d) * static_cast<double>(factor)));
-}
-
 }  // namespace
+
 
 void TForm1::FormMouseDown(Qt::MouseButton button, int32_t x, int32_t y) {
   Tracking = true;
   MouseX = x;
   MouseY = y;
-  PressHeading = World.Heading;
+  PressHeading = Viewer.Heading;
   // The arrow stays while a loop runs, whatever the widgets under the pointer ask for.
   QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
   if (button == Qt::LeftButton)
@@ -54,19 +48,32 @@ void TForm1::RunLoop(void (TForm1::*pass)()) {
   do {
     const int64_t start = Clock_->Now();
     (this->*pass)();
-    EndPass(start);
+    EndPass(start, NominalPassSeconds());
     QCoreApplication::processEvents();
     WaitForNextPass(start);
   } while (Tracking);
 }
 
-// Every pass, of a mouse loop or of the keys, ends alike: its frame is shown and counted, and
-// whoever watches the passes hears of it.
-void TForm1::EndPass(int64_t start) {
+// Every pass, of a mouse loop or of the keys, ends alike: the eye eases on for the pass's
+// time, its frame is shown and counted, and whoever watches the passes hears of it. An eye
+// still on its way after a step gets passes of its own until it rests.
+void TForm1::EndPass(int64_t start, double seconds) {
+  TMotionRequest pass;
+  pass.PassSeconds = seconds;
+  Viewer = Motion.Step(Viewer, pass);
   RenderAndShow();
   NotePass(start);
   if (OnPass) OnPass();
+  if (Motion.EyeSettling() && !KeyTimer_.isActive()) {
+    LastKeyPass_ = start;
+    KeyPassDue_ = start;
+    ScheduleHeldKeysPass(start);
+  }
 }
+
+// A mouse pass lasts a period of the rate, so the same passes ease the eye alike however
+// late the clock ran; unpaced passes count as passes of the default rate.
+double TForm1::NominalPassSeconds() const { return 1.0 / (PassRate_ == 0 ? kDefaultPassRate : PassRate_); }
 
 void TForm1::WaitForNextPass(int64_t passStart) {
   if (PassRate_ == 0) return;
@@ -83,7 +90,7 @@ void TForm1::SetPassRate(int passesPerSecond) {
 void TForm1::SetClock(TPassClock* clock) { Clock_ = clock != nullptr ? clock : &SteadyClock_; }
 
 void TForm1::MoveLoop() {
-  World.HorizonShift = 0;
+  Viewer.HorizonShift = 0;
   RunLoop(&TForm1::MovePass);
 }
 
@@ -93,37 +100,33 @@ void TForm1::LookLoop() { RunLoop(&TForm1::LookPass); }
 // heading step per full 10 pixels from the centre. The step uses the sine and cosine of the
 // frame shown last, before this pass's turn.
 void TForm1::MovePass() {
-  const int32_t fromX = World.PlayerX, fromY = World.PlayerY;
-  MoveAlongHeading(Wrap32(int64_t{ClientHeight() * 2 / 3} - MouseY));
-  Motion.WalkFrom(fromX, fromY);
+  TMotionRequest stride;
+  stride.Stride = TStride{Wrap32(int64_t{ClientHeight() * 2 / 3} - MouseY), LastFrame_.Sin, LastFrame_.Cos};
+  Viewer = Motion.Step(Viewer, stride);
   const int32_t step = Wrap32(int64_t{MouseX} - ClientWidth() / 2) / 10;
-  World.Heading = static_cast<uint8_t>(World.Heading + (step & 0xFF));
+  Viewer.Heading = static_cast<uint8_t>(Viewer.Heading + (step & 0xFF));
 }
 
 // The pointer maps absolutely: across the window, 255 heading steps around the heading of
 // the press; up and down, the horizon's shift from the window's middle.
 void TForm1::LookPass() {
-  World.HorizonShift = Wrap32(int64_t{ClientHeight() / 2} - MouseY);
+  Viewer.HorizonShift = Wrap32(int64_t{ClientHeight() / 2} - MouseY);
   const int32_t width = ClientWidth();
   if (width == 0) return;  // no width to map across: the heading stays for this pass
   const int32_t fromCentre = Wrap32(int64_t{width / 2} - MouseX);
   const int32_t offset = Wrap32(int64_t{fromCentre} * 255) / width;
-  World.Heading = static_cast<uint8_t>(PressHeading - (offset & 0xFF));
-}
-
-void TForm1::MoveAlongHeading(int32_t distance) {
-  World.PlayerX = Wrap32(int64_t{World.PlayerX} + Nearest(distance, Renderer.SinA));
-  World.PlayerY = Wrap32(int64_t{World.PlayerY} + Nearest(distance, Renderer.CosA));
+  Viewer.Heading = static_cast<uint8_t>(PressHeading - (offset & 0xFF));
 }
 
 // In walk mode the arrows set the eye's height above the floor.
-void TForm1::SpinButton1UpClick() {
-  Motion.RaiseEye(10);
-  RenderAndShow();
-}
+void TForm1::SpinButton1UpClick() { RaiseEye(10); }
 
-void TForm1::SpinButton1DownClick() {
-  Motion.RaiseEye(-10);
+void TForm1::SpinButton1DownClick() { RaiseEye(-10); }
+
+void TForm1::RaiseEye(int32_t dz) {
+  TMotionRequest raise;
+  raise.RaiseEye = dz;
+  Viewer = Motion.Step(Viewer, raise);
   RenderAndShow();
 }
 
@@ -195,15 +198,17 @@ void TForm1::PressHeldKey(int key, TKeyAction action) {
   HeldKeys_.insert(key, action);
   const double step = kWalkStep * (Running_ ? kRunFactor : 1);
   const int64_t now = Clock_->Now();
+  TMotionRequest tap;
   switch (action) {
-    case TKeyAction::Forward: Motion.MoveAlongHeading(step, 0); break;
-    case TKeyAction::Back: Motion.MoveAlongHeading(-step, 0); break;
-    case TKeyAction::TurnLeft: Motion.Turn(-1); break;
-    case TKeyAction::TurnRight: Motion.Turn(1); break;
-    case TKeyAction::StrafeLeft: Motion.MoveAlongHeading(0, -step); break;
-    case TKeyAction::StrafeRight: Motion.MoveAlongHeading(0, step); break;
+    case TKeyAction::Forward: tap.Forward = step; break;
+    case TKeyAction::Back: tap.Forward = -step; break;
+    case TKeyAction::TurnLeft: tap.Turn = -1; break;
+    case TKeyAction::TurnRight: tap.Turn = 1; break;
+    case TKeyAction::StrafeLeft: tap.Right = -step; break;
+    case TKeyAction::StrafeRight: tap.Right = step; break;
   }
-  EndPass(now);
+  Viewer = Motion.Step(Viewer, tap);
+  EndPass(now, 0);
   if (firstKey) {
     LastKeyPass_ = now;
     KeyPassDue_ = now;
@@ -218,19 +223,39 @@ void TForm1::ScheduleHeldKeysPass(int64_t now) {
   KeyTimer_.start(PassWaitMs(KeyPassDue_, now));
 }
 
-void TForm1::ReleaseHeldKey(int key) {
+void TForm1::ReleaseHeldKey(int key, uint64_t timestamp) {
   HeldKeys_.remove(key);
-  if (HeldKeys_.isEmpty()) KeyTimer_.stop();
+  LastRelease_.insert(key, timestamp);
+  if (HeldKeys_.isEmpty() && !Motion.EyeSettling()) KeyTimer_.stop();
+}
+
+// Not every repeat of the keyboard comes marked as one: a key that is already held pressed
+// again is a repeat, and so is a press that comes at the very time of the key's release (the
+// release and press pair of the keyboard's repeat). Only a new press takes its step.
+void TForm1::PressOrRepeat(int key, TKeyAction action, uint64_t timestamp) {
+  if (HeldKeys_.contains(key)) return;
+  const auto released = LastRelease_.constFind(key);
+  const bool repeat = released != LastRelease_.cend() && timestamp != 0 && *released == timestamp;
+  if (!repeat) {
+    PressHeldKey(key, action);
+    return;
+  }
+  // Held all along: the passes go on from the last one, as if the key had never gone up.
+  HeldKeys_.insert(key, action);
+  if (!KeyTimer_.isActive()) ScheduleHeldKeysPass(Clock_->Now());
 }
 
 void TForm1::HeldKeysPass() {
   const int64_t now = Clock_->Now();
   const double seconds = std::clamp(static_cast<double>(now - LastKeyPass_) * 1e-9, 0.0, kLongestKeyPass);
   LastKeyPass_ = now;
-  if (HeldKeys_.isEmpty()) return;
-  ScheduleHeldKeysPass(now);
+  if (!HeldKeys_.isEmpty()) ScheduleHeldKeysPass(now);
   // A mouse loop steers on its own; keys held meanwhile wait for it to end.
   if (Tracking) return;
+  if (HeldKeys_.isEmpty()) {
+    if (Motion.EyeSettling()) EndPass(now, seconds);
+    return;
+  }
   bool held[6] = {};
   for (const TKeyAction action : std::as_const(HeldKeys_)) held[static_cast<int>(action)] = true;
   const auto axis = [&](TKeyAction plus, TKeyAction minus) {
@@ -240,9 +265,11 @@ void TForm1::HeldKeysPass() {
   const double right = axis(TKeyAction::StrafeRight, TKeyAction::StrafeLeft);
   const double turn = axis(TKeyAction::TurnRight, TKeyAction::TurnLeft);
   const double distance = kWalkSpeed * (Running_ ? kRunFactor : 1) * seconds;
-  if (forward != 0 || right != 0) Motion.MoveAlongHeading(forward * distance, right * distance);
-  if (turn != 0) Motion.Turn(turn * kTurnSpeed * seconds);
-  EndPass(now);
+  TMotionRequest keys;
+  if (forward != 0 || right != 0) keys.Forward = forward * distance, keys.Right = right * distance;
+  if (turn != 0) keys.Turn = turn * kTurnSpeed * seconds;
+  Viewer = Motion.Step(Viewer, keys);
+  EndPass(now, seconds);
 }
 
 // Keys that do one thing when pressed; true when the key was one of them.
@@ -264,6 +291,10 @@ bool TForm1::CommandKey(int key, Qt::KeyboardModifiers modifiers) {
       return true;
     case Qt::Key_PageDown:
       SpinButton1DownClick();
+      return true;
+    case Qt::Key_Home:
+      ReturnToStart();
+      NoteInCaption(QStringLiteral("back at the start"));
       return true;
     case Qt::Key_F12:
       NoteInCaption(SaveFrame());
@@ -312,7 +343,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   if (moves) {
     StopPlayback(QStringLiteral("taken over"));
     // The platform's repeats of a held key add nothing: the timer moves it on.
-    if (!event->isAutoRepeat()) PressHeldKey(key, action);
+    if (!event->isAutoRepeat()) PressOrRepeat(key, action, event->timestamp());
   } else if (!CommandKey(key, event->modifiers())) {
     QWidget::keyPressEvent(event);
     return;
@@ -324,7 +355,7 @@ void TForm1::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Shift)
     Running_ = false;
   else if (!event->isAutoRepeat())
-    ReleaseHeldKey(event->key());
+    ReleaseHeldKey(event->key(), event->timestamp());
   event->accept();
 }
 
@@ -333,4 +364,12 @@ void TForm1::focusOutEvent(QFocusEvent* event) {
   HeldKeys_.clear();
   KeyTimer_.stop();
   QWidget::focusOutEvent(event);
+}
+
+// A walk playing stops; walk mode stays on, the eye taking the start's height above the floor.
+void TForm1::ReturnToStart() {
+  StopPlayback(QStringLiteral("taken over"));
+  Viewer = StartView_;
+  if (Motion.Walking()) Viewer = Motion.SetWalking(Viewer, true);
+  RenderAndShow();
 }

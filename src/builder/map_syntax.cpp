@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "map.h"
+#include "slot_names.h"
 
 EMapError::EMapError(const std::string& file, std::vector<TMapProblem> problems)
     : std::runtime_error([&] {
@@ -48,16 +49,17 @@ class TMapParser {
     if (sector_) {
       if (k == "floor" || k == "ceiling") return Surface(k == "floor");
       if (k == "wall") return SectorWall();
+      if (k == "light") return Light();
       if (k == "hole") return Hole();
       if (k == "end") return EndSector();
       if (LooksNumeric(k)) return Vertex();
       Fail("unknown word '" + k + "' in sector '" + sector_->Name +
-           "': expected floor, ceiling, wall, a vertex 'X Y', hole or end");
+           "': expected floor, ceiling, light, wall, a vertex 'X Y', hole or end");
     }
     if (k == "wall-texture" || k == "flat-texture") return TextureName(k == "wall-texture");
     if (k == "start") return Start();
     if (k == "sector") return BeginSector();
-    if (k == "end" || k == "hole" || k == "floor" || k == "ceiling" || k == "wall" || LooksNumeric(k))
+    if (k == "end" || k == "hole" || k == "floor" || k == "ceiling" || k == "light" || k == "wall" || LooksNumeric(k))
       Fail("'" + k + "' outside a sector: begin one with 'sector NAME'");
     Fail("unknown word '" + k + "': expected wall-texture, flat-texture, start or sector");
   }
@@ -99,12 +101,12 @@ class TMapParser {
     const char* kind = wall ? "wall" : "flat";
     if (i >= tokens_.size()) Fail(std::string("missing ") + kind + " texture");
     const std::string& w = tokens_[i];
-    if (LooksNumeric(w)) return Number(i, std::string(kind) + " texture slot", 0, 9);
+    if (LooksNumeric(w)) return Number(i, std::string(kind) + " texture slot", 0, kLastTextureSlot);
     const auto& names = wall ? wallNames_ : flatNames_;
     const auto it = names.find(w);
     if (it == names.end())
       Fail(std::string("unknown ") + kind + " texture '" + w + "': bind it first with '" + kind +
-           "-texture " + w + " SLOT' or give a slot 0..9");
+           "-texture " + w + " SLOT' or give a slot 0..99");
     return it->second;
   }
 
@@ -114,7 +116,7 @@ class TMapParser {
     if (!IsName(name)) Fail("texture name '" + name + "' must start with a letter");
     auto& names = wall ? wallNames_ : flatNames_;
     if (names.count(name)) Fail("texture name '" + name + "' is bound twice");
-    names[name] = Number(2, "texture slot", 0, 9);
+    names[name] = Number(2, "texture slot", 0, kLastTextureSlot);
   }
 
   void Start() {
@@ -150,6 +152,11 @@ class TMapParser {
     } else {
       sector_->Ceiling = h, sector_->CeilTex = tex, ceilingSet_ = true;
     }
+  }
+
+  void Light() {
+    Arity(2, "light LEVEL");
+    sector_->Light = Number(1, "light level", 0, 255);
   }
 
   // "wall TEX [xoff N] [yoff N]" from token i on, over a starting style.

@@ -72,7 +72,7 @@ struct TProgressEnd {
 
 }  // namespace
 
-void RenderBatch(const TWorld& world, const std::vector<TViewer>& views, const TBatch& batch, bool progress,
+void RenderBatch(const TScene& scene, const std::vector<TViewer>& views, const TBatch& batch, bool progress,
                  std::ostream& out) {
   const auto start = std::chrono::steady_clock::now();
   const int jobs = std::max(1, batch.Jobs);
@@ -84,7 +84,7 @@ void RenderBatch(const TWorld& world, const std::vector<TViewer>& views, const T
   };
   {
     const TProgressEnd end{progress};
-    ForEachView(world, views.size(), jobs, render,
+    ForEachView(scene, views.size(), jobs, render,
                 progress ? std::function<void(size_t)>([&](size_t done) { ShowProgress(done, views.size()); }) : nullptr);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

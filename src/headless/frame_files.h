@@ -5,7 +5,7 @@
 #include "dib256.h"
 #include "png_write.h"
 #include "renderer.h"
-#include "world.h"
+#include "scene.h"
 
 // Draws the view into a buffer cleared to 0 first, so that the frame is the one a single
 // --view gives, whatever was drawn before.

@@ -33,9 +33,9 @@ void TFrameLayers::Begin(const TViewer& viewer) {
 void TFrameLayers::Segment(bool front, int32_t index) {
   Record_ = index;
   Front_ = front;
-  if (!front || index < 0 || static_cast<size_t>(index) >= World_.Segs.size()) return;
+  if (!front || index < 0 || static_cast<size_t>(index) >= Scene_.Level.Segs.size()) return;
   // The wall's ends in view space, turned as the renderer turns them: x to the right, z ahead.
-  const TSeg& s = World_.Segs[static_cast<size_t>(index)];
+  const TSeg& s = Scene_.Level.Segs[static_cast<size_t>(index)];
   const double ax = static_cast<double>(s.X1) - Viewer_.X, ay = static_cast<double>(s.Y1) - Viewer_.Y;
   const double bx = static_cast<double>(s.X2) - Viewer_.X, by = static_cast<double>(s.Y2) - Viewer_.Y;
   VX1_ = ax * Cos_ - ay * Sin_;
@@ -58,8 +58,8 @@ void TFrameLayers::WallColumn(int32_t x, int32_t y, int32_t count, uint16_t, uin
 }
 
 void TFrameLayers::Span(bool ceiling, int32_t x, int32_t y, uint16_t count) {
-  if (Record_ < 0 || static_cast<size_t>(Record_) >= World_.Segs.size()) return;
-  const TSeg& s = World_.Segs[static_cast<size_t>(Record_)];
+  if (Record_ < 0 || static_cast<size_t>(Record_) >= Scene_.Level.Segs.size()) return;
+  const TSeg& s = Scene_.Level.Segs[static_cast<size_t>(Record_)];
   const int32_t plane = ceiling ? (Front_ ? s.FrontCeiling : s.BackCeiling) : (Front_ ? s.FrontFloor : s.BackFloor);
   const double height = std::fabs(static_cast<double>(plane) - Viewer_.EyeZ);
   const double rows = std::fabs(static_cast<double>(y) - kHorizonRow - Viewer_.HorizonShift);
@@ -89,7 +89,7 @@ void TFrameLayers::Fill(int32_t x, int32_t y, int32_t count, int32_t step, float
 void TFrameLayers::EndWithWeapon() {
   for (int32_t i = 0; i < kGunRows; ++i)
     for (int32_t j = 0; j < kGunColumns; ++j) {
-      if (World_.GunImage[static_cast<size_t>(i + j * kGunRows)] == kGunTransparent) continue;
+      if (Scene_.Assets.GunImage[static_cast<size_t>(i + j * kGunRows)] == kTransparent) continue;
       const size_t at = static_cast<size_t>((kGunTop + i) * kScreenWidth + kGunLeft + j);
       if (Depth_) Depth_[at] = 0;
       if (Labels_) Labels_[at] = kLabelWeapon;

@@ -4,7 +4,7 @@
 
 #include "renderer.h"
 #include "viewer.h"
-#include "world.h"
+#include "scene.h"
 
 // Labels of a pixel. A wall pixel holds its record's index. A floor or ceiling pixel holds the
 // record whose set-up drew it, with the plane's kind in the bits from kLabelKindShift up: the
@@ -37,7 +37,7 @@ inline constexpr int32_t kMaxLabelledRecords = kLabelRecordMask + 1;
 // stay as they are; a renderer without a listener pays nothing.
 class TFrameLayers : public TDrawListener {
  public:
-  TFrameLayers(const TWorld& world, float* depth, int32_t* labels) : World_(world), Depth_(depth), Labels_(labels) {}
+  TFrameLayers(const TScene& scene, float* depth, int32_t* labels) : Scene_(scene), Depth_(depth), Labels_(labels) {}
 
   // Clears both layers and takes the viewer of the frame about to be drawn.
   void Begin(const TViewer& viewer);
@@ -52,7 +52,7 @@ class TFrameLayers : public TDrawListener {
   void Fill(int32_t x, int32_t y, int32_t count, int32_t step, float depth, int32_t label);
   double WallDepth(int32_t column) const;
 
-  const TWorld& World_;
+  const TScene& Scene_;
   float* Depth_;
   int32_t* Labels_;
   TViewer Viewer_;

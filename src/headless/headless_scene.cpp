@@ -7,6 +7,7 @@
 
 #include "errors.h"
 #include "level_import.h"
+#include "startup.h"
 #include "viewer_motion.h"
 
 namespace fs = std::filesystem;
@@ -32,17 +33,17 @@ class TWorkingDirectory {
   fs::path Old_;
 };
 
-void LoadLevelIn(TWorld& world, const fs::path& dir, const std::string& levelFile) {
+std::shared_ptr<const TScene> LoadLevelIn(const fs::path& dir, const std::string& levelFile) {
   const std::lock_guard<std::mutex> lock(LoadLock());
   std::error_code error;
   if (!fs::is_directory(dir, error)) throw EOpenError(dir.string() + ": not a directory", !fs::exists(dir, error));
   try {
     const TWorkingDirectory inside(dir);
-    StartUp(world, {levelFile});
+    return StartUp({levelFile}).Scene;
   } catch (const fs::filesystem_error& e) {
     throw EOpenError(dir.string() + ": " + e.code().message(), false);
   } catch (const std::exception& e) {
-    const fs::path file = dir / FailingFile(e, world.LevelName);
+    const fs::path file = dir / FailingFile(e, levelFile);
     throw EOpenError(file.lexically_normal().string() + ": " + FailureMessage(e), false);
   }
 }
@@ -72,7 +73,7 @@ class TTemporaryDirectory {
   fs::path Path_;
 };
 
-void ImportAndLoad(TWorld& world, const std::string& wadPath, std::string map) {
+std::shared_ptr<const TScene> ImportAndLoad(const std::string& wadPath, std::string map) {
   const TTemporaryDirectory temp;
   const fs::path dir = temp.Path() / "level";
   try {
@@ -84,49 +85,45 @@ void ImportAndLoad(TWorld& world, const std::string& wadPath, std::string map) {
   } catch (const std::exception& e) {
     throw EOpenError(e.what(), false);
   }
-  LoadLevelIn(world, dir, "level1.bsp");
-  world.LevelName = (map.empty() ? fs::path(wadPath).filename().string() : map + ".bsp");
+  return LoadLevelIn(dir, "level1.bsp");
 }
 
 }  // namespace
 
 std::unique_ptr<THeadlessScene> THeadlessScene::Open(const std::string& path, const std::string& map) {
-  std::unique_ptr<THeadlessScene> scene(new THeadlessScene);
   std::error_code error;
   const fs::path p(path);
   if (!fs::exists(p, error)) throw EOpenError(path + ": no such file or directory", true);
+  std::shared_ptr<const TScene> scene;
   if (!map.empty() || (fs::is_regular_file(p, error) && IsWad(p)))
-    ImportAndLoad(scene->World_, path, map);
+    scene = ImportAndLoad(path, map);
   else if (fs::is_directory(p, error))
-    LoadLevelIn(scene->World_, p, "level1.bsp");
+    scene = LoadLevelIn(p, std::string(kDefaultLevelName) + kDefaultExtension);
   else
-    LoadLevelIn(scene->World_, p.has_parent_path() ? p.parent_path() : fs::path("."), p.filename().string());
-  scene->Renderer_ = std::make_unique<TViewRenderer>(scene->World_);
-  scene->MotionWorld_.Segs = scene->World_.Segs;
-  scene->MotionWorld_.SegCount = scene->World_.SegCount;
-  return scene;
+    scene = LoadLevelIn(p.has_parent_path() ? p.parent_path() : fs::path("."), p.filename().string());
+  return std::unique_ptr<THeadlessScene>(new THeadlessScene(std::move(scene)));
 }
 
-TViewer THeadlessScene::Start() const {
-  TViewer v = ViewerOf(World_);
-  v.HorizonShift = 0;
-  return v;
-}
+THeadlessScene::THeadlessScene(std::shared_ptr<const TScene> scene) : Scene_(std::move(scene)), Renderer_(*Scene_) {}
 
-void THeadlessScene::Render(const TViewer& viewer, const TViewOutput& out) { Renderer_->Render(viewer, out); }
+TViewer THeadlessScene::Start() const { return Scene_->Level.Start; }
+
+void THeadlessScene::Render(const TViewer& viewer, const TViewOutput& out) { Renderer_.Render(viewer, out); }
 
 void THeadlessScene::RenderMany(const std::vector<TViewer>& views, int jobs, const TViewOutput& out) const {
-  RenderViews(World_, views, jobs, out);
+  RenderViews(*Scene_, views, jobs, out);
 }
 
-TViewer THeadlessScene::Step(const TViewer& from, double forward, double strafe, double turn, bool walk) {
-  const std::lock_guard<std::mutex> lock(MotionLock_);
-  PlaceViewer(MotionWorld_, from);
-  TViewerMotion motion(MotionWorld_);
-  if (walk) motion.SetWalking(true);
-  if (forward != 0 || strafe != 0) motion.MoveAlongHeading(forward, strafe);
-  if (turn != 0) motion.Turn(turn);
-  return ViewerOf(MotionWorld_);
+TViewer THeadlessScene::Step(const TViewer& from, double forward, double strafe, double turn, bool walk) const {
+  TViewerMotion motion(Scene_->Level);
+  const TViewer placed = motion.SetWalking(from, walk);
+  TMotionRequest request;
+  request.Forward = forward;
+  request.Right = strafe;
+  request.Turn = turn;
+  // The eye eases over a step in the passes after it; a step of its own lets it arrive.
+  request.PassSeconds = TViewerMotion::kEyeFollowSeconds;
+  return motion.Step(placed, request);
 }
 
-std::optional<TSpace> THeadlessScene::SpaceAt(int32_t x, int32_t y) const { return ::SpaceAt(World_.Segs, x, y); }
+std::optional<TSpace> THeadlessScene::SpaceAt(int32_t x, int32_t y) const { return ::SpaceAt(Scene_->Level.Segs, x, y); }

@@ -3,7 +3,6 @@
 // level file, or a map of a WAD file made into a level on the way.
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,7 +11,7 @@
 #include "map_png.h"
 #include "space_at.h"
 #include "view_render.h"
-#include "world.h"
+#include "scene.h"
 
 // A level that cannot be opened. The message names the file and says what is wrong, as the
 // tools report it; Missing tells a path that does not exist from one that is wrong.
@@ -30,7 +29,7 @@ class THeadlessScene {
   // read from the level's directory. Throws EOpenError.
   static std::unique_ptr<THeadlessScene> Open(const std::string& path, const std::string& map = "");
 
-  const TWorld& World() const { return World_; }
+  const TScene& Scene() const { return *Scene_; }
   // The level's start, the horizon unshifted.
   TViewer Start() const;
 
@@ -43,14 +42,12 @@ class THeadlessScene {
   // (walls stopping it and the eye following the floor when `walk`, as in the window's walk
   // mode, which keeps the eye's height above the floor it starts on), then `turn` heading
   // steps. Fractions of a unit and of a step are rounded away.
-  TViewer Step(const TViewer& from, double forward, double strafe, double turn, bool walk);
+  TViewer Step(const TViewer& from, double forward, double strafe, double turn, bool walk) const;
 
   std::optional<TSpace> SpaceAt(int32_t x, int32_t y) const;
 
  private:
-  THeadlessScene() = default;
-  TWorld World_;
-  std::unique_ptr<TViewRenderer> Renderer_;
-  std::mutex MotionLock_;
-  TWorld MotionWorld_;  // the records and a viewer for the motion, which moves a world's viewer
+  explicit THeadlessScene(std::shared_ptr<const TScene> scene);
+  std::shared_ptr<const TScene> Scene_;
+  TViewRenderer Renderer_;
 };

@@ -3,11 +3,11 @@
 #include "automap.h"
 #include "png_write.h"
 
-TLevelMap LevelMap(const TWorld& world, const TViewer& viewer) {
-  const TMapView view = FitLevel(world.Segs, viewer.X, viewer.Y, kMapPngMaxSize);
+TLevelMap LevelMap(const TLevel& level, const TViewer& viewer) {
+  const TMapView view = FitLevel(level.Segs, viewer.X, viewer.Y, kMapPngMaxSize);
   TMapImage image(view.Width, view.Height);
   TAutomapScene scene;
-  scene.Segs = &world.Segs;
+  scene.Segs = &level.Segs;
   scene.ViewerX = viewer.X;
   scene.ViewerY = viewer.Y;
   scene.Heading = viewer.Heading;
@@ -23,7 +23,7 @@ TLevelMap LevelMap(const TWorld& world, const TViewer& viewer) {
   return map;
 }
 
-void WriteLevelMapPng(const std::string& file, const TWorld& world, const TViewer& viewer) {
-  const TLevelMap map = LevelMap(world, viewer);
+void WriteLevelMapPng(const std::string& file, const TLevel& level, const TViewer& viewer) {
+  const TLevelMap map = LevelMap(level, viewer);
   WriteRgbPng(file, map.Width, map.Height, map.Rgb.data());
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "view_text.h"
-#include "world.h"
+#include "level.h"
 
 inline constexpr int32_t kMapPngMaxSize = 1024;
 
@@ -15,7 +15,7 @@ struct TLevelMap {
   int32_t Width = 0, Height = 0;
   std::vector<uint8_t> Rgb;
 };
-TLevelMap LevelMap(const TWorld& world, const TViewer& viewer);
+TLevelMap LevelMap(const TLevel& level, const TViewer& viewer);
 
 // LevelMap as an RGB PNG. Throws std::runtime_error naming the file.
-void WriteLevelMapPng(const std::string& file, const TWorld& world, const TViewer& viewer);
+void WriteLevelMapPng(const std::string& file, const TLevel& level, const TViewer& viewer);

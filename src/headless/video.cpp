@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,24 @@ extern char** environ;
 int64_t PassOfVideoFrame(int64_t frame, int64_t passes, int32_t passRate, int32_t fps) {
   const int64_t pass = passRate == 0 || passRate == fps ? frame : frame * passRate / fps;
   return pass < passes ? pass : -1;
+}
+
+std::optional<TVideoContainer> VideoContainerOf(const std::string& file) {
+  const size_t dot = file.find_last_of("./");
+  if (dot == std::string::npos || file[dot] != '.') return std::nullopt;
+  std::string extension = file.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::vector<std::string> h264 = {"-c:v", "libx264", "-pix_fmt", "yuv420p"};
+  if (extension == "mp4") {
+    std::vector<std::string> codec = h264;
+    codec.insert(codec.end(), {"-movflags", "+faststart"});
+    return TVideoContainer{"mp4", codec};
+  }
+  if (extension == "mkv") return TVideoContainer{"matroska", h264};
+  // Sharp pixels compress poorly at VP9's default rate: a constant quality instead.
+  if (extension == "webm")
+    return TVideoContainer{"webm", {"-c:v", "libvpx-vp9", "-pix_fmt", "yuv420p", "-crf", "30", "-b:v", "0"}};
+  return std::nullopt;
 }
 
 std::string FindOnPath(const std::string& name) {
@@ -45,15 +64,17 @@ namespace {
 // the file already there.
 class TFfmpegPipe {
  public:
-  TFfmpegPipe(const std::string& program, const TVideoOptions& o, int32_t fps) : File_(o.File) {
+  TFfmpegPipe(const std::string& program, const TVideoOptions& o, const TVideoContainer& container, int32_t fps)
+      : File_(o.File) {
     MakeTemporaryFile();
     const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
     const std::string scale =
         "scale=iw*" + std::to_string(o.Scale) + ":ih*" + std::to_string(o.Scale) + ":flags=neighbor";
     std::vector<std::string> args = {program, "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
                                      "-pix_fmt", "rgb24", "-s", size, "-framerate", std::to_string(fps), "-i",
-                                     "-", "-vf", scale, "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                                     "-movflags", "+faststart", "-f", "mp4", Temp_};
+                                     "-", "-vf", scale};
+    args.insert(args.end(), container.Codec.begin(), container.Codec.end());
+    args.insert(args.end(), {"-f", container.Format, Temp_});
     int fds[2];
     if (::pipe(fds) != 0) {
       const int err = errno;
@@ -164,21 +185,23 @@ void FrameToRgb(const TDIB256& dib, std::vector<uint8_t>& rgb) {
 
 }  // namespace
 
-void WriteVideo(const TWorld& world, const TWalk& walk, const TVideoOptions& options) {
+void WriteVideo(const TScene& scene, const TWalk& walk, const TVideoOptions& options) {
   const int32_t fps = options.Fps > 0 ? options.Fps : walk.Rate;
   if (fps <= 0) throw std::runtime_error("the walk was recorded without a pass rate; give the video's rate with --fps");
+  const std::optional<TVideoContainer> container = VideoContainerOf(options.File);
+  if (!container) throw std::runtime_error(std::string("a video's name must end in ") + kVideoExtensions);
   const std::string ffmpeg = FindOnPath("ffmpeg");
   if (ffmpeg.empty()) throw std::runtime_error(kFfmpegMissing);
   // A pipe whose reader has died must fail a write, not end this process.
   ::signal(SIGPIPE, SIG_IGN);
 
   TDIB256 dib;
-  MakeFrameBuffer(world, dib);
-  TRenderer renderer(world, dib);
+  MakeFrameBuffer(scene, dib);
+  TRenderer renderer(scene, dib);
   std::vector<uint8_t> rgb(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3);
   const int64_t passes = static_cast<int64_t>(walk.Passes.size());
   const int64_t frames = walk.Rate == 0 || walk.Rate == fps ? passes : (passes * fps + walk.Rate - 1) / walk.Rate;
-  TFfmpegPipe pipe(ffmpeg, options, fps);
+  TFfmpegPipe pipe(ffmpeg, options, *container, fps);
   TProgressLine progress("video frame", frames);
   int64_t shown = -1;
   for (int64_t f = 0;; ++f) {

@@ -8,13 +8,13 @@
 #include <optional>
 #include <thread>
 
-TViewRenderer::TViewRenderer(const TWorld& world) : Renderer_(world, Dib_) { MakeFrameBuffer(world, Dib_); }
+TViewRenderer::TViewRenderer(const TScene& scene) : Renderer_(scene, Dib_) { MakeFrameBuffer(scene, Dib_); }
 
 void TViewRenderer::Render(const TViewer& viewer, const TViewOutput& out) {
   std::memset(Dib_.Bits(), 0, static_cast<size_t>(Dib_.BufferSize()));
   std::optional<TFrameLayers> layers;
   if (out.Depth || out.Labels) {
-    layers.emplace(Renderer_.World, out.Depth, out.Labels);
+    layers.emplace(Renderer_.Scene, out.Depth, out.Labels);
     layers->Begin(viewer);
     Renderer_.Listener = &*layers;
   }
@@ -35,10 +35,10 @@ struct TPool {
   std::exception_ptr Error;
 };
 
-void RunWorker(const TWorld& world, size_t count, const std::function<void(TViewRenderer&, size_t)>& render,
+void RunWorker(const TScene& scene, size_t count, const std::function<void(TViewRenderer&, size_t)>& render,
                TPool& pool) {
   try {
-    TViewRenderer renderer(world);
+    TViewRenderer renderer(scene);
     for (size_t i; !pool.Failed && (i = pool.Next++) < count;) {
       render(renderer, i);
       ++pool.Done;
@@ -52,13 +52,13 @@ void RunWorker(const TWorld& world, size_t count, const std::function<void(TView
 
 }  // namespace
 
-void ForEachView(const TWorld& world, size_t count, int jobs, const std::function<void(TViewRenderer&, size_t)>& render,
+void ForEachView(const TScene& scene, size_t count, int jobs, const std::function<void(TViewRenderer&, size_t)>& render,
                  const std::function<void(size_t done)>& waiting) {
   TPool pool;
   std::vector<std::thread> threads;
   const size_t threadCount = std::min<size_t>(static_cast<size_t>(std::max(1, jobs)), std::max<size_t>(count, 1));
   for (size_t k = 0; k < threadCount; ++k)
-    threads.emplace_back(RunWorker, std::cref(world), count, std::cref(render), std::ref(pool));
+    threads.emplace_back(RunWorker, std::cref(scene), count, std::cref(render), std::ref(pool));
   if (waiting) {
     while (pool.Done < count && !pool.Failed) {
       waiting(pool.Done);
@@ -70,9 +70,9 @@ void ForEachView(const TWorld& world, size_t count, int jobs, const std::functio
   if (pool.Error) std::rethrow_exception(pool.Error);
 }
 
-void RenderViews(const TWorld& world, const std::vector<TViewer>& views, int jobs, const TViewOutput& out) {
+void RenderViews(const TScene& scene, const std::vector<TViewer>& views, int jobs, const TViewOutput& out) {
   const auto at = [](auto* buffer, size_t i) { return buffer ? buffer + i * kFramePixels : nullptr; };
-  ForEachView(world, views.size(), jobs, [&](TViewRenderer& renderer, size_t i) {
+  ForEachView(scene, views.size(), jobs, [&](TViewRenderer& renderer, size_t i) {
     renderer.Render(views[i], {at(out.Frame, i), at(out.Depth, i), at(out.Labels, i)});
   });
 }

@@ -11,7 +11,7 @@
 #include "frame_layers.h"
 #include "renderer.h"
 #include "viewer.h"
-#include "world.h"
+#include "scene.h"
 
 inline constexpr size_t kFramePixels = size_t{kScreenWidth} * kScreenHeight;
 
@@ -23,10 +23,10 @@ struct TViewOutput {
   int32_t* Labels = nullptr;
 };
 
-// A renderer with a frame buffer of its own over a shared, read-only world.
+// A renderer with a frame buffer of its own over a shared, read-only scene.
 class TViewRenderer {
  public:
-  explicit TViewRenderer(const TWorld& world);
+  explicit TViewRenderer(const TScene& scene);
   TViewRenderer(const TViewRenderer&) = delete;
   TViewRenderer& operator=(const TViewRenderer&) = delete;
 
@@ -47,9 +47,9 @@ class TViewRenderer {
 // `waiting(done)`, when given, is called on the calling thread about ten times a second while
 // the threads run. After the first exception no new view starts, and it is thrown again once
 // every thread has stopped.
-void ForEachView(const TWorld& world, size_t count, int jobs, const std::function<void(TViewRenderer&, size_t)>& render,
+void ForEachView(const TScene& scene, size_t count, int jobs, const std::function<void(TViewRenderer&, size_t)>& render,
                  const std::function<void(size_t done)>& waiting = {});
 
 // Renders views[i] into the i-th kFramePixels of each buffer of `out` that is given, on
 // `jobs` threads; every view's results are those of TViewRenderer::Render alone.
-void RenderViews(const TWorld& world, const std::vector<TViewer>& views, int jobs, const TViewOutput& out);
+void RenderViews(const TScene& scene, const std::vector<TViewer>& views, int jobs, const TViewOutput& out);

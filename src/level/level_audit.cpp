@@ -39,10 +39,7 @@ void ReadLevel(const std::string& path, TAudit& a) {
   TLevelReader in;
   in.Open(path);
   const TLevelHeader header = in.ReadHeader();
-  a.Level.PlayerX = header.PlayerX;
-  a.Level.PlayerY = header.PlayerY;
-  a.Level.EyeZ = header.EyeZ;
-  a.Level.Heading = header.Heading;
+  a.Level.Start = {header.PlayerX, header.PlayerY, header.EyeZ, header.Heading, 0};
   if (ListRefused(a, FindBadSegCount(path, header.SegCount, in.FileSize()))) return;
   a.Level.Segs.resize(static_cast<size_t>(header.SegCount));
   for (int32_t i = 0; i < header.SegCount; ++i) {
@@ -56,6 +53,7 @@ void ReadLevel(const std::string& path, TAudit& a) {
     }
     if (ListRefused(a, FindEndInRecord(in, i, header.SegCount))) return;
     ListRefused(a, FindBadTextureSlots(path, i, s));
+    ListRefused(a, FindBadLights(path, i, s));
     if (const TLevelProblems length = FindOversizedLength(path, i, s); !length.empty()) {
       RefuseWith(a, EInvalidOp(path, i).what());
       List(a, length);

@@ -6,16 +6,16 @@
 
 using render::Shl8;
 
-void MakeFrameBuffer(const TWorld& w, TDIB256& dib) {
+void MakeFrameBuffer(const TScene& scene, TDIB256& dib) {
   dib.SetWidth(kScreenWidth);
   dib.SetHeight(kScreenHeight);
-  SetSixBitColors(dib, w.Palette.data());
+  SetSixBitColors(dib, scene.Assets.Palette.data());
   dib.ApplyPalette();
 }
 
-TRenderer::TRenderer(const TWorld& world, TDIB256& dib) : World(world), DIB(&dib) { LevelChanged(); }
+TRenderer::TRenderer(const TScene& scene, TDIB256& dib) : Scene(scene), DIB(&dib) { LevelChanged(); }
 
-void TRenderer::LevelChanged() { Bounds = std::make_unique<TSubtreeBounds>(World.Segs); }
+void TRenderer::LevelChanged() { Bounds = std::make_unique<TSubtreeBounds>(Scene.Level.Segs); }
 
 namespace {
 // Pi to the 64-bit significand of long double, so that headings facing along an axis give
@@ -43,27 +43,28 @@ void TRenderer::DrawGun() {
   // The overlay lies inside a 640 x 400 frame, so there its rows are written directly.
   const bool inside = DIB->Bits() && DIB->Width() >= kGunLeft + kGunColumns && DIB->Height() >= kGunTop + kGunRows;
   for (int32_t i = 0; i < kGunRows; ++i) {
-    const uint8_t* column = World.GunImage.data() + i;
+    const uint8_t* column = Scene.Assets.GunImage.data() + i;
     if (inside) {
       uint8_t* dst = DIB->Row(kGunTop + i) + kGunLeft;
       for (int32_t j = 0; j < kGunColumns; ++j)
-        if (const uint8_t c = column[j * kGunRows]; c != kGunTransparent) dst[j] = c;
+        if (const uint8_t c = column[j * kGunRows]; c != kTransparent) dst[j] = c;
     } else {
       for (int32_t j = 0; j < kGunColumns; ++j)
-        if (const uint8_t c = column[j * kGunRows]; c != kGunTransparent) DIB->PutPixel(kGunLeft + j, kGunTop + i, c);
+        if (const uint8_t c = column[j * kGunRows]; c != kTransparent) DIB->PutPixel(kGunLeft + j, kGunTop + i, c);
     }
   }
 }
 
-void TRenderer::RenderView(const TViewer& viewer) {
+TFrameResult TRenderer::RenderView(const TViewer& viewer) {
   Viewer = viewer;
   // A table replaced without LevelChanged (at another address or of another size) still gets
   // bounds of its own.
-  if (!Bounds->MadeFrom(World.Segs)) LevelChanged();
+  if (!Bounds->MadeFrom(Scene.Level.Segs)) LevelChanged();
   BeginFrame();
   InFrame = true;
   WalkNode(0);
   InFrame = false;
   DrawQueuedWallColumns();
   DrawGun();
+  return {SinA, CosA};
 }

@@ -62,4 +62,27 @@ inline int32_t ShadeLevel(double q) {
   return static_cast<int32_t>(NearestSmall(q));
 }
 
+// The shade offset of a side's light L (0..255, as a WAD sector's): 2L - 510, 0 for full light.
+// Their game darkens a sector by one of its 32 shades for every 4 steps below 255, and a
+// shade there is 254 / 32, nearly 8, of the light table's levels: 2 levels a step. The offset
+// is added to the distance shade, so a dark room is bright only close to the eye and a bright
+// one far into the distance.
+inline constexpr int32_t ShadeOffset(int32_t light) { return 2 * light - 2 * 255; }
+
+// The distance shade of a quotient before clamping: the nearest integer, ties to even, 0 for
+// NaN and negatives, at most kRawShadeLimit (far beyond the brightest level any offset reaches).
+inline constexpr int32_t kRawShadeLimit = 1 << 20;
+inline int32_t RawShadeLevel(double q) {
+  if (!(q >= 0.0)) return 0;
+  if (q > kRawShadeLimit) return kRawShadeLimit;
+  return static_cast<int32_t>(NearestSmall(q));
+}
+
+// A raw distance shade with a side's offset, clamped to 0..254. With offset 0 this is
+// ShadeLevel of the same quotient.
+inline int32_t LitShadeLevel(int32_t raw, int32_t offset) {
+  const int32_t level = raw + offset;
+  return level < 0 ? 0 : level > kFullBrightness ? kFullBrightness : level;
+}
+
 }  // namespace render

@@ -4,22 +4,20 @@
 #include <vector>
 
 #include "dib256.h"
+#include "scene.h"
 #include "subtree_bounds.h"
 #include "viewer.h"
-#include "world.h"
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 400;
 
-// Sizes `dib` to the frame, kScreenWidth x kScreenHeight and all zero, with the world's palette:
+// Sizes `dib` to the frame, kScreenWidth x kScreenHeight and all zero, with the scene's palette:
 // its 6-bit colours times 4. The window and the tools set up their frames alike.
-void MakeFrameBuffer(const TWorld& w, TDIB256& dib);
+void MakeFrameBuffer(const TScene& scene, TDIB256& dib);
 
-// Where the weapon is drawn over the frame: its image's stored rows become screen columns,
-// and index kGunTransparent lets the picture below show.
+// Where the weapon is drawn over the frame: its image's stored rows become screen columns.
 inline constexpr int32_t kGunLeft = 281, kGunTop = 340;
-inline constexpr int32_t kGunColumns = 79, kGunRows = 60;
-inline constexpr uint8_t kGunTransparent = 255;
+inline constexpr int32_t kGunColumns = kGunWidth, kGunRows = kGunHeight;
 
 // Values of DrawFlags: what a column filler does in each column besides stepping its edges.
 inline constexpr int32_t kDrawFloor = 1;
@@ -37,21 +35,26 @@ class TDrawListener {
   virtual void Segment(bool front, int32_t Index) = 0;
 };
 
+// What a frame tells its caller besides its pixels: the sine and cosine of its heading, as the
+// frame used them, which the window's mouse loop moves by.
+struct TFrameResult {
+  float Sin = 0, Cos = 0;
+};
+
 // The software renderer: walks the level's BSP tree front to back and draws one frame into
-// a 640 x 400 frame buffer. It reads the level and the assets from the world, which it never
+// a 640 x 400 frame buffer. It reads the level and the assets from the scene, which it never
 // changes, and keeps its working state in the record below, through which its stages hand
 // values to each other.
 class TRenderer {
  public:
-  // Works out the bounds of the world's subtrees; LevelChanged does so again, and must be
-  // called when the world's segment table is replaced or edited in place.
-  TRenderer(const TWorld& world, TDIB256& dib);
+  // Works out the bounds of the scene's subtrees; LevelChanged does so again, and must be
+  // called when the scene's segment table is replaced or edited in place.
+  TRenderer(const TScene& scene, TDIB256& dib);
   void LevelChanged();
 
   // One complete frame seen by `viewer`: BeginFrame, the tree walk from record 0, the weapon
-  // overlay. Without an argument, from the viewer the world holds.
-  void RenderView(const TViewer& viewer);
-  void RenderView() { RenderView(ViewerOf(World)); }
+  // overlay.
+  TFrameResult RenderView(const TViewer& viewer);
 
   // What a segment set-up hands on: the projected columns of the ends (Visible is false when
   // nothing of the segment can be on the screen), the edge lines of a wall piece or opening,
@@ -99,7 +102,7 @@ class TRenderer {
   void DrawQueuedWallColumns();
   void DrawGun();
 
-  const TWorld& World;
+  const TScene& Scene;
 
   // The renderer record.
   TDIB256* DIB;
@@ -112,6 +115,7 @@ class TRenderer {
   uint16_t SpanStepU = 0, SpanStepV = 0;  // 8.8 fixed point
   uint16_t SpanU = 0, SpanV = 0;
   const uint8_t* ShadeRow = nullptr;
+  int32_t ShadeOffset = 0;  // of the light of the side being drawn, added to the distance shade
   const uint8_t* WallTexture = nullptr;
   const uint8_t* TexColumn = nullptr;
   const uint8_t* FloorTexture = nullptr;
@@ -141,7 +145,7 @@ class TRenderer {
     uint32_t CosBits, SinBits;  // the plane's products, bit for bit
     int32_t Height, RowDist;
     uint16_t StepU, StepV;
-    int32_t Level;
+    int32_t Level;  // the raw distance shade, before the side's light and the clamping
     bool Made;  // false until the entry is first made
   };
   TRowSteps CeilingRowSteps[kScreenHeight] = {};

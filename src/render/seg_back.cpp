@@ -8,7 +8,7 @@ using namespace render;
 
 void TRenderer::DrawSegBack(int32_t Index) {
   if (Listener) Listener->Segment(false, Index);
-  const TSeg& s = World.Segs[static_cast<size_t>(Index)];
+  const TSeg& s = Scene.Level.Segs[static_cast<size_t>(Index)];
   if (s.BackFloor == s.BackCeiling) return;  // walls are one-sided
   // A viewer on the segment's line sees it edge-on. Rounding leaves a tiny Det instead of 0
   // there, whose edges would be drawn across the screen.
@@ -20,6 +20,7 @@ void TRenderer::DrawSegBack(int32_t Index) {
 
   Use(EdgeLines(Sub32(s.BackCeiling, Viewer.EyeZ), Sub32(s.BackFloor, Viewer.EyeZ), p.SX1));
   Use(FlatPlanes(s.BackCeiling, s.BackFloor, s.BackCeilTex, s.BackFloorTex));
+  ShadeOffset = render::ShadeOffset(s.BackLight);
   DrawFlags = kDrawFloor | kClipBottomUp | kDrawCeiling | kClipTopDown;
   if (SeenFlags) MarkSeen(Index, NearestRow(p.SX1), NearestRow(p.SX2));
   FillBack(NearestRow(p.SX1), NearestRow(p.SX2));

@@ -88,15 +88,15 @@ struct TPlane {
 
 }  // namespace
 
-// The steps and the shade of a row of a plane: three divisions, the same for every span of
-// that row and plane.
+// The steps and the distance shade (before the side's light) of a row of a plane: three
+// divisions, the same for every span of that row and plane.
 static TRenderer::TRowSteps RowSteps(const TPlane& p) {
   TRenderer::TRowSteps steps{std::bit_cast<uint32_t>(p.Cos), std::bit_cast<uint32_t>(p.Sin), p.Height, p.RowDist, 0, 0, 0, true};
   if (p.RowDist != 0) {
     steps.StepU = NearestU16(static_cast<double>(p.Cos) / p.RowDist);
     steps.StepV = NearestU16(static_cast<double>(p.Sin) / p.RowDist);
   }
-  steps.Level = p.Shaded ? ShadeLevel(512.0 * p.RowDist / p.Height) : kFullBrightness;
+  steps.Level = p.Shaded ? RawShadeLevel(512.0 * p.RowDist / p.Height) : kFullBrightness;
   return steps;
 }
 
@@ -129,7 +129,7 @@ static TRenderer::TRowSteps RowSteps(const TPlane& p) {
     u = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosX256)));
     v = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosY256)));
   }
-  const uint8_t* shade = r.World.LightTable.get() + steps.Level * 256;
+  const uint8_t* shade = r.Scene.Assets.LightTable.get() + LitShadeLevel(steps.Level, r.ShadeOffset) * 256;
   r.SpanStepU = steps.StepU;
   r.SpanStepV = steps.StepV;
   r.ShadeRow = shade;

@@ -57,13 +57,13 @@ TEST_F(FrameTest, BeginFrameResetsClipsAndCountAndWrapsTheShiftedPosition) {
 TEST_F(FrameTest, WeaponImageRowsBecomeScreenColumnsAndValue255IsTransparent) {
   for (int j = 0; j < 79; ++j)
     for (int i = 0; i < 60; ++i)
-      World.GunImage[static_cast<size_t>(j * 60 + i)] = (i + j) % 7 == 0 ? 255 : static_cast<uint8_t>((j * 3 + i) % 200);
-  World.GunImage[0] = 0;  // colour 0 is drawn like any other
+      Scene.Assets.GunImage[static_cast<size_t>(j * 60 + i)] = (i + j) % 7 == 0 ? 255 : static_cast<uint8_t>((j * 3 + i) % 200);
+  Scene.Assets.GunImage[0] = 0;  // colour 0 is drawn like any other
   FillFrame(222);
   R->DrawGun();
   for (int j = 0; j < 79; ++j)
     for (int i = 0; i < 60; ++i) {
-      const uint8_t b = World.GunImage[static_cast<size_t>(j * 60 + i)];
+      const uint8_t b = Scene.Assets.GunImage[static_cast<size_t>(j * 60 + i)];
       ASSERT_EQ(Pixel(281 + j, 340 + i), b == 255 ? 222 : b) << j << "," << i;
     }
   // Nothing outside the 79 x 60 block.
@@ -76,17 +76,40 @@ TEST_F(FrameTest, PixelsNoSegmentReachesKeepThePreviousFrame) {
   // One solid wall straight ahead covers the centred columns -32..31 only.
   SetSegs({MakeSeg(-10, 100, 10, 100, 0, 0, 0, 64)});
   SetViewer(0, 0, 32, 0);
-  World.GunImage.fill(255);
+  Scene.Assets.GunImage.fill(255);
   FillFrame(250);
-  R->RenderView();
+  R->RenderView(Viewer);
   EXPECT_EQ(CountPixels(0, 0, 288, 400, 250), 288 * 400);
   EXPECT_EQ(CountPixels(352, 0, 640, 400, 250), 288 * 400);
   EXPECT_EQ(CountPixels(288, 0, 352, 400, 250), 0);
   // The next frame from a position where the wall is off-screen draws nothing at all.
   SetViewer(0, 0, 32, 64);
-  R->RenderView();
+  R->RenderView(Viewer);
   EXPECT_EQ(CountPixels(288, 0, 352, 400, 250), 0);
   EXPECT_EQ(CountPixels(0, 0, 288, 400, 250), 288 * 400);
+}
+
+// The window's mouse loop moves by the sine and cosine that the frame it shows used: the
+// frame hands them back, exact at the axes and the float of the long double value elsewhere.
+TEST_F(FrameTest, TheFrameGivesTheSineAndCosineOfItsHeading) {
+  SetSegs({MakeSeg(-10, 100, 10, 100, 0, 0, 0, 64)});
+  const struct {
+    uint8_t Heading;
+    float Sin, Cos;
+  } cases[] = {
+      {0, 0.0f, 1.0f},
+      {32, 1.0f, static_cast<float>(std::cos(3.14159265358979323846264338327950288L / 2))},
+      {20, static_cast<float>(std::sin(2 * 20 * 3.14159265358979323846264338327950288L / 128)),
+       static_cast<float>(std::cos(2 * 20 * 3.14159265358979323846264338327950288L / 128))},
+      {200, static_cast<float>(std::sin(2 * 200 * 3.14159265358979323846264338327950288L / 128)),
+       static_cast<float>(std::cos(2 * 200 * 3.14159265358979323846264338327950288L / 128))},
+  };
+  for (const auto& c : cases) {
+    const TFrameResult frame = R->RenderView({0, 0, 32, c.Heading, 0});
+    EXPECT_EQ(frame.Sin, c.Sin) << int(c.Heading);
+    EXPECT_EQ(frame.Cos, c.Cos) << int(c.Heading);
+  }
+  EXPECT_NEAR(R->RenderView({0, 0, 32, 20, 0}).Sin, 0.83147f, 1e-5f);
 }
 
 }  // namespace

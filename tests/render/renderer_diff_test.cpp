@@ -11,31 +11,45 @@
 
 namespace {
 
+// The slots an extended random level uses: the ten of every older level and two higher ones.
+constexpr int32_t kSlots[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 57, 99};
+
 class RandomWorld {
  public:
   explicit RandomWorld(uint32_t seed) : rng_(seed) {
-    for (int i = 0; i < kTextureSlots; ++i) {
-      world.WallTextures[i].reset(new uint8_t[kWallTextureBytes]);
-      world.FlatTextures[i].reset(new uint8_t[kFlatTextureBytes]);
-      for (int b = 0; b < kWallTextureBytes; ++b) world.WallTextures[i][b] = static_cast<uint8_t>(rng_());
-      for (int b = 0; b < kFlatTextureBytes; ++b) world.FlatTextures[i][b] = static_cast<uint8_t>(rng_());
-    }
-    world.LightTable.reset(new uint8_t[kLightTableBytes]);
-    for (int b = 0; b < kLightTableBytes; ++b) world.LightTable[b] = static_cast<uint8_t>(rng_());
-    for (auto& g : world.GunImage) g = rng_() % 3 == 0 ? 255 : static_cast<uint8_t>(rng_());
+    for (int i = 0; i < 10; ++i) RandomTextures(i);
+    world.Assets.LightTable.reset(new uint8_t[kLightTableBytes]);
+    for (int b = 0; b < kLightTableBytes; ++b) world.Assets.LightTable[b] = static_cast<uint8_t>(rng_());
+    for (auto& g : world.Assets.GunImage) g = rng_() % 3 == 0 ? 255 : static_cast<uint8_t>(rng_());
+  }
+  void RandomTextures(int i) {
+    world.Assets.WallTextures[i].reset(new uint8_t[kWallTextureBytes]);
+    world.Assets.FlatTextures[i].reset(new uint8_t[kFlatTextureBytes]);
+    for (int b = 0; b < kWallTextureBytes; ++b) world.Assets.WallTextures[i][b] = static_cast<uint8_t>(rng_());
+    for (int b = 0; b < kFlatTextureBytes; ++b) world.Assets.FlatTextures[i][b] = static_cast<uint8_t>(rng_());
+  }
+  // From the next MakeLevel on, records use slots above 9 too and have light.
+  void Extend() {
+    extended_ = true;
+    for (int i : {57, 99}) RandomTextures(i);
   }
 
   int32_t Pick(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng_); }
+  int32_t Slot() { return extended_ ? kSlots[Pick(0, std::size(kSlots) - 1)] : Pick(0, 9); }
+  // Levels round the edges of the range as often as in between.
+  int32_t Light() {
+    const int32_t edges[] = {0, 1, 128, 254, 255};
+    return Pick(0, 1) ? edges[Pick(0, 4)] : Pick(0, 255);
+  }
   // A coordinate within +-span; a span of 0 means anywhere in the 32-bit range.
   int32_t Coord(int32_t span) { return span ? Pick(-span, span) : Pick(INT32_MIN, INT32_MAX); }
 
   // A random tree of n records; coordinates drawn from a small grid so that viewers land on
   // segment lines and ends coincide.
   void MakeLevel(int n, int32_t span) {
-    world.Segs.assign(n, TSeg{});
-    world.SegCount = n;
+    world.Level.Segs.assign(n, TSeg{});
     for (int i = 0; i < n; ++i) {
-      TSeg& s = world.Segs[i];
+      TSeg& s = world.Level.Segs[i];
       s.X1 = Coord(span);
       s.Y1 = Coord(span);
       if (Pick(0, 9) == 0) {
@@ -49,11 +63,9 @@ class RandomWorld {
       const bool solid = Pick(0, 2) == 0;
       s.BackFloor = Pick(-64, 64);
       s.BackCeiling = solid ? s.BackFloor : s.BackFloor + Pick(-16, 256);
-      s.WallTex = Pick(0, 9);
-      s.FrontFloorTex = Pick(0, 9);
-      s.FrontCeilTex = Pick(0, 9);
-      s.BackFloorTex = Pick(0, 9);
-      s.BackCeilTex = Pick(0, 9);
+      for (TSegMember slot : kTextureSlotFields) s.*slot = Slot();
+      // Light on about two records in three, at any level, full light included.
+      if (extended_ && Pick(0, 2) != 0) s.FrontLight = Light(), s.BackLight = Light();
       s.TexX = Pick(-300, 300);
       s.TexY = Pick(-300, 300);
       // The loader's rounded length of the wrapped differences, kept to lengths it accepts.
@@ -65,7 +77,7 @@ class RandomWorld {
     // Each record i > 0 hangs below a random earlier record that still has a free side.
     for (int i = 1; i < n; ++i) {
       for (;;) {
-        TSeg& p = world.Segs[Pick(0, i - 1)];
+        TSeg& p = world.Level.Segs[Pick(0, i - 1)];
         int32_t& side = Pick(0, 1) ? p.FrontChild : p.BackChild;
         if (side == 0) {
           side = i;
@@ -78,29 +90,32 @@ class RandomWorld {
   void PlaceViewer(int32_t span) {
     if (Pick(0, 4) == 0) {
       // Exactly on the line of a record, at an integer point of it when there is one nearby.
-      const TSeg& s = world.Segs[Pick(0, world.SegCount - 1)];
+      const TSeg& s = world.Level.Segs[Pick(0, static_cast<int32_t>(world.Level.Segs.size()) - 1)];
       const int32_t t = Pick(-2, 3);
-      world.PlayerX = static_cast<int32_t>(s.X1 + static_cast<uint32_t>(t) * (static_cast<uint32_t>(s.X2) - s.X1));
-      world.PlayerY = static_cast<int32_t>(s.Y1 + static_cast<uint32_t>(t) * (static_cast<uint32_t>(s.Y2) - s.Y1));
+      viewer.X = static_cast<int32_t>(s.X1 + static_cast<uint32_t>(t) * (static_cast<uint32_t>(s.X2) - s.X1));
+      viewer.Y = static_cast<int32_t>(s.Y1 + static_cast<uint32_t>(t) * (static_cast<uint32_t>(s.Y2) - s.Y1));
     } else {
-      world.PlayerX = Coord(span);
-      world.PlayerY = Coord(span);
+      viewer.X = Coord(span);
+      viewer.Y = Coord(span);
     }
-    world.EyeZ = Pick(-100, 300);
-    world.Heading = static_cast<uint8_t>(Pick(0, 255));
-    world.HorizonShift = Pick(0, 3) == 0 ? Pick(-2000, 2000) : Pick(-200, 200);
+    viewer.EyeZ = Pick(-100, 300);
+    viewer.Heading = static_cast<uint8_t>(Pick(0, 255));
+    viewer.HorizonShift = Pick(0, 3) == 0 ? Pick(-2000, 2000) : Pick(-200, 200);
   }
 
-  TWorld world;
+  TScene world;
+  TViewer viewer;
 
  private:
   std::mt19937 rng_;
+  bool extended_ = false;
 };
 
-TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevels) {
+void ExpectFramesEqualTheReference(bool extended) {
   int differing = 0;
   for (uint32_t seed = 1; seed <= 300 && differing < 5; ++seed) {
     RandomWorld r(seed);
+    if (extended) r.Extend();
     const int32_t spans[] = {20, 400, 5000, 0};
     const int32_t span = spans[seed % 4];
     r.MakeLevel(r.Pick(1, 40), span);
@@ -111,20 +126,25 @@ TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevels) {
     TReferenceRenderer reference(r.world, b);
     for (int frame = 0; frame < 8; ++frame) {
       r.PlaceViewer(span);
-      renderer.RenderView();
-      reference.RenderView();
+      renderer.RenderView(r.viewer);
+      reference.RenderView(r.viewer);
       if (std::memcmp(a.Bits(), b.Bits(), a.BufferSize()) != 0) {
         int first = 0;
         while (a.Bits()[first] == b.Bits()[first]) ++first;
         ADD_FAILURE() << "seed " << seed << " frame " << frame << ": first difference at column "
-                      << first % 640 << ", row " << 399 - first / 640 << " (viewer " << r.world.PlayerX << ","
-                      << r.world.PlayerY << " eye " << r.world.EyeZ << " heading " << int(r.world.Heading)
-                      << " shift " << r.world.HorizonShift << ")";
+                      << first % 640 << ", row " << 399 - first / 640 << " (viewer " << r.viewer.X << ","
+                      << r.viewer.Y << " eye " << r.viewer.EyeZ << " heading " << int(r.viewer.Heading)
+                      << " shift " << r.viewer.HorizonShift << ")";
         ++differing;
         break;
       }
     }
   }
 }
+
+TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevels) { ExpectFramesEqualTheReference(false); }
+
+// Slots above 9 and light on both sides of about two records in three.
+TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevelsWithLightAndHighSlots) { ExpectFramesEqualTheReference(true); }
 
 }  // namespace

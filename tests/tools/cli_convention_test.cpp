@@ -1,9 +1,9 @@
-// Every program answers its command line the same way: --help and --version on stdout with
+// Every program answers its command line the same way: --help (or -h) and --version on stdout with
 // exit code 0, usage errors with a message and the usage on stderr and exit code 2, runtime
 // errors as "PROGRAM: FILE: message" on stderr with exit code 1.
 #include <vector>
 
-#include "../world/world_fixture.h"
+#include "../scene/scene_fixture.h"
 #include "tool_run.h"
 #include "version.h"
 
@@ -36,7 +36,7 @@ const TTool kViewer = {"o2vrax", "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=\"$P
                        "--frobnicate", "missing", "missing.bsp"};
 #endif
 
-class CliConvention : public WorldDirTest {
+class CliConvention : public SceneDirTest {
  protected:
   static TRun Run(const TTool& tool, const std::string& args) { return RunCommand(std::string(tool.Exe) + " " + args); }
 
@@ -51,6 +51,10 @@ class CliConvention : public WorldDirTest {
     EXPECT_EQ(help.Code, 0);
     EXPECT_TRUE(StartsWith(help.Out, usage)) << help.Out;
     EXPECT_EQ(help.Err, "");
+    const TRun shortHelp = Run(tool, "-h");
+    EXPECT_EQ(shortHelp.Code, 0);
+    EXPECT_EQ(shortHelp.Out, help.Out);
+    EXPECT_EQ(shortHelp.Err, "");
 
     const TRun version = Run(tool, "--version");
     EXPECT_EQ(version.Code, 0);

@@ -14,8 +14,8 @@ constexpr const char* kHelp =
     "WALL09.BMP, FLOOR00.BMP to FLOOR09.BMP and GUN.BMP. A PALTBL.DAT in DIR is removed, so\n"
     "that the viewer computes the light table of the new palette.\n"
     "\n"
-    "  --help     show this help\n"
-    "  --version  show the version\n"
+    "  -h, --help  show this help\n"
+    "  --version   show the version\n"
     "\n"
     "Exit codes: 0 success, 1 a file could not be written, 2 usage error.\n";
 

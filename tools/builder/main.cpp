@@ -33,7 +33,7 @@ constexpr const char* kHelp =
     "                      proper partition, and the tree's statistics\n"
     "  --generate-grid N   write a benchmark map of N x N rooms (N = 41: about 10,000 edges)\n"
     "  --compare MAP       build MAP with each heuristic and compare the trees and times\n"
-    "  --help              show this help\n"
+    "  -h, --help          show this help\n"
     "  --version           show the version\n"
     "\n"
     "Exit codes: 0 success, 1 a bad map or level, 2 usage error.\n";
@@ -92,8 +92,8 @@ int Check(const std::string& file) {
   const TAudit a = AuditLevelFile(file);
   std::printf("%s:\n", file.c_str());
   if (a.Read)
-    std::printf("  viewer         at (%d, %d), eye height %d, heading %d\n", a.Level.PlayerX, a.Level.PlayerY,
-                a.Level.EyeZ, a.Level.Heading);
+    std::printf("  viewer         at (%d, %d), eye height %d, heading %d\n", a.Level.Start.X, a.Level.Start.Y,
+                a.Level.Start.EyeZ, a.Level.Start.Heading);
   std::printf("  loader         %s\n", a.LoaderRefusal.empty() ? "loads it" : ("refuses it: " + a.LoaderRefusal).c_str());
   if (a.TreeOk)
     std::printf("  partition      %s\n", a.PartitionFaults == 0 ? "proper: every subtree lies on its side"

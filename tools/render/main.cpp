@@ -14,7 +14,7 @@
 #include "png_write.h"
 #include "video.h"
 #include "view_text.h"
-#include "world.h"
+#include "startup.h"
 
 namespace {
 
@@ -65,11 +65,12 @@ constexpr const char* kHelp =
     "                     would draw it, and the final frame is the last pass's; a walk recorded\n"
     "                     on a level file of another name is played with a warning\n"
     "  --bench [FRAMES]   with --play, time FRAMES frames (default: one a pass) over the walk\n"
-    "  --video FILE       with --play, write an H.264 MP4 video through ffmpeg, one frame a pass\n"
+    "  --video FILE       with --play, write a video through ffmpeg, one frame a pass: H.264 in\n"
+    "                     FILE.mp4 or FILE.mkv, VP9 in FILE.webm\n"
     "  --fps N            the video's frame rate (default the walk's pass rate); the video keeps\n"
     "                     the walk's speed, repeating or skipping passes\n"
     "  --scale K          enlarge the video K times (1 to 8), pixels kept sharp\n"
-    "  --help             show this help\n"
+    "  -h, --help         show this help\n"
     "  --version          show the version\n"
     "\n"
     "Exit codes: 0 success, 1 start-up or output failure, 2 usage error.\n";
@@ -99,6 +100,9 @@ void CheckCombinations(const TOptions& opt) {
   if (play && (!opt.job.Views.empty() || !opt.job.ViewsFile.empty()))
     throw TUsageError{"--play takes its views from the walk: leave out --view and --views-file"};
   if (!play && !opt.job.Video.File.empty()) throw TUsageError{"--video needs --play"};
+  if (!opt.job.Video.File.empty() && !VideoContainerOf(opt.job.Video.File))
+    throw TUsageError{"--video " + opt.job.Video.File + ": the name must end in " + kVideoExtensions +
+                      ", the container to write"};
   if (opt.job.Video.File.empty() && (opt.job.Video.Fps || opt.job.Video.Scale != 1)) throw TUsageError{"--fps and --scale need --video"};
   if (!play && opt.job.BenchFrames == 0) throw TUsageError{"--bench needs a frame count, or --play"};
 }
@@ -208,18 +212,20 @@ int main(int argc, char** argv) {
   }
   if (!opt.answer.empty()) return AnswerHelpOrVersion(kCli, opt.answer);
 
-  TWorld world;
+  std::shared_ptr<const TScene> loaded;
   try {
-    if (StartUp(world, opt.levelArgs) == TStartupResult::UsageRequested) {
+    TStartup startup = StartUp(opt.levelArgs);
+    if (startup.UsageRequested) {
       std::cout << kUsageText << "\n";
       return 0;
     }
+    loaded = std::move(startup.Scene);
   } catch (const std::exception& e) {
-    return ReportRuntimeError(kCli, FailingFile(e, world.LevelName), FailureMessage(e));
+    return ReportRuntimeError(kCli, FailingFile(e, StartupLevelFile(opt.levelArgs)), FailureMessage(e));
   }
   opt.job.Progress = isatty(STDERR_FILENO) != 0;
   try {
-    RunHeadless(world, std::move(opt.job), std::cout, std::cerr);
+    RunHeadless(*loaded, std::move(opt.job), std::cout, std::cerr);
   } catch (const std::exception& e) {
     return ReportRuntimeError(kCli, e.what());
   }

@@ -1,4 +1,4 @@
-#include "world.h"
+#include "scene.h"
 
 namespace {
 
