@@ -11,6 +11,7 @@
 #include "builder.h"
 #include "cli_convention.h"
 #include "level_audit.h"
+#include "temporary_paths.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ int ParseInt(const std::string& text, int lo, int hi, int& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RemoveTemporariesOnSignals();
   TOptions opt;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];

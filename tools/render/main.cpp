@@ -12,6 +12,7 @@
 #include "errors.h"
 #include "headless.h"
 #include "png_write.h"
+#include "temporary_paths.h"
 #include "video.h"
 #include "view_text.h"
 #include "startup.h"
@@ -204,6 +205,7 @@ TOptions ParseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RemoveTemporariesOnSignals();
   TOptions opt;
   try {
     opt = ParseOptions(argc, argv);

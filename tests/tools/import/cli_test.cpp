@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "../signal_run.h"
 #include "../tool_run.h"
 #include "level_views.h"
 #include "test_wad.h"
@@ -184,6 +185,23 @@ TEST_F(ImportCommand, UsageErrorsShowTheUsageAndHelpAndVersionGoToStdout) {
   };
   // The message, then the whole usage.
   for (const auto& c : cases) ExpectRefused(c.Args, 2, c.Message + help.Out);
+}
+
+// An import interrupted while it writes its temporary directory leaves neither that directory
+// nor the level directory, and dies of the signal.
+TEST_F(ImportCommand, AnInterruptedImportLeavesNoDirectory) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    // The writing takes a few milliseconds; the moment may be missed, and is tried again.
+    TInterrupted run{false, 0};
+    for (int attempt = 0; attempt < 100 && !run.Caught; ++attempt) {
+      std::filesystem::remove_all("out");
+      run = InterruptWhen({O2VRAX_IMPORT_EXE, "test.wad", "-o", "out"}, ".", signal, [] { return HoldsNameWith(".", ".out.import."); });
+    }
+    ASSERT_TRUE(run.Caught);
+    EXPECT_TRUE(WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == signal) << run.Status;
+    EXPECT_EQ(Made(), std::vector<std::string>{});
+  }
 }
 
 }  // namespace
