@@ -8,13 +8,13 @@
 #include <optional>
 #include <thread>
 
-TViewRenderer::TViewRenderer(const TScene& scene) : Renderer_(scene, Dib_) { MakeFrameBuffer(scene, Dib_); }
+TViewRenderer::TViewRenderer(const TScene& scene) : Scene_(scene), Renderer_(scene, Dib_) { MakeFrameBuffer(scene, Dib_); }
 
 void TViewRenderer::Render(const TViewer& viewer, const TViewOutput& out) {
   std::memset(Dib_.Bits(), 0, static_cast<size_t>(Dib_.BufferSize()));
   std::optional<TFrameLayers> layers;
   if (out.Depth || out.Labels) {
-    layers.emplace(Renderer_.Scene, out.Depth, out.Labels);
+    layers.emplace(Scene_, out.Depth, out.Labels);
     layers->Begin(viewer);
     Renderer_.Listener = &*layers;
   }

@@ -38,6 +38,7 @@ class TViewRenderer {
   const TDIB256& Frame() const { return Dib_; }
 
  private:
+  const TScene& Scene_;
   TDIB256 Dib_;
   TRenderer Renderer_;
 };

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -28,7 +29,13 @@ std::string Quoted(const std::vector<uint8_t>& bytes, size_t count) {
 
 }  // namespace
 
+// A directory or a device would read as an error without a name, or not end at all.
 TWadFile TWadFile::Open(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(status)) throw EWadError(path, "a directory, not a WAD file");
+  if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw EWadError(path, "not a regular file, so not a WAD file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EWadError(path, std::string("cannot open the file: ") + std::strerror(errno));
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
