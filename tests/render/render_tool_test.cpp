@@ -185,6 +185,23 @@ TEST_F(RenderToolTest, BenchmarkWarnsAboutFramesOfMostlyBackground) {
   EXPECT_EQ(ReadFile(Dir / "frame.raw"), RenderHere({{0, 0, 32, 0, 0}, {0, 0, 32, 64, 0}}));
 }
 
+// The background is sampled on the frames drawn, never on more views than the benchmark drew.
+TEST_F(RenderToolTest, BenchmarkSamplesOnlyTheFramesItDrew) {
+  std::string views;
+  for (int i = 0; i < 1000; ++i) views += "0,0,32," + std::to_string(i % 128) + ",0\n";
+  std::ofstream(Dir / "views.txt") << views;
+  const struct {
+    const char* Frames;
+    const char* Sampled;
+  } cases[] = {{"1", "over 1 sampled frames"}, {"5", "over 5 sampled frames"}, {"2000", "over 32 sampled frames"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Run(std::string("--views-file views.txt --bench ") + c.Frames), 0) << Stderr;
+    const std::vector<uint8_t> out = ReadFile(Dir / "stdout.txt");
+    const std::string text(out.begin(), out.end());
+    EXPECT_NE(text.find(c.Sampled), std::string::npos) << c.Frames << ": " << text;
+  }
+}
+
 // A walk whose first pass draws what its last, facing away from the walls, leaves alone: the
 // last frame shows whether each pass is drawn on its own.
 constexpr const char* kWalk = "o2vrax-walk 1 rate=10 level=level1.bsp\n5,-3,40,260,-17\n0,0,32,4,10\n0,0,32,64,0\n";
