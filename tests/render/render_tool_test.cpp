@@ -202,6 +202,31 @@ TEST_F(RenderToolTest, BenchmarkSamplesOnlyTheFramesItDrew) {
   }
 }
 
+// Two outputs naming one file would keep only the one written last: refused, nothing written.
+TEST_F(RenderToolTest, OutputsThatNameTheSameFileAreRefused) {
+  std::ofstream(Dir / "views.txt") << "0,0,32,0,0\n0,0,32,4,0\n0,0,32,8,0\n0,0,32,12,0\n0,0,32,16,0\n"
+                                      "0,0,32,20,0\n0,0,32,24,0\n0,0,32,28,0\n0,0,32,32,0\n0,0,32,36,0\n0,0,32,40,0\n";
+  const struct {
+    const char* Args;
+    const char* Message;
+  } cases[] = {
+      {"--views-file views.txt --png-pattern f%d.out --raw-pattern f%d.out", "--png-pattern and --raw-pattern both name f0.out"},
+      {"--views-file views.txt --png-pattern f%d.out --raw-pattern ./f%d.out", "--png-pattern and --raw-pattern both name ./f0.out"},
+      // View 10's PNG and view 0's raw file.
+      {"--views-file views.txt --png-pattern f%d.out --raw-pattern f1%d.out", "--png-pattern and --raw-pattern both name f10.out"},
+      {"--png frame.out --raw frame.out", "--png and --raw both name frame.out"},
+      {"--png frame.out --map ./frame.out", "--png and --map both name frame.out"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args);
+    EXPECT_EQ(Run(c.Args), 1);
+    EXPECT_EQ(Stderr, std::string("o2vrax-render: ") + c.Message + ": give them different names\n");
+    for (const auto& e : fs::directory_iterator(Dir)) EXPECT_NE(e.path().extension(), ".out") << e.path();
+  }
+  // Patterns that part ways stay allowed.
+  EXPECT_EQ(Run("--views-file views.txt --png-pattern f%d.png --raw-pattern f%d.raw"), 0) << Stderr;
+}
+
 // A walk whose first pass draws what its last, facing away from the walls, leaves alone: the
 // last frame shows whether each pass is drawn on its own.
 constexpr const char* kWalk = "o2vrax-walk 1 rate=10 level=level1.bsp\n5,-3,40,260,-17\n0,0,32,4,10\n0,0,32,64,0\n";
