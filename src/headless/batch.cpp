@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <iomanip>
 #include <iostream>
+#include <stdexcept>
+#include <unordered_set>
 
 #include "frame_files.h"
 #include "view_render.h"
@@ -72,8 +75,25 @@ struct TProgressEnd {
 
 }  // namespace
 
+std::string SharedFrameName(const TBatch& batch, size_t count) {
+  if (batch.Png.Empty() || batch.Raw.Empty()) return {};
+  const auto normal = [](const std::string& name) { return std::filesystem::path(name).lexically_normal().string(); };
+  const auto number = [&](size_t i) { return batch.Numbers.empty() ? static_cast<int64_t>(i) : batch.Numbers[i]; };
+  const size_t views = batch.Numbers.empty() ? count : batch.Numbers.size();
+  std::unordered_set<std::string> pngs;
+  for (size_t i = 0; i < views; ++i) pngs.insert(normal(batch.Png.Name(number(i))));
+  for (size_t i = 0; i < views; ++i) {
+    const std::string raw = batch.Raw.Name(number(i));
+    if (pngs.count(normal(raw))) return raw;
+  }
+  return {};
+}
+
 void RenderBatch(const TScene& scene, const std::vector<TViewer>& views, const TBatch& batch, bool progress,
                  std::ostream& out) {
+  const std::string twice = SharedFrameName(batch, views.size());
+  if (!twice.empty())
+    throw std::invalid_argument("the PNG and the raw file name pattern both name " + twice + ": give them different names");
   const auto start = std::chrono::steady_clock::now();
   const int jobs = std::max(1, batch.Jobs);
   const auto render = [&](TViewRenderer& renderer, size_t i) {
