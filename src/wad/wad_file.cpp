@@ -4,8 +4,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "errors.h"
+#include "file_layer.h"
 
 EWadError::EWadError(const std::string& file, const std::string& message) : std::runtime_error(file + ": " + message) {}
 
@@ -29,17 +30,17 @@ std::string Quoted(const std::vector<uint8_t>& bytes, size_t count) {
 
 }  // namespace
 
-// A directory or a device would read as an error without a name, or not end at all.
+// A directory is named as such; a device or a FIFO is refused by the file layer.
 TWadFile TWadFile::Open(const std::string& path) {
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (std::filesystem::is_directory(status)) throw EWadError(path, "a directory, not a WAD file");
-  if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-    throw EWadError(path, "not a regular file, so not a WAD file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EWadError(path, std::string("cannot open the file: ") + std::strerror(errno));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EWadError(path, "cannot read the file");
+  if (std::filesystem::is_directory(std::filesystem::status(path, error)))
+    throw EWadError(path, "a directory, not a WAD file");
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadWholeFileBytes(path, kMaxWadBytes);
+  } catch (const EInOutError& e) {
+    throw EWadError(path, e.Message());
+  }
   return FromBytes(path, std::move(bytes));
 }
 

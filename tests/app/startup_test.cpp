@@ -105,7 +105,10 @@ class TStartupTest : public QObject {
     QTest::newRow("malformed walk") << "offscreen" << QStringList{"--play", "bad.txt"}
                                     << "o2vrax: bad.txt:3: 'x' is not a 32-bit integer\n";
     QTest::newRow("missing walk") << "offscreen" << QStringList{"--play", "none.txt"}
-                                  << "o2vrax: none.txt: cannot open walk file: No such file or directory\n";
+                                  << "o2vrax: none.txt: I/O error 2: File not found\n";
+    QTest::newRow("walk that is a device") << "offscreen" << QStringList{"--play", "/dev/zero"}
+                                           << "o2vrax: /dev/zero: I/O error 5: File access denied: a character "
+                                              "device, not a regular file\n";
     QTest::newRow("unwritable recording") << "offscreen" << QStringList{"--record", "no-such-dir/w.txt"}
                                           << "o2vrax: no-such-dir/w.txt: cannot record a walk here: I/O error 3: Path "
                                              "not found\n";
