@@ -39,11 +39,6 @@ void TRenderStages::BeginFrame() {
   }
 }
 
-namespace {
-constexpr int32_t kGunLeft = 281, kGunTop = 340;
-constexpr int32_t kGunColumns = kGunWidth, kGunRows = kGunHeight;  // the image's stored rows become columns
-}  // namespace
-
 void TRenderStages::DrawGun() {
   // The overlay lies inside a 640 x 400 frame, so there its rows are written directly.
   const bool inside = DIB->Bits() && DIB->Width() >= kGunLeft + kGunColumns && DIB->Height() >= kGunTop + kGunRows;
