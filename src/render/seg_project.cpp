@@ -79,6 +79,12 @@ TRenderer::TFlats TRenderer::FlatPlanes(int32_t CeilingHeight, int32_t FloorHeig
   return f;
 }
 
+void TRenderer::UseLight(int32_t field) {
+  ShadeOffset = render::ShadeOffset(LightLevelOf(field));
+  CeilingSky = (field & kSkyCeiling) != 0;
+  FloorSky = (field & kSkyFloor) != 0;
+}
+
 void TRenderer::Use(const TEdges& e) {
   TopY = e.TopY;
   TopStep = e.TopStep;

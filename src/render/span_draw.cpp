@@ -1,6 +1,8 @@
 // The innermost drawers: flat spans along a screen row, wall slices down a screen column.
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <numbers>
 
 #include "numerics.h"
 #include "renderer.h"
@@ -140,6 +142,7 @@ static TRenderer::TRowSteps RowSteps(const TPlane& p) {
 
 void TRenderer::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
   if (Listener) Listener->Span(true, X, Y, Count);
+  if (CeilingSky) return SkySpan(X, Y, Count);
   const int32_t rowDist = Sub32(Add32(kHorizonRow, Viewer.HorizonShift), Y);
   DrawPlaneSpan(*this, {rowDist, CeilCos, CeilSin, CeilAbove, CeilAbove > 0, CeilingTexture}, CeilingRowSteps, X, Y,
                 Count);
@@ -147,9 +150,41 @@ void TRenderer::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
 
 void TRenderer::FloorSpan(int32_t X, int32_t Y, uint16_t Count) {
   if (Listener) Listener->Span(false, X, Y, Count);
+  if (FloorSky) return SkySpan(X, Y, Count);
   const int32_t rowDist = Sub32(Sub32(Y, kHorizonRow), Viewer.HorizonShift);
   DrawPlaneSpan(*this, {rowDist, FloorCos, FloorSin, FloorBelow, FloorBelow != 0, FloorTexture}, FloorRowSteps, X, Y,
                 Count);
+}
+
+namespace {
+
+// The sky panorama's column offset of each screen column from the one the heading faces: the
+// angle of the column's centre, atan((x + 0.5 - 320) / 320), at 1024 columns to a full turn.
+struct TSkyColumns {
+  int32_t Offset[kScreenWidth];
+  TSkyColumns() {
+    for (int32_t x = 0; x < kScreenWidth; ++x)
+      Offset[x] = static_cast<int32_t>(NearestSmall(std::atan((x - 319.5) / 320.0) * (512.0 / std::numbers::pi)));
+  }
+};
+const TSkyColumns kSkyColumns;
+
+constexpr int32_t kSkyHorizonRow = 100;  // the panorama's row at the horizon; two screen rows a row
+
+}  // namespace
+
+void TRenderer::SkySpan(int32_t X, int32_t Y, uint16_t Count) {
+  const uint8_t* sky = Scene.Assets.Sky.get();
+  if (!sky || !DIB->Bits() || Y < 0 || Y >= DIB->Height()) return;
+  const int64_t below = (int64_t{Y} - kHorizonRow - Viewer.HorizonShift) >> 1;
+  const int64_t row = std::clamp<int64_t>(kSkyHorizonRow + below, 0, kSkyHeight - 1);
+  const int32_t facing = 8 * static_cast<int32_t>(Viewer.Heading);
+  const int32_t first = std::max(X, 0), end = std::min({X + int32_t{Count}, DIB->Width(), kScreenWidth});
+  uint8_t* dst = DIB->Row(Y);
+  for (int32_t x = first; x < end; ++x) {
+    const int32_t column = (facing + kSkyColumns.Offset[x]) & (kSkyWidth - 1);
+    dst[x] = sky[column * kSkyHeight + row];
+  }
 }
 
 void TRenderer::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {

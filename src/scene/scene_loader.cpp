@@ -65,6 +65,8 @@ void LoadFlatTexture(TAssets& assets, int32_t n, TFileMode mode) {
   LoadSlot(assets.FlatTextures[n], FlatSlotFileName(n), kFlatTextureBytes, mode);
 }
 
+void LoadSky(TAssets& assets, TFileMode mode) { LoadSlot(assets.Sky, kSkyFile, kSkyBytes, mode); }
+
 void LoadLevel(TScene& scene, TFileMode mode) {
   TAssets& assets = scene.Assets;
   const std::string& name = scene.LevelName;
@@ -85,6 +87,7 @@ void LoadLevel(TScene& scene, TFileMode mode) {
   }
   for (auto& slot : assets.WallTextures) slot.reset();
   for (auto& slot : assets.FlatTextures) slot.reset();
+  assets.Sky.reset();
 
   for (int32_t i = 0; i < count; ++i) {
     TSeg& s = segs[i];
@@ -97,6 +100,7 @@ void LoadLevel(TScene& scene, TFileMode mode) {
     LoadFlatTexture(assets, s.FrontCeilTex, mode);
     LoadFlatTexture(assets, s.BackFloorTex, mode);
     LoadFlatTexture(assets, s.BackCeilTex, mode);
+    if (HasSky(s)) LoadSky(assets, mode);
     s.Length = SegmentLength(s, name, i);
   }
   level.Close();
