@@ -6,10 +6,10 @@
 
 using namespace render;
 
-void TRenderer::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
-  const auto openColumn = [&](int32_t col, TFlatRegions::TRows rows) {
-    if ((DrawFlags & kClipTopDown) && ClipTop[col] < rows.Bottom) ClipTop[col] = rows.Bottom;
-    if ((DrawFlags & kClipBottomUp) && ClipBottom[col] > rows.Top) ClipBottom[col] = rows.Top;
+void TRenderStages::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
+  const auto openColumn = [&](int32_t flags, int32_t col, TFlatRegions::TRows rows) {
+    if ((flags & kClipTopDown) && ClipTop[col] < rows.Bottom) ClipTop[col] = rows.Bottom;
+    if ((flags & kClipBottomUp) && ClipBottom[col] > rows.Top) ClipBottom[col] = rows.Top;
     if (ClipTop[col] >= ClipBottom[col]) {
       --OpenColumns;
       MarkClosed(col);
@@ -42,7 +42,7 @@ void TRenderer::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
     Num = Single(static_cast<double>(Num) + UStep);
     Den = Single(static_cast<double>(Den) + DenStep);
   };
-  FillColumns(*this, FromX, ToX, openColumn, stepColumn);
+  WithDrawFlags(DrawFlags, [&](auto flags) { FillColumns(*this, FromX, ToX, flags, openColumn, stepColumn); });
   // Within a frame the slices wait for those of the next segments (RenderView draws the rest
   // before the weapon); a filler called on its own draws them before it returns.
   if (!InFrame) DrawQueuedWallColumns();

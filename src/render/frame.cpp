@@ -13,9 +13,9 @@ void MakeFrameBuffer(const TScene& scene, TDIB256& dib) {
   dib.ApplyPalette();
 }
 
-TRenderer::TRenderer(const TScene& scene, TDIB256& dib) : Scene(scene), DIB(&dib) { LevelChanged(); }
+TRenderStages::TRenderStages(const TScene& scene, TDIB256& dib) : Scene(scene), DIB(&dib) { LevelChanged(); }
 
-void TRenderer::LevelChanged() { Bounds = std::make_unique<TSubtreeBounds>(Scene.Level.Segs); }
+void TRenderStages::LevelChanged() { Bounds = std::make_unique<TSubtreeBounds>(Scene.Level.Segs); }
 
 namespace {
 // Pi to the 64-bit significand of long double, so that headings facing along an axis give
@@ -23,7 +23,7 @@ namespace {
 constexpr long double kPi = 3.14159265358979323846264338327950288L;
 }  // namespace
 
-void TRenderer::BeginFrame() {
+void TRenderStages::BeginFrame() {
   const long double angle = static_cast<long double>(2 * static_cast<int32_t>(Viewer.Heading)) * kPi *
                             (1.0L / 128.0L);
   CosA = static_cast<float>(std::cos(angle));
@@ -44,7 +44,7 @@ constexpr int32_t kGunLeft = 281, kGunTop = 340;
 constexpr int32_t kGunColumns = kGunWidth, kGunRows = kGunHeight;  // the image's stored rows become columns
 }  // namespace
 
-void TRenderer::DrawGun() {
+void TRenderStages::DrawGun() {
   // The overlay lies inside a 640 x 400 frame, so there its rows are written directly.
   const bool inside = DIB->Bits() && DIB->Width() >= kGunLeft + kGunColumns && DIB->Height() >= kGunTop + kGunRows;
   for (int32_t i = 0; i < kGunRows; ++i) {
@@ -60,7 +60,7 @@ void TRenderer::DrawGun() {
   }
 }
 
-TFrameResult TRenderer::RenderView(const TViewer& viewer) {
+TFrameResult TRenderStages::RenderView(const TViewer& viewer) {
   Viewer = viewer;
   // A table replaced without LevelChanged (at another address or of another size) still gets
   // bounds of its own.

@@ -4,6 +4,9 @@
 // integers round to nearest with ties to even (the default rounding mode).
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace render {
 
@@ -39,6 +42,17 @@ inline int32_t NearestRow(double x) {
   if (x >= -kRowLimit && x <= kRowLimit) return static_cast<int32_t>(NearestSmall(x));
   if (std::isnan(x)) return -static_cast<int32_t>(kRowLimit);
   return static_cast<int32_t>(x > 0 ? kRowLimit : -kRowLimit);
+}
+
+// The same for a float. SSE converts a float to the nearest int32 in the current rounding
+// mode, ties to even by default, in one instruction; every float inside the 2^30 range is
+// such an int32 away from its nearest integer, which is what the double path gives.
+inline int32_t NearestRow(float x) {
+#if defined(__SSE__)
+  constexpr float kLimit = static_cast<float>(kRowLimit);
+  if (x >= -kLimit && x <= kLimit) return _mm_cvtss_si32(_mm_set_ss(x));
+#endif
+  return NearestRow(static_cast<double>(x));
 }
 
 // Texture positions and steps keep only their low bits. The exact low 32 bits of the nearest

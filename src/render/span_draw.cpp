@@ -3,6 +3,9 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "numerics.h"
 #include "renderer.h"
@@ -35,9 +38,46 @@ struct TPackedSpan {
   }
 };
 
+#if defined(__SSE2__) && defined(__x86_64__)
+// Eight pixels at a time: the positions of eight neighbouring pixels in 16-bit lanes, all
+// stepped by one add, and their texels by two shifts, two masks and an or, as FlatTexel
+// makes them. A position's lane is its exact low 16 bits, and only bits 8..13 count, so the
+// texels are those of the scalar loop. Returns the pixels left over, fewer than eight; u and
+// v move past the pixels drawn.
+inline uint32_t SpanPixelsByEights(uint8_t*& dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t& u,
+                                   uint32_t& v, uint32_t du, uint32_t dv) {
+  alignas(16) uint16_t us[8], vs[8], texelAt[8];
+  for (uint32_t k = 0; k < 8; ++k) {
+    us[k] = static_cast<uint16_t>(u + k * du);
+    vs[k] = static_cast<uint16_t>(v - k * dv);
+  }
+  __m128i lanesU = _mm_load_si128(reinterpret_cast<const __m128i*>(us));
+  __m128i lanesV = _mm_load_si128(reinterpret_cast<const __m128i*>(vs));
+  const __m128i stepU = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(8 * du)));
+  const __m128i stepV = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(0u - 8 * dv)));
+  const __m128i rowMask = _mm_set1_epi16(0xFC0), columnMask = _mm_set1_epi16(63);
+  const uint32_t eights = count / 8;
+  for (uint32_t n = eights; n > 0; --n, dst += 8) {
+    const __m128i texels = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(lanesV, 2), rowMask),
+                                        _mm_and_si128(_mm_srli_epi16(lanesU, 8), columnMask));
+    // Through memory: a load of a texel number is cheaper than taking it out of a register.
+    _mm_store_si128(reinterpret_cast<__m128i*>(texelAt), texels);
+    for (int k = 0; k < 8; ++k) dst[k] = shade[tex[texelAt[k]]];
+    lanesU = _mm_add_epi16(lanesU, stepU);
+    lanesV = _mm_add_epi16(lanesV, stepV);
+  }
+  u += eights * 8 * du;
+  v -= eights * 8 * dv;
+  return count % 8;
+}
+#endif
+
 // The pixels of a span that lies inside its row; v goes down by dv a pixel, u up by du.
 inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t u, uint32_t v,
                        uint32_t du, uint32_t dv) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  if (count >= 8) count = SpanPixelsByEights(dst, count, tex, shade, u, v, du, dv);
+#endif
   TPackedSpan p(u, v);
   const TPackedSpan step(du, 0u - dv);
   const auto next = [&] {
@@ -58,7 +98,7 @@ inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const u
 
 // DrawSpan with its inputs as values, so that the plane spans hand over what they have just
 // worked out instead of reading it back from the record.
-[[gnu::always_inline]] static inline void PaintSpan(TRenderer& r, uint16_t X, uint16_t Y, uint16_t Count,
+[[gnu::always_inline]] static inline void PaintSpan(TRenderStages& r, uint16_t X, uint16_t Y, uint16_t Count,
                                                     const uint8_t* tex, const uint8_t* shade, uint32_t u,
                                                     uint32_t v, uint32_t du, uint32_t dv) {
   TDIB256& dib = *r.DIB;
@@ -73,7 +113,7 @@ inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const u
   r.SpanV = static_cast<uint16_t>(v - Count * dv);
 }
 
-void TRenderer::DrawSpan(uint16_t X, uint16_t Y, uint16_t Count) {
+void TRenderStages::DrawSpan(uint16_t X, uint16_t Y, uint16_t Count) {
   PaintSpan(*this, X, Y, Count, SpanTexture, ShadeRow, SpanU, SpanV, SpanStepU, SpanStepV);
 }
 
@@ -92,8 +132,8 @@ struct TPlane {
 
 // The steps and the distance shade (before the side's light) of a row of a plane: three
 // divisions, the same for every span of that row and plane.
-static TRenderer::TRowSteps RowSteps(const TPlane& p) {
-  TRenderer::TRowSteps steps{std::bit_cast<uint32_t>(p.Cos), std::bit_cast<uint32_t>(p.Sin), p.Height, p.RowDist, 0, 0, 0, true};
+static TRenderStages::TRowSteps RowSteps(const TPlane& p) {
+  TRenderStages::TRowSteps steps{std::bit_cast<uint32_t>(p.Cos), std::bit_cast<uint32_t>(p.Sin), p.Height, p.RowDist, 0, 0, 0, true};
   if (p.RowDist != 0) {
     steps.StepU = NearestU16(static_cast<double>(p.Cos) / p.RowDist);
     steps.StepV = NearestU16(static_cast<double>(p.Sin) / p.RowDist);
@@ -105,11 +145,11 @@ static TRenderer::TRowSteps RowSteps(const TPlane& p) {
 // Shared by CeilingSpan and FloorSpan: start position, steps and shade of the row. Spans of
 // one row and plane often come several to a frame, cut apart by walls; `cache` keeps the
 // last row's steps together with everything they were made from.
-[[gnu::always_inline]] static inline void DrawPlaneSpan(TRenderer& r, const TPlane& p, TRenderer::TRowSteps* cache,
+[[gnu::always_inline]] static inline void DrawPlaneSpan(TRenderStages& r, const TPlane& p, TRenderStages::TRowSteps* cache,
                                                         int32_t X, int32_t Y, uint16_t Count) {
-  TRenderer::TRowSteps steps;
+  TRenderStages::TRowSteps steps;
   if (Y >= 0 && Y < kScreenHeight) {
-    TRenderer::TRowSteps& c = cache[Y];
+    TRenderStages::TRowSteps& c = cache[Y];
     if (!(c.Made && c.CosBits == std::bit_cast<uint32_t>(p.Cos) && c.SinBits == std::bit_cast<uint32_t>(p.Sin) &&
           c.Height == p.Height && c.RowDist == p.RowDist))
       c = RowSteps(p);
@@ -140,7 +180,7 @@ static TRenderer::TRowSteps RowSteps(const TPlane& p) {
             steps.StepV);
 }
 
-void TRenderer::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
+void TRenderStages::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
   if (Listener) Listener->Span(true, X, Y, Count);
   if (CeilingSky) return SkySpan(X, Y, Count);
   const int32_t rowDist = Sub32(Add32(kHorizonRow, Viewer.HorizonShift), Y);
@@ -148,7 +188,7 @@ void TRenderer::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
                 Count);
 }
 
-void TRenderer::FloorSpan(int32_t X, int32_t Y, uint16_t Count) {
+void TRenderStages::FloorSpan(int32_t X, int32_t Y, uint16_t Count) {
   if (Listener) Listener->Span(false, X, Y, Count);
   if (FloorSky) return SkySpan(X, Y, Count);
   const int32_t rowDist = Sub32(Sub32(Y, kHorizonRow), Viewer.HorizonShift);
@@ -173,7 +213,7 @@ constexpr int32_t kSkyHorizonRow = 100;  // the panorama's row at the horizon; t
 
 }  // namespace
 
-void TRenderer::SkySpan(int32_t X, int32_t Y, uint16_t Count) {
+void TRenderStages::SkySpan(int32_t X, int32_t Y, uint16_t Count) {
   const uint8_t* sky = Scene.Assets.Sky.get();
   if (!sky || !DIB->Bits() || Y < 0 || Y >= DIB->Height()) return;
   const int64_t below = (int64_t{Y} - kHorizonRow - Viewer.HorizonShift) >> 1;
@@ -187,12 +227,12 @@ void TRenderer::SkySpan(int32_t X, int32_t Y, uint16_t Count) {
   }
 }
 
-void TRenderer::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
+void TRenderStages::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
   QueueWallColumn(X, Y, Count, VStep, V);
   DrawQueuedWallColumns();
 }
 
-void TRenderer::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
+void TRenderStages::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
   if (Listener) Listener->WallColumn(X, Y, Count, VStep, V);
   if (Count <= 0 || !DIB->Bits() || X < 0 || X >= DIB->Width()) return;
   // Only rows inside the buffer are written; the texture position still advances over the
@@ -210,7 +250,7 @@ void TRenderer::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VS
 // over one band before the next, so that the rows of a band are loaded once for all of them.
 // Wall slices never share a pixel with each other or with a span of the same frame, so the
 // order of the stores does not change the picture.
-void TRenderer::DrawQueuedWallColumns() {
+void TRenderStages::DrawQueuedWallColumns() {
   // The frame's own row length is a constant in the loop, so that the stores of an unrolled
   // slice address their rows by fixed offsets; other buffers take the general loop.
   if (DIB->DownStep() == -kScreenWidth)
@@ -222,7 +262,7 @@ void TRenderer::DrawQueuedWallColumns() {
 
 // kDown is the step between rows when it is known at compile time, 0 when `down` holds it.
 template <ptrdiff_t kDown>
-void TRenderer::DrawWallBands(ptrdiff_t down) {
+void TRenderStages::DrawWallBands(ptrdiff_t down) {
   if constexpr (kDown != 0) down = kDown;
   constexpr int32_t kBand = 64;
   int32_t top = kScreenHeight, bottom = 0;

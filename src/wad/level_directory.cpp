@@ -6,10 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <set>
 #include <stdexcept>
 #include <system_error>
+
+#include "temporary_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -46,24 +47,13 @@ fs::path Destination(const fs::path& dir) {
   return target;
 }
 
-// A new empty directory beside `target` named ".NAME.import-" and six random letters.
-// mkdir applies the umask; mkdtemp would make the directory 0700.
-fs::path MakeDirectoryBeside(const fs::path& target) {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-  std::string base = target.parent_path().string();
-  base += "/.";
-  base += target.filename().string();
-  base += ".import-";
-  int error = EEXIST;
-  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-    std::string name = base;
-    for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-    if (::mkdir(name.c_str(), 0777) == 0) return name;
-    error = errno;
-  }
-  throw std::runtime_error("cannot create a directory beside it: " + std::string(std::strerror(error)));
+// A new empty directory beside `target` named ".NAME.import." and six random letters, made
+// with mkdir under the umask (mkdtemp would make it 0700) and registered, so that a signal in
+// the middle of the import removes it with what it holds.
+void MakeDirectoryBeside(const fs::path& target, TTemporaryPath& made) {
+  const std::string base = target.parent_path().string() + "/." + target.filename().string() + ".import";
+  if (made.Create(base, true, 0777) < 0)
+    throw std::runtime_error("cannot create a directory beside it: " + std::string(std::strerror(errno)));
 }
 
 // Puts the new directory in place of the old one: both names swapped in one step, so that the
@@ -136,7 +126,9 @@ void WriteLevelDirectory(const fs::path& dir, const std::vector<TAssetFile>& fil
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     if (error) throw std::runtime_error("cannot create the directory it lies in: " + error.message());
-    const fs::path fresh = MakeDirectoryBeside(target);
+    TTemporaryPath made;
+    MakeDirectoryBeside(target, made);
+    const fs::path fresh = made.Name();
     try {
       WriteAssetFiles(fresh, files);
       if (replace) SwapDirectories(fresh, target);

@@ -4,6 +4,7 @@
 
 #include "asset_set.h"
 #include "cli_convention.h"
+#include "temporary_paths.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr TCommandLine kCli{"o2vrax-assets", kHelp};
 }  // namespace
 
 int main(int argc, char** argv) {
+  RemoveTemporariesOnSignals();
   if (argc >= 2 && IsHelpOrVersion(argv[1])) return AnswerHelpOrVersion(kCli, argv[1]);
   if (argc != 2 || argv[1][0] == '\0') return ReportUsageError(kCli, "expected one directory name");
   if (argv[1][0] == '-') return ReportUsageError(kCli, std::string("unknown option ") + argv[1]);

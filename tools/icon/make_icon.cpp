@@ -11,6 +11,7 @@
 #include "cli_convention.h"
 #include "errors.h"
 #include "png_write.h"
+#include "temporary_paths.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void DrawPixel(int64_t size, int64_t x, int64_t y, uint8_t* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RemoveTemporariesOnSignals();
   if (argc >= 2 && IsHelpOrVersion(argv[1])) return AnswerHelpOrVersion(kCli, argv[1]);
   if (argc != 3) return ReportUsageError(kCli, "expected two arguments");
   const std::optional<int64_t> size = ParseWholeNumber(argv[1], 1, kMaxIconSize);

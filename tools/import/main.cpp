@@ -9,6 +9,7 @@
 
 #include "cli_convention.h"
 #include "level_import.h"
+#include "temporary_paths.h"
 #include "wad_map.h"
 
 namespace {
@@ -110,6 +111,7 @@ int Import(const TOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RemoveTemporariesOnSignals();
   TOptions options;
   try {
     options = ParseArguments(argc, argv);

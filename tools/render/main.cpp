@@ -11,6 +11,7 @@
 #include "cli_convention.h"
 #include "errors.h"
 #include "headless.h"
+#include "temporary_paths.h"
 #include "video.h"
 #include "view_text.h"
 #include "startup.h"
@@ -175,6 +176,7 @@ TOptions ParseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RemoveTemporariesOnSignals();
   TOptions opt;
   try {
     opt = ParseOptions(argc, argv);

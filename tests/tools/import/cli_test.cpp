@@ -1,8 +1,10 @@
 // The command line of o2vrax-import: what it writes, what it prints, and how it refuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
+#include "../signal_run.h"
 #include "../tool_run.h"
 #include "level_views.h"
 #include "test_wad.h"
@@ -130,6 +132,7 @@ TEST_F(ImportCommand, RefusesBadInputAndLeavesNoDirectory) {
   Write("truncated.wad", truncated);
   Write("dangling.wad", dangling.Bytes());
   Write("hexen.wad", hexen.Bytes());
+  std::filesystem::create_directory("maps.wad");  // a directory, named as a WAD would be
   const struct {
     const char* Args;
     std::string Message;
@@ -140,7 +143,9 @@ TEST_F(ImportCommand, RefusesBadInputAndLeavesNoDirectory) {
       {"dangling.wad -o out", "o2vrax-import: dangling.wad: lump 2 (LINEDEFS of E1M1): line 0 names vertex 99, but VERTEXES has only 19\n"},
       {"hexen.wad -o out", "o2vrax-import: hexen.wad: lump 0 (E1M1): the map is in the Hexen format (it has a BEHAVIOR lump); "
                            "only classic binary maps can be imported\n"},
-      {"missing.wad -o out", "o2vrax-import: missing.wad: cannot open the file: No such file or directory\n"},
+      {"missing.wad -o out", "o2vrax-import: missing.wad: I/O error 2: File not found\n"},
+      {"maps.wad -o out", "o2vrax-import: maps.wad: a directory, not a WAD file\n"},
+      {"/dev/null -o out", "o2vrax-import: /dev/null: I/O error 5: File access denied: a character device, not a regular file\n"},
       {"test.wad -o out --iwad text.wad", "o2vrax-import: text.wad: not a WAD file"},
   };
   for (const auto& c : cases) ExpectRefused(c.Args, 1, c.Message);
@@ -184,6 +189,23 @@ TEST_F(ImportCommand, UsageErrorsShowTheUsageAndHelpAndVersionGoToStdout) {
   };
   // The message, then the whole usage.
   for (const auto& c : cases) ExpectRefused(c.Args, 2, c.Message + help.Out);
+}
+
+// An import interrupted while it writes its temporary directory leaves neither that directory
+// nor the level directory, and dies of the signal.
+TEST_F(ImportCommand, AnInterruptedImportLeavesNoDirectory) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    // The writing takes a few milliseconds; the moment may be missed, and is tried again.
+    TInterrupted run{false, 0};
+    for (int attempt = 0; attempt < 100 && !run.Caught; ++attempt) {
+      std::filesystem::remove_all("out");
+      run = InterruptWhen({O2VRAX_IMPORT_EXE, "test.wad", "-o", "out"}, ".", signal, [] { return HoldsNameWith(".", ".out.import."); });
+    }
+    ASSERT_TRUE(run.Caught);
+    EXPECT_TRUE(WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == signal) << run.Status;
+    EXPECT_EQ(Made(), std::vector<std::string>{});
+  }
 }
 
 }  // namespace
