@@ -1,25 +1,18 @@
 // o2vrax-render: the viewer's start-up without a window, for dumps, pictures and benchmarks.
-#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
 #include "batch.h"
-#include "bench.h"
 #include "cli_convention.h"
-#include "dib256.h"
 #include "errors.h"
-#include "frame_files.h"
-#include "map_png.h"
-#include "playback.h"
-#include "png_write.h"
-#include "renderer.h"
+#include "headless.h"
 #include "video.h"
 #include "view_text.h"
-#include "views_file.h"
 #include "world.h"
 
 namespace {
@@ -79,16 +72,8 @@ constexpr TCommandLine kCli{"o2vrax-render", kHelp};
 
 struct TOptions {
   std::vector<std::string> levelArgs;  // the level name, as the viewer takes it
-  bool dumpLevel = false;
-  std::vector<TViewer> views;
-  std::string viewsFile;
-  std::string pngFile, rawFile;
-  std::optional<int64_t> benchFrames;  // 0: as many as the walk has passes
-  std::string mapFile;
-  std::string playFile;
-  TVideoOptions video;
+  THeadlessJob job;
   std::string answer;  // --help or --version
-  TBatch batch;
   bool jobsGiven = false;
 };
 
@@ -104,12 +89,12 @@ TViewer ParseViewOption(const std::string& text) {
 }
 
 void CheckCombinations(const TOptions& opt) {
-  const bool play = !opt.playFile.empty();
-  if (play && (!opt.views.empty() || !opt.viewsFile.empty()))
+  const bool play = !opt.job.PlayFile.empty();
+  if (play && (!opt.job.Views.empty() || !opt.job.ViewsFile.empty()))
     throw TUsageError{"--play takes its views from the walk: leave out --view and --views-file"};
-  if (!play && !opt.video.File.empty()) throw TUsageError{"--video needs --play"};
-  if (opt.video.File.empty() && (opt.video.Fps || opt.video.Scale != 1)) throw TUsageError{"--fps and --scale need --video"};
-  if (!play && opt.benchFrames == 0) throw TUsageError{"--bench needs a frame count, or --play"};
+  if (!play && !opt.job.Video.File.empty()) throw TUsageError{"--video needs --play"};
+  if (opt.job.Video.File.empty() && (opt.job.Video.Fps || opt.job.Video.Scale != 1)) throw TUsageError{"--fps and --scale need --video"};
+  if (!play && opt.job.BenchFrames == 0) throw TUsageError{"--bench needs a frame count, or --play"};
 }
 
 TOptions ParseOptions(int argc, char** argv) {
@@ -124,14 +109,14 @@ TOptions ParseOptions(int argc, char** argv) {
       opt.answer = a;
       return opt;
     } else if (a == "--dump-level") {
-      opt.dumpLevel = true;
+      opt.job.DumpLevel = true;
     } else if (a == "--view") {
-      opt.views.push_back(ParseViewOption(valueOf(i, a)));
+      opt.job.Views.push_back(ParseViewOption(valueOf(i, a)));
     } else if (a == "--views-file") {
-      opt.viewsFile = valueOf(i, a);
+      opt.job.ViewsFile = valueOf(i, a);
     } else if (a == "--png-pattern" || a == "--raw-pattern") {
       try {
-        (a == "--png-pattern" ? opt.batch.Png : opt.batch.Raw) = TNamePattern(valueOf(i, a));
+        (a == "--png-pattern" ? opt.job.Batch.Png : opt.job.Batch.Raw) = TNamePattern(valueOf(i, a));
       } catch (const std::invalid_argument& e) {
         throw TUsageError{a + ": " + e.what()};
       }
@@ -139,32 +124,32 @@ TOptions ParseOptions(int argc, char** argv) {
       const std::string v = valueOf(i, a);
       const std::optional<int64_t> jobs = ParseWholeNumber(v, 1, 256);
       if (!jobs) throw TUsageError{"--jobs " + v + ": expected 1 to 256 threads"};
-      opt.batch.Jobs = static_cast<int>(*jobs);
+      opt.job.Batch.Jobs = static_cast<int>(*jobs);
       opt.jobsGiven = true;
     } else if (a == "--png") {
-      opt.pngFile = valueOf(i, a);
+      opt.job.PngFile = valueOf(i, a);
     } else if (a == "--raw") {
-      opt.rawFile = valueOf(i, a);
+      opt.job.RawFile = valueOf(i, a);
     } else if (a == "--bench") {
       // The count may be left out after a walk, which brings its own.
       const bool counted = i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9';
-      opt.benchFrames = 0;
+      opt.job.BenchFrames = 0;
       if (counted) {
-        opt.benchFrames = ParseWholeNumber(argv[++i], 1, INT32_MAX);
-        if (!opt.benchFrames) throw TUsageError{std::string("--bench ") + argv[i] + ": expected a frame count of 1 or more"};
+        opt.job.BenchFrames = ParseWholeNumber(argv[++i], 1, INT32_MAX);
+        if (!opt.job.BenchFrames) throw TUsageError{std::string("--bench ") + argv[i] + ": expected a frame count of 1 or more"};
       }
     } else if (a == "--map") {
-      opt.mapFile = valueOf(i, a);
+      opt.job.MapFile = valueOf(i, a);
     } else if (a == "--play") {
-      opt.playFile = valueOf(i, a);
+      opt.job.PlayFile = valueOf(i, a);
     } else if (a == "--video") {
-      opt.video.File = valueOf(i, a);
+      opt.job.Video.File = valueOf(i, a);
     } else if (a == "--fps" || a == "--scale") {
       const std::string v = valueOf(i, a);
       const int64_t most = a == "--fps" ? kMaxWalkRate : kMaxVideoScale;
       const std::optional<int64_t> n = ParseWholeNumber(v, 1, most);
       if (!n) throw TUsageError{a + " " + v + ": expected a whole number of 1 to " + std::to_string(most)};
-      (a == "--fps" ? opt.video.Fps : opt.video.Scale) = static_cast<int32_t>(*n);
+      (a == "--fps" ? opt.job.Video.Fps : opt.job.Video.Scale) = static_cast<int32_t>(*n);
     } else if (a.rfind("--", 0) == 0) {
       throw TUsageError{"unknown option " + a};
     } else if (opt.levelArgs.empty()) {
@@ -173,22 +158,14 @@ TOptions ParseOptions(int argc, char** argv) {
       throw TUsageError{"more than one level name: " + a};
     }
   }
-  const bool batch = !opt.batch.Png.Empty() || !opt.batch.Raw.Empty();
-  if (batch && (opt.views.empty() && opt.viewsFile.empty() && opt.playFile.empty()))
+  const bool batch = !opt.job.Batch.Png.Empty() || !opt.job.Batch.Raw.Empty();
+  if (batch && (opt.job.Views.empty() && opt.job.ViewsFile.empty() && opt.job.PlayFile.empty()))
     throw TUsageError{"--png-pattern and --raw-pattern need --views-file, --view or --play"};
-  if (batch && (opt.benchFrames || !opt.pngFile.empty() || !opt.rawFile.empty()))
+  if (batch && (opt.job.BenchFrames || !opt.job.PngFile.empty() || !opt.job.RawFile.empty()))
     throw TUsageError{"--png-pattern and --raw-pattern do not go with --bench, --png or --raw"};
   if (opt.jobsGiven && !batch) throw TUsageError{"--jobs needs --png-pattern or --raw-pattern"};
   CheckCombinations(opt);
   return opt;
-}
-
-void DumpLevel(const TWorld& w) {
-  std::printf("%d %d %d %d %d\n", w.SegCount, w.PlayerX, w.PlayerY, w.EyeZ, w.Heading);
-  for (const TSeg& s : w.Segs) {
-    for (int i = 0; i < kSegFieldCount; ++i) std::printf(i ? " %d" : "%d", *SegField(s, i));
-    std::printf("\n");
-  }
 }
 
 }  // namespace
@@ -211,70 +188,9 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return ReportRuntimeError(kCli, FailingFile(e, world.LevelName), FailureMessage(e));
   }
-  if (opt.dumpLevel) DumpLevel(world);
-  std::vector<TViewer> listed;
+  opt.job.Progress = isatty(STDERR_FILENO) != 0;
   try {
-    if (!opt.viewsFile.empty()) listed = ReadViewsFile(opt.viewsFile);
-  } catch (const EViewsError& e) {
-    return ReportRuntimeError(kCli, e.what());
-  }
-  TWalk walk;
-  try {
-    if (!opt.playFile.empty()) {
-      walk = LoadWalkFor(opt.playFile, world, std::cerr);
-      listed = walk.Passes;
-      if (opt.benchFrames == 0) opt.benchFrames = static_cast<int64_t>(walk.Passes.size());
-    }
-  } catch (const EWalkError& e) {
-    return ReportRuntimeError(kCli, e.what());
-  }
-  try {
-    if (!opt.mapFile.empty()) {
-      TViewer viewer = ViewerOf(world);
-      if (!opt.views.empty()) viewer = opt.views.back();
-      if (!listed.empty()) viewer = listed.back();
-      WriteLevelMapPng(opt.mapFile, world, viewer);
-    }
-  } catch (const std::exception& e) {
-    return ReportRuntimeError(kCli, e.what());
-  }
-  try {
-    if (!opt.video.File.empty()) WriteVideo(world, walk, opt.video);
-  } catch (const std::exception& e) {
-    return ReportRuntimeError(kCli, opt.video.File, e.what());
-  }
-  if (!opt.batch.Png.Empty() || !opt.batch.Raw.Empty()) {
-    std::vector<TViewer> views = opt.views;
-    views.insert(views.end(), listed.begin(), listed.end());
-    try {
-      RenderBatch(world, views, opt.batch, isatty(STDERR_FILENO) != 0, std::cout);
-    } catch (const std::exception& e) {
-      return ReportRuntimeError(kCli, e.what());
-    }
-    return 0;
-  }
-  const bool render = !opt.views.empty() || !listed.empty() || !opt.pngFile.empty() || !opt.rawFile.empty() ||
-                      opt.benchFrames;
-  if (!render) return 0;
-
-  try {
-    TDIB256 dib;
-    MakeFrameBuffer(world, dib);
-    TRenderer renderer(world, dib);
-    TViewer last = ViewerOf(world);
-    last.HorizonShift = 0;
-    if (opt.views.empty() && listed.empty()) renderer.RenderView(last);
-    // Without --bench the listed views are drawn in order after the --view ones. A walk's
-    // passes are each drawn on their own, so its final frame is its last pass's.
-    std::vector<TViewer> drawn = opt.views;
-    if (!opt.benchFrames) drawn.insert(drawn.end(), opt.playFile.empty() ? listed.begin() : listed.end() - 1, listed.end());
-    for (const TViewer& v : drawn) {
-      renderer.RenderView(v);
-      last = v;
-    }
-    if (opt.benchFrames) RunBenchmark(world, renderer, dib, *opt.benchFrames, last, listed, std::cout);
-    if (!opt.rawFile.empty()) WriteFrame(opt.rawFile, TFrameFormat::Raw, dib);
-    if (!opt.pngFile.empty()) WriteFrame(opt.pngFile, TFrameFormat::Png, dib);
+    RunHeadless(world, std::move(opt.job), std::cout, std::cerr);
   } catch (const std::exception& e) {
     return ReportRuntimeError(kCli, e.what());
   }

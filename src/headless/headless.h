@@ -1,0 +1,33 @@
+#pragma once
+// One headless run over a loaded level: the frames, files, benchmarks, walks, videos and map
+// pictures that the render tool's options ask for, in the order the tool has always made them.
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch.h"
+#include "video.h"
+#include "viewer.h"
+#include "world.h"
+
+struct THeadlessJob {
+  bool DumpLevel = false;
+  std::vector<TViewer> Views;  // drawn in order, before the views file's
+  std::string ViewsFile;
+  std::string PngFile, RawFile;        // the final frame
+  std::optional<int64_t> BenchFrames;  // 0: one a pass of the walk
+  std::string MapFile;
+  std::string PlayFile;
+  TVideoOptions Video;
+  TBatch Batch;           // rendered when a pattern is given
+  bool Progress = false;  // a progress line on standard error during a batch
+};
+
+// Runs `job` on `world`: the level dump, then the views file or the walk, the map picture,
+// the video, and either the batch or the frames (drawn in order into one buffer, each pass of
+// a walk on its own), the benchmark and the final frame's files. Prints reports to `out` and
+// warnings to `warnings`. Throws std::runtime_error (or a subclass) whose message begins with
+// the file concerned at the first failure; nothing after it is made.
+void RunHeadless(const TWorld& world, THeadlessJob job, std::ostream& out, std::ostream& warnings);
