@@ -10,20 +10,6 @@
 
 #include "form1.h"
 
-namespace {
-
-// Window arithmetic is 32-bit signed with wrap-around; the wrap is made explicit.
-int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
-
-// The distance D times a sine or cosine of the last frame, rounded to nearest, ties to even.
-// The double product is exact for every D below 2^29 in magnitude, which covers every
-// distance a window can produce.
-int64_t Nearest(int32_t d, float factor) {
-  return static_cast<int64_t>(std::nearbyint(static_cast<double>(d) * static_cast<double>(factor)));
-}
-
-}  // namespace
-
 void TForm1::FormMouseDown(Qt::MouseButton button, int32_t x, int32_t y) {
   Tracking = true;
   MouseX = x;
@@ -89,31 +75,13 @@ void TForm1::MoveLoop() {
 
 void TForm1::LookLoop() { RunLoop(&TForm1::LookPass); }
 
-// Speed is the pointer's height above the line at two thirds of the window; the turn is one
-// heading step per full 10 pixels from the centre. The step uses the sine and cosine of the
-// frame shown last, before this pass's turn.
+// The window steers with its own size and coordinates, whatever scale the picture is shown at.
 void TForm1::MovePass() {
-  const int32_t fromX = World.PlayerX, fromY = World.PlayerY;
-  MoveAlongHeading(Wrap32(int64_t{ClientHeight() * 2 / 3} - MouseY));
-  Motion.WalkFrom(fromX, fromY);
-  const int32_t step = Wrap32(int64_t{MouseX} - ClientWidth() / 2) / 10;
-  World.Heading = static_cast<uint8_t>(World.Heading + (step & 0xFF));
+  ::MovePass(World, Motion, Renderer.SinA, Renderer.CosA, {MouseX, MouseY, ClientWidth(), ClientHeight()});
 }
 
-// The pointer maps absolutely: across the window, 255 heading steps around the heading of
-// the press; up and down, the horizon's shift from the window's middle.
 void TForm1::LookPass() {
-  World.HorizonShift = Wrap32(int64_t{ClientHeight() / 2} - MouseY);
-  const int32_t width = ClientWidth();
-  if (width == 0) return;  // no width to map across: the heading stays for this pass
-  const int32_t fromCentre = Wrap32(int64_t{width / 2} - MouseX);
-  const int32_t offset = Wrap32(int64_t{fromCentre} * 255) / width;
-  World.Heading = static_cast<uint8_t>(PressHeading - (offset & 0xFF));
-}
-
-void TForm1::MoveAlongHeading(int32_t distance) {
-  World.PlayerX = Wrap32(int64_t{World.PlayerX} + Nearest(distance, Renderer.SinA));
-  World.PlayerY = Wrap32(int64_t{World.PlayerY} + Nearest(distance, Renderer.CosA));
+  ::LookPass(World, static_cast<uint8_t>(PressHeading), {MouseX, MouseY, ClientWidth(), ClientHeight()});
 }
 
 // In walk mode the arrows set the eye's height above the floor.
@@ -193,16 +161,8 @@ bool TForm1::KeyAction(int key, Qt::KeyboardModifiers modifiers, TKeyAction& act
 void TForm1::PressHeldKey(int key, TKeyAction action) {
   const bool firstKey = HeldKeys_.isEmpty();
   HeldKeys_.insert(key, action);
-  const double step = kWalkStep * (Running_ ? kRunFactor : 1);
   const int64_t now = Clock_->Now();
-  switch (action) {
-    case TKeyAction::Forward: Motion.MoveAlongHeading(step, 0); break;
-    case TKeyAction::Back: Motion.MoveAlongHeading(-step, 0); break;
-    case TKeyAction::TurnLeft: Motion.Turn(-1); break;
-    case TKeyAction::TurnRight: Motion.Turn(1); break;
-    case TKeyAction::StrafeLeft: Motion.MoveAlongHeading(0, -step); break;
-    case TKeyAction::StrafeRight: Motion.MoveAlongHeading(0, step); break;
-  }
+  TapKey(Motion, action, Running_);
   EndPass(now);
   if (firstKey) {
     LastKeyPass_ = now;
@@ -225,23 +185,15 @@ void TForm1::ReleaseHeldKey(int key) {
 
 void TForm1::HeldKeysPass() {
   const int64_t now = Clock_->Now();
-  const double seconds = std::clamp(static_cast<double>(now - LastKeyPass_) * 1e-9, 0.0, kLongestKeyPass);
+  const double seconds = static_cast<double>(now - LastKeyPass_) * 1e-9;
   LastKeyPass_ = now;
   if (HeldKeys_.isEmpty()) return;
   ScheduleHeldKeysPass(now);
   // A mouse loop steers on its own; keys held meanwhile wait for it to end.
   if (Tracking) return;
-  bool held[6] = {};
-  for (const TKeyAction action : std::as_const(HeldKeys_)) held[static_cast<int>(action)] = true;
-  const auto axis = [&](TKeyAction plus, TKeyAction minus) {
-    return (held[static_cast<int>(plus)] ? 1.0 : 0.0) - (held[static_cast<int>(minus)] ? 1.0 : 0.0);
-  };
-  const double forward = axis(TKeyAction::Forward, TKeyAction::Back);
-  const double right = axis(TKeyAction::StrafeRight, TKeyAction::StrafeLeft);
-  const double turn = axis(TKeyAction::TurnRight, TKeyAction::TurnLeft);
-  const double distance = kWalkSpeed * (Running_ ? kRunFactor : 1) * seconds;
-  if (forward != 0 || right != 0) Motion.MoveAlongHeading(forward * distance, right * distance);
-  if (turn != 0) Motion.Turn(turn * kTurnSpeed * seconds);
+  THeldKeys held{};
+  for (const TKeyAction action : std::as_const(HeldKeys_)) held[static_cast<size_t>(action)] = true;
+  ::HeldKeysPass(Motion, held, seconds, Running_);
   EndPass(now);
 }
 
