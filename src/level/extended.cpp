@@ -59,14 +59,20 @@ TSoftExtended TSoftExtended::Round(bool negative, int32_t exp2, U128 m, bool sti
   return r;
 }
 
+// Read from the double's fields: the light table converts millions of values.
 TSoftExtended::TSoftExtended(double v) {
-  if (!std::isfinite(v)) throw std::domain_error("TSoftExtended: no finite value");
-  Neg_ = std::signbit(v);
-  if (v == 0) return;
-  int exp = 0;
-  const double fraction = std::frexp(std::fabs(v), &exp);  // in [0.5, 1), exact
-  const auto sig = static_cast<uint64_t>(std::ldexp(fraction, 64));
-  *this = Round(v < 0, exp - 64, sig, false);
+  const auto bits = std::bit_cast<uint64_t>(v);
+  const auto field = static_cast<int32_t>((bits >> 52) & 0x7FF);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  if (field == 0x7FF) throw std::domain_error("TSoftExtended: no finite value");
+  const bool negative = (bits >> 63) != 0;
+  if (field == 0) {
+    *this = Round(negative, -1074, fraction, false);  // zero or subnormal
+    return;
+  }
+  Neg_ = negative;
+  Exp_ = field - 1023;
+  Sig_ = (fraction | uint64_t{1} << 52) << 11;
 }
 
 void TSoftExtended::RoundTo(int bits, uint64_t& sig, int32_t& exp2) const {
