@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <map>
 
-#include "world.h"
+#include "scene.h"
 
 namespace {
 

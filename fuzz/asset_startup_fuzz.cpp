@@ -11,7 +11,7 @@
 
 #include "asset_directory.h"
 #include "errors.h"
-#include "world.h"
+#include "startup.h"
 
 namespace {
 
@@ -61,9 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string contents(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (name == kLightTableFile) contents.resize(kLightTableBytes);
   WriteWholeFile(name, contents.data(), contents.size());
-  TWorld world;
   try {
-    StartUp(world, {});
+    StartUp({});
   } catch (const EStartupError&) {
   }
   if (ReadWholeFile(name) != contents) std::abort();  // start-up changed an asset

@@ -11,7 +11,8 @@
 
 #include "level_checks.h"
 #include "renderer.h"
-#include "world.h"
+#include "seg_length.h"
+#include "scene.h"
 
 namespace {
 
@@ -35,52 +36,52 @@ class TInput {
 };
 
 // The assets every frame uses: textures of varied bytes, an identity-like light table, the gun.
-TWorld& AssetWorld() {
-  static TWorld* world = [] {
-    auto* w = new TWorld;
+TScene& AssetScene() {
+  static TScene* scene = [] {
+    auto* w = new TScene;
     for (int i = 0; i < kTextureSlots; ++i) {
-      w->WallTextures[i].reset(new uint8_t[kWallTextureBytes]);
-      w->FlatTextures[i].reset(new uint8_t[kFlatTextureBytes]);
-      for (int j = 0; j < kWallTextureBytes; ++j) w->WallTextures[i][j] = static_cast<uint8_t>(j * 7 + i);
-      for (int j = 0; j < kFlatTextureBytes; ++j) w->FlatTextures[i][j] = static_cast<uint8_t>(j * 13 + i);
+      w->Assets.WallTextures[i].reset(new uint8_t[kWallTextureBytes]);
+      w->Assets.FlatTextures[i].reset(new uint8_t[kFlatTextureBytes]);
+      for (int j = 0; j < kWallTextureBytes; ++j) w->Assets.WallTextures[i][j] = static_cast<uint8_t>(j * 7 + i);
+      for (int j = 0; j < kFlatTextureBytes; ++j) w->Assets.FlatTextures[i][j] = static_cast<uint8_t>(j * 13 + i);
     }
-    for (int i = 0; i < kPaletteBytes; ++i) w->Palette[i] = static_cast<uint8_t>(i % 64);
-    w->LightTable.reset(new uint8_t[kLightTableBytes]);
-    for (int i = 0; i < kLightTableBytes; ++i) w->LightTable[i] = static_cast<uint8_t>(i % 256 / 2 + i / 256 / 4);
-    for (int i = 0; i < kGunImageBytes; ++i) w->GunImage[i] = static_cast<uint8_t>(i % 3 ? i : 255);
+    for (int i = 0; i < kPaletteBytes; ++i) w->Assets.Palette[i] = static_cast<uint8_t>(i % 64);
+    w->Assets.LightTable.reset(new uint8_t[kLightTableBytes]);
+    for (int i = 0; i < kLightTableBytes; ++i) w->Assets.LightTable[i] = static_cast<uint8_t>(i % 256 / 2 + i / 256 / 4);
+    for (int i = 0; i < kGunImageBytes; ++i) w->Assets.GunImage[i] = static_cast<uint8_t>(i % 3 ? i : 255);
     return w;
   }();
-  return *world;
+  return *scene;
 }
 
 // False for a level that the loader refuses.
-bool ReadLevel(TInput& in, TWorld& w) {
+bool ReadLevel(TInput& in, TScene& w) {
   const int fieldBytes = in.Take(1) & 1 ? 4 : 2;
   const size_t records = std::min<size_t>(in.Left() / (kSegFileFieldCount * fieldBytes), kMaxRecords);
   if (records == 0) return false;
-  w.Segs.assign(records, TSeg{});
-  w.SegCount = static_cast<int32_t>(records);
+  w.Level.Segs.assign(records, TSeg{});
   for (size_t i = 0; i < records; ++i) {
-    TSeg& s = w.Segs[i];
+    TSeg& s = w.Level.Segs[i];
     for (int f = 0; f < kSegFileFieldCount; ++f) *SegField(s, f) = in.Take(fieldBytes);
     const auto index = static_cast<int32_t>(i);
     if (!FindBadTextureSlots("fuzz", index, s).empty() || !FindOversizedLength("fuzz", index, s).empty())
       return false;
     s.Length = static_cast<int32_t>(RoundedSegmentLength(s));
   }
-  return FindBadChildLinks("fuzz", w.Segs).empty();
+  return FindBadChildLinks("fuzz", w.Level.Segs).empty();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TWorld& w = AssetWorld();
+  TScene& w = AssetScene();
   TInput in(data, size);
-  w.PlayerX = in.Take(4);
-  w.PlayerY = in.Take(4);
-  w.EyeZ = in.Take(4);
-  w.Heading = static_cast<uint8_t>(in.Take(4));
-  w.HorizonShift = in.Take(4);
+  TViewer viewer;
+  viewer.X = in.Take(4);
+  viewer.Y = in.Take(4);
+  viewer.EyeZ = in.Take(4);
+  viewer.Heading = static_cast<uint8_t>(in.Take(4));
+  viewer.HorizonShift = in.Take(4);
   if (!ReadLevel(in, w)) return -1;  // not worth keeping: the loader would refuse it
 
   TDIB256 frame, banded;
@@ -90,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   banded.SetHeight(kScreenHeight + kGuard);
   std::memset(frame.Bits(), kMarker, static_cast<size_t>(frame.BufferSize()));
   std::memset(banded.Bits(), kMarker, static_cast<size_t>(banded.BufferSize()));
-  TRenderer(w, frame).RenderView();
-  TRenderer(w, banded).RenderView();
+  TRenderer(w, frame).RenderView(viewer);
+  TRenderer(w, banded).RenderView(viewer);
 
   for (int32_t y = 0; y < banded.Height(); ++y)
     for (int32_t x = 0; x < banded.Width(); ++x) {

@@ -7,7 +7,7 @@
 #include "asset_directory.h"
 #include "errors.h"
 #include "level_audit.h"
-#include "world.h"
+#include "startup.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   MakeAssetDirectory();
@@ -17,10 +17,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TInAssetDirectory inside;
   WriteWholeFile("fuzz.bsp", data, size);
-  TWorld world;
   std::string refusal;
   try {
-    StartUp(world, {"fuzz.bsp"});
+    StartUp({"fuzz.bsp"});
   } catch (const EStartupError& e) {
     refusal = e.what();
   }

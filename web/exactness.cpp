@@ -40,7 +40,7 @@ class TRandom {
   std::mt19937 Engine_;
 };
 
-void RandomPalette(TRandom& r, TWorld& w) {
+void RandomPalette(TRandom& r, TAssets& w) {
   // Half of the palettes are smooth ramps with repeats, where ties between colours are common.
   const bool ramps = r.Pick(0, 1) == 0;
   for (int i = 0; i < kPaletteBytes; ++i)
@@ -49,7 +49,7 @@ void RandomPalette(TRandom& r, TWorld& w) {
   ComputeLightTable(w.Palette, w.LightTable.get());
 }
 
-void RandomAssets(TRandom& r, TWorld& w) {
+void RandomAssets(TRandom& r, TAssets& w) {
   for (int i = 0; i < kTextureSlots; ++i) {
     w.WallTextures[static_cast<size_t>(i)].reset(new uint8_t[kWallTextureBytes]);
     w.FlatTextures[static_cast<size_t>(i)].reset(new uint8_t[kFlatTextureBytes]);
@@ -60,10 +60,9 @@ void RandomAssets(TRandom& r, TWorld& w) {
 }
 
 // A random tree of n records within +-span (0: anywhere in 32 bits), lengths as the loader sets them.
-void RandomLevel(TRandom& r, TWorld& w, int n, int32_t span) {
+void RandomLevel(TRandom& r, TLevel& w, int n, int32_t span) {
   const auto coord = [&] { return span ? r.Pick(-span, span) : r.Pick(INT32_MIN, INT32_MAX); };
   w.Segs.assign(static_cast<size_t>(n), TSeg{});
-  w.SegCount = n;
   for (TSeg& s : w.Segs) {
     s.X1 = coord(), s.Y1 = coord(), s.X2 = coord(), s.Y2 = coord();
     s.FrontFloor = r.Pick(-64, 64);
@@ -127,13 +126,13 @@ int main(int argc, char** argv) {
   const int seeds = argc > 1 ? std::atoi(argv[1]) : 200;
   for (int seed = 1; seed <= seeds; ++seed) {
     TRandom r(static_cast<uint32_t>(seed));
-    TWorld w;
-    RandomPalette(r, w);
-    RandomAssets(r, w);
+    TScene w;
+    RandomPalette(r, w.Assets);
+    RandomAssets(r, w.Assets);
     const int32_t spans[] = {20, 400, 5000, 0};
     const int32_t span = spans[seed % 4];
-    RandomLevel(r, w, r.Pick(1, 40), span);
-    std::printf("%d light %016llx", seed, static_cast<unsigned long long>(Hash(w.LightTable.get(), kLightTableBytes)));
+    RandomLevel(r, w.Level, r.Pick(1, 40), span);
+    std::printf("%d light %016llx", seed, static_cast<unsigned long long>(Hash(w.Assets.LightTable.get(), kLightTableBytes)));
     TDIB256 dib;
     MakeFrameBuffer(w, dib);
     TRenderer renderer(w, dib);

@@ -18,6 +18,7 @@
 #include "level_import.h"
 #include "navigation_passes.h"
 #include "renderer.h"
+#include "startup.h"
 #include "view_text.h"
 #include "viewer.h"
 #include "viewer_motion.h"
@@ -31,7 +32,8 @@ using TClock = std::chrono::steady_clock;
 // A loaded level with everything that draws and moves it. Made whole before it replaces the
 // one shown, so a level that fails to load leaves the page as it was.
 struct TSession {
-  std::unique_ptr<TWorld> World = std::make_unique<TWorld>();
+  std::shared_ptr<const TScene> Scene;
+  TViewer Viewer;
   TDIB256 DIB;
   std::unique_ptr<TRenderer> Renderer;
   std::unique_ptr<TViewerMotion> Motion;
@@ -67,7 +69,7 @@ const char* Hand(std::string s) {
 void FrameToRgba(TSession& s) {
   s.Rgba.resize(size_t{kScreenWidth} * kScreenHeight * 4);
   s.Indices.resize(size_t{kScreenWidth} * kScreenHeight);
-  const auto& pal = s.World->Palette;
+  const auto& pal = s.Scene->Assets.Palette;
   for (int32_t y = 0; y < kScreenHeight; ++y) {
     const uint8_t* row = s.DIB.Row(y);
     std::memcpy(&s.Indices[size_t(y) * kScreenWidth], row, kScreenWidth);
@@ -84,7 +86,7 @@ void FrameToRgba(TSession& s) {
 
 void Render(TSession& s) {
   const TClock::time_point t = TClock::now();
-  s.Renderer->RenderView();
+  s.Renderer->RenderView(s.Viewer);
   s.FrameMs = std::chrono::duration<double, std::milli>(TClock::now() - t).count();
   FrameToRgba(s);
 }
@@ -93,12 +95,13 @@ void Render(TSession& s) {
 std::unique_ptr<TSession> OpenSession(const std::string& dir, const std::string& level) {
   if (chdir(dir.c_str()) != 0) throw std::runtime_error(dir + ": no such directory");
   auto s = std::make_unique<TSession>();
-  StartUp(*s->World, level.empty() ? std::vector<std::string>{} : std::vector<std::string>{level});
-  MakeFrameBuffer(*s->World, s->DIB);
-  s->Renderer = std::make_unique<TRenderer>(*s->World, s->DIB);
-  s->Seen.assign(s->World->Segs.size(), 0);
+  s->Scene = StartUp(level.empty() ? std::vector<std::string>{} : std::vector<std::string>{level}).Scene;
+  s->Viewer = s->Scene->Level.Start;
+  MakeFrameBuffer(*s->Scene, s->DIB);
+  s->Renderer = std::make_unique<TRenderer>(*s->Scene, s->DIB);
+  s->Seen.assign(s->Scene->Level.Segs.size(), 0);
   s->Renderer->SeenFlags = s->Seen.data();
-  s->Motion = std::make_unique<TViewerMotion>(*s->World);
+  s->Motion = std::make_unique<TViewerMotion>(s->Viewer, s->Scene->Level);
   return s;
 }
 
@@ -107,7 +110,15 @@ std::string StartupReport(const std::exception& e, const std::string& level) {
   return "o2vrax: " + FailingFile(e, LevelFileName(level)) + ": " + FailureMessage(e);
 }
 
-TViewer View() { return ViewerOf(*Session->World); }
+TViewer View() { return Session->Viewer; }
+
+// Every pass ends alike: the eye eases on after a step in walk mode, and the frame is drawn.
+void EndPass(TSession& s, double seconds) {
+  s.Motion->Settle(seconds);
+  Render(s);
+}
+
+double NominalPassSeconds() { return 1.0 / (PassRate == 0 ? kDefaultPassRate : PassRate); }
 
 }  // namespace
 
@@ -172,7 +183,7 @@ EMSCRIPTEN_KEEPALIVE const char* o2_set_view(const char* text) {
   std::string error;
   const std::optional<TViewer> v = ParseView(text, error);
   if (!v) return Hand("--view '" + std::string(text) + "': " + error);
-  PlaceViewer(*Session->World, *v);
+  Session->Viewer = *v;
   Session->Motion->SetWalking(Session->Motion->Walking());
   Render(*Session);
   return Hand("");
@@ -188,8 +199,8 @@ EMSCRIPTEN_KEEPALIVE void o2_mouse_down(int button, int x, int y, int w, int h) 
   s.Tracking = true;
   s.Moving = button == 0;
   s.Pointer = {x, y, w, h};
-  s.PressHeading = s.World->Heading;
-  if (s.Moving) s.World->HorizonShift = 0;
+  s.PressHeading = s.Viewer.Heading;
+  if (s.Moving) s.Viewer.HorizonShift = 0;
 }
 EMSCRIPTEN_KEEPALIVE void o2_mouse_move(int x, int y, int w, int h) { Session->Pointer = {x, y, w, h}; }
 EMSCRIPTEN_KEEPALIVE void o2_mouse_up() { Session->Tracking = false; }
@@ -199,10 +210,10 @@ EMSCRIPTEN_KEEPALIVE int o2_tracking() { return Session->Tracking; }
 EMSCRIPTEN_KEEPALIVE void o2_mouse_pass() {
   TSession& s = *Session;
   if (s.Moving)
-    MovePass(*s.World, *s.Motion, s.Renderer->SinA, s.Renderer->CosA, s.Pointer);
+    MovePass(s.Viewer, *s.Motion, s.Renderer->SinA, s.Renderer->CosA, s.Pointer);
   else
-    LookPass(*s.World, s.PressHeading, s.Pointer);
-  Render(s);
+    LookPass(s.Viewer, s.PressHeading, s.Pointer);
+  EndPass(s, NominalPassSeconds());
 }
 
 // A walking key goes down (action: TKeyAction) at `nowMs`: it takes its step at once.
@@ -213,7 +224,7 @@ EMSCRIPTEN_KEEPALIVE int o2_key_down(int action, int running, double nowMs) {
   s.Held[static_cast<size_t>(action)] = true;
   s.Running = running != 0;
   TapKey(*s.Motion, static_cast<TKeyAction>(action), s.Running);
-  Render(s);
+  EndPass(s, 0);
   if (first) s.LastKeyPassMs = s.KeyPassDueMs = nowMs;
   return first;
 }
@@ -222,19 +233,21 @@ EMSCRIPTEN_KEEPALIVE void o2_set_running(int running) { Session->Running = runni
 EMSCRIPTEN_KEEPALIVE void o2_release_keys() { Session->Held = {}; }
 
 // A pass of the held keys at `nowMs`. Returns the milliseconds until the next one is due, or -1
-// when no key is held any more; the frame is new unless a mouse loop is steering.
+// when no key is held any more and the eye has settled; the frame is new unless a mouse loop
+// is steering.
 EMSCRIPTEN_KEEPALIVE double o2_keys_pass(double nowMs) {
   TSession& s = *Session;
-  const double seconds = (nowMs - s.LastKeyPassMs) / 1000;
+  const double seconds = std::clamp((nowMs - s.LastKeyPassMs) / 1000, 0.0, kLongestKeyPass);
   s.LastKeyPassMs = nowMs;
-  if (std::none_of(s.Held.begin(), s.Held.end(), [](bool b) { return b; })) return -1;
+  const bool held = std::any_of(s.Held.begin(), s.Held.end(), [](bool b) { return b; });
+  if (!held && !s.Motion->EyeSettling()) return -1;
   const auto ns = [](double ms) { return static_cast<int64_t>(ms * 1e6); };
   const int64_t period = PassRate == 0 ? 0 : 1000000000 / PassRate;
   const int64_t due = NextPassDue(ns(s.KeyPassDueMs), period, ns(nowMs));
   s.KeyPassDueMs = static_cast<double>(due) / 1e6;
   if (!s.Tracking) {
-    HeldKeysPass(*s.Motion, s.Held, seconds, s.Running);
-    Render(s);
+    if (held) HeldKeysPass(*s.Motion, s.Held, seconds, s.Running);
+    EndPass(s, seconds);
   }
   return PassWaitMs(due, ns(nowMs));
 }
@@ -258,10 +271,10 @@ EMSCRIPTEN_KEEPALIVE const char* o2_readout(double passesPerSecond) {
   out << "passes/s " << passesPerSecond << "\n";
   out.precision(2);
   out << "frame " << s.FrameMs << " ms\n";
-  out << "X " << s.World->PlayerX << "  Y " << s.World->PlayerY << "\n";
-  out << "eye " << s.World->EyeZ;
+  out << "X " << s.Viewer.X << "  Y " << s.Viewer.Y << "\n";
+  out << "eye " << s.Viewer.EyeZ;
   if (s.Motion->Walking()) out << " (" << s.Motion->EyeAboveFloor() << " above the floor)";
-  out << "\nheading " << int{s.World->Heading} << "\nshift " << s.World->HorizonShift << "\n"
+  out << "\nheading " << int{s.Viewer.Heading} << "\nshift " << s.Viewer.HorizonShift << "\n"
       << (s.Motion->Walking() ? "walk" : "fly");
   return Hand(out.str());
 }
@@ -271,10 +284,10 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* o2_automap(int w, int h) {
   TSession& s = *Session;
   TMapView view = s.Map;
   view.Width = w, view.Height = h;
-  view.Track(s.World->PlayerX, s.World->PlayerY);
+  view.Track(s.Viewer.X, s.Viewer.Y);
   s.Map = view;
   TMapImage image(w, h);
-  TAutomapScene scene{&s.World->Segs, s.Seen.data(), s.ShowUnseen, s.World->PlayerX, s.World->PlayerY, s.World->Heading};
+  TAutomapScene scene{&s.Scene->Level.Segs, s.Seen.data(), s.ShowUnseen, s.Viewer.X, s.Viewer.Y, s.Viewer.Heading};
   DrawAutomap(image, view, scene);
   s.MapRgba.resize(size_t(w) * size_t(h) * 4);
   for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
@@ -289,7 +302,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* o2_automap(int w, int h) {
 // pan by an eighth of the map while it stays. Returns whether the key was the map's.
 EMSCRIPTEN_KEEPALIVE int o2_automap_key(int key) {
   TSession& s = *Session;
-  const int32_t x = s.World->PlayerX, y = s.World->PlayerY;
+  const int32_t x = s.Viewer.X, y = s.Viewer.Y;
   switch (key) {
     case 'f': s.Map.SetFollow(!s.Map.Follow, x, y); return 1;
     case 'm': s.ShowUnseen = !s.ShowUnseen; return 1;
@@ -315,7 +328,7 @@ EMSCRIPTEN_KEEPALIVE const char* o2_bench(int frames, const char* viewsFile) {
     TSession& s = *Session;
     const std::vector<TViewer> views = *viewsFile ? ReadViewsFile(viewsFile) : std::vector<TViewer>{};
     std::ostringstream out;
-    RunBenchmark(*s.World, *s.Renderer, s.DIB, frames, View(), views, out);
+    RunBenchmark(*s.Scene, *s.Renderer, s.DIB, frames, View(), views, out);
     FrameToRgba(s);
     return Hand(out.str());
   } catch (const std::exception& e) {

@@ -12,11 +12,12 @@ constexpr int kPanFraction = 8;
 
 }  // namespace
 
-TAutomapOverlay::TAutomapOverlay(const TWorld& world) : World_(world), Seen_(world.Segs.size(), 0) {}
+TAutomapOverlay::TAutomapOverlay(const TLevel& level, const TViewer& viewer)
+    : Level_(level), Viewer_(viewer), Seen_(level.Segs.size(), 0) {}
 
-void TAutomapOverlay::SetFollowing(bool on) { View_.SetFollow(on, World_.PlayerX, World_.PlayerY); }
+void TAutomapOverlay::SetFollowing(bool on) { View_.SetFollow(on, Viewer_.X, Viewer_.Y); }
 
-void TAutomapOverlay::ZoomSteps(int steps) { View_.ZoomAroundViewer(steps, World_.PlayerX, World_.PlayerY); }
+void TAutomapOverlay::ZoomSteps(int steps) { View_.ZoomAroundViewer(steps, Viewer_.X, Viewer_.Y); }
 
 void TAutomapOverlay::Wheel(int angleDelta) {
   WheelRest_ += angleDelta;
@@ -33,7 +34,7 @@ void TAutomapOverlay::PanStep(int dx, int dy) {
 void TAutomapOverlay::Fit(const QSize& area) {
   View_.Width = area.width();
   View_.Height = area.height();
-  View_.Track(World_.PlayerX, World_.PlayerY);
+  View_.Track(Viewer_.X, Viewer_.Y);
 }
 
 void TAutomapOverlay::Paint(QPainter& painter, const QRect& area) {
@@ -43,12 +44,12 @@ void TAutomapOverlay::Paint(QPainter& painter, const QRect& area) {
     Image_.emplace(area.width(), area.height());
   TMapImage& image = *Image_;
   TAutomapScene scene;
-  scene.Segs = &World_.Segs;
+  scene.Segs = &Level_.Segs;
   scene.Seen = Seen_.data();
   scene.ShowUnseen = ShowUnseen_;
-  scene.ViewerX = World_.PlayerX;
-  scene.ViewerY = World_.PlayerY;
-  scene.Heading = World_.Heading;
+  scene.ViewerX = Viewer_.X;
+  scene.ViewerY = Viewer_.Y;
+  scene.Heading = Viewer_.Heading;
   TMapColors colors;
   colors.Background = Rgb(0, 0, 0, kBackgroundAlpha);
   DrawAutomap(image, View_, scene, colors);

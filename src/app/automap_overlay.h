@@ -5,17 +5,19 @@
 #include <vector>
 
 #include "automap.h"
+#include "level.h"
 #include "map_view.h"
-#include "world.h"
+#include "viewer.h"
 
 class QPainter;
 
 // The automap as the window shows it: painted over the window, never into the frame buffer.
 // It remembers which records the frames have drawn (the renderer writes SeenFlags), whether
-// it follows the viewer, where it was panned to and its zoom.
+// it follows the viewer, where it was panned to and its zoom. It watches the window's viewer,
+// which it never moves.
 class TAutomapOverlay {
  public:
-  explicit TAutomapOverlay(const TWorld& world);
+  TAutomapOverlay(const TLevel& level, const TViewer& viewer);
 
   uint8_t* SeenFlags() { return Seen_.data(); }
   const std::vector<uint8_t>& Seen() const { return Seen_; }
@@ -41,7 +43,8 @@ class TAutomapOverlay {
   void Paint(QPainter& painter, const QRect& area);
 
  private:
-  const TWorld& World_;
+  const TLevel& Level_;
+  const TViewer& Viewer_;
   std::vector<uint8_t> Seen_;
   bool Shown_ = false;
   bool ShowUnseen_ = false;

@@ -14,14 +14,16 @@
 #include "painter_dc.h"
 #include "view_text.h"
 
-TForm1::TForm1(TWorld& world, QWidget* parent)
+TForm1::TForm1(std::shared_ptr<const TScene> scene, const TViewer& start, QWidget* parent)
     : QWidget(parent),
-      World(world),
+      Scene(std::move(scene)),
+      Viewer(start),
       Panel1(new TPanel(this)),
       SpinButton1(new TSpinButton(Panel1)),
-      Renderer(world, DIB),
-      Motion(world),
-      Automap(world) {
+      Renderer(*Scene, DIB),
+      Motion(Viewer, Scene->Level),
+      Automap(Scene->Level, Viewer),
+      StartView_(start) {
   BuildLayout();
   Renderer.SeenFlags = Automap.SeenFlags();
   FormCreate();
@@ -61,8 +63,8 @@ void TForm1::BuildLayout() {
 }
 
 void TForm1::FormCreate() {
-  MakeFrameBuffer(World, DIB);
-  Renderer.RenderView();
+  MakeFrameBuffer(*Scene, DIB);
+  Renderer.RenderView(Viewer);
 }
 
 QPoint TForm1::PictureOrigin() const {
@@ -126,7 +128,7 @@ void TForm1::SetWalking(bool on) {
   RenderAndShow();
 }
 
-TViewer TForm1::CurrentView() const { return ViewerOf(World); }
+TViewer TForm1::CurrentView() const { return Viewer; }
 
 QString TForm1::CopyView() {
   const std::string text = FormatView(CurrentView());
@@ -164,7 +166,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::RenderAndShow() {
   const int64_t start = Clock_->Now();
-  Renderer.RenderView();
+  Renderer.RenderView(Viewer);
   FrameNs_ = Clock_->Now() - start;
   if (Recorder_) Recorder_->Add(CurrentView());
   repaint();

@@ -21,8 +21,9 @@
 #include "renderer.h"
 #include "spin_button.h"
 #include "viewer_motion.h"
+#include "scene.h"
+#include "viewer.h"
 #include "walk_file.h"
-#include "world.h"
 
 class QPainter;
 
@@ -30,8 +31,8 @@ inline constexpr const char* kFormCaption = "Orvane 2 VRAX";
 inline constexpr const char* kPanelCaption = "Use Left click to move and Right click to look around !";
 
 // The viewer's main window: the picture centred below a panel with a usage hint and the
-// eye-height arrows. The window owns the frame buffer and a renderer that draws into it, and
-// moves the viewer of the world it was given.
+// eye-height arrows. The window shares the scene it was given, owns the frame buffer and a
+// renderer that draws into it, and holds the viewer: the only one in the program that moves.
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -44,9 +45,11 @@ class TForm1 : public QWidget {
   static constexpr int kSpinWidth = 20;
   static constexpr int kCaptionNoteMs = 3000;  // how long the caption tells of a saved frame
 
-  explicit TForm1(TWorld& world, QWidget* parent = nullptr);
+  // The viewer starts at `start`.
+  TForm1(std::shared_ptr<const TScene> scene, const TViewer& start, QWidget* parent = nullptr);
 
-  TWorld& World;
+  const std::shared_ptr<const TScene> Scene;
+  TViewer Viewer;
   TPanel* Panel1;
   TSpinButton* SpinButton1;
   TDIB256 DIB;
@@ -102,6 +105,9 @@ class TForm1 : public QWidget {
 
   void SetWalking(bool on);
   TViewer CurrentView() const;
+  // Home goes back to the start view: the level's own start unless the program says another.
+  void SetStartView(const TViewer& view) { StartView_ = view; }
+  void ReturnToStart();
   // Puts the view on the clipboard and standard output as X,Y,Z,HEADING,SHIFT; returns it.
   QString CopyView();
 
@@ -158,12 +164,14 @@ class TForm1 : public QWidget {
   static bool KeyAction(int key, Qt::KeyboardModifiers modifiers, TKeyAction& action);
   bool CommandKey(int key, Qt::KeyboardModifiers modifiers);
   void PressHeldKey(int key, TKeyAction action);
-  void ReleaseHeldKey(int key);
+  void ReleaseHeldKey(int key, uint64_t timestamp);
+  void PressOrRepeat(int key, TKeyAction action, uint64_t timestamp);
   void ScheduleHeldKeysPass(int64_t now);
   void RunLoop(void (TForm1::*pass)());
   void WaitForNextPass(int64_t passStart);
   void NotePass(int64_t start);
-  void EndPass(int64_t start);
+  void EndPass(int64_t start, double seconds);
+  double NominalPassSeconds() const;
   int64_t PeriodNs() const;
   int PanelBottom() const;
   void PaintReadout(QPainter& painter) const;
@@ -180,10 +188,12 @@ class TForm1 : public QWidget {
   QRect AutomapArea() const;
 
   QImage PaintCache_;   // the converted picture, reused from paint to paint
+  TViewer StartView_;
   TSteadyPassClock SteadyClock_;
   TPassClock* Clock_ = &SteadyClock_;
   int PassRate_ = kDefaultPassRate;
   QHash<int, TKeyAction> HeldKeys_;  // by key
+  QHash<int, uint64_t> LastRelease_;  // when each key last went up, in the platform's time
   bool Running_ = false;             // Shift is down
   QTimer KeyTimer_;
   int64_t LastKeyPass_ = 0;

@@ -18,7 +18,7 @@
 #include "version.h"
 #include "walk_file.h"
 #include "window_settings.h"
-#include "world.h"
+#include "startup.h"
 
 namespace {
 
@@ -113,14 +113,16 @@ int main(int argc, char** argv) {
   if (!options.Dir)
     EnterInstalledDemoWhenNoLevel(options.LevelArgs, QCoreApplication::applicationDirPath().toStdString());
 
-  TWorld world;
+  std::shared_ptr<const TScene> scene;
   try {
-    if (StartUp(world, options.LevelArgs) == TStartupResult::UsageRequested) {
+    TStartup startup = StartUp(options.LevelArgs);
+    if (startup.UsageRequested) {
       ShowUsage();
       return 0;
     }
+    scene = std::move(startup.Scene);
   } catch (const std::exception& e) {
-    ShowStartupError(e, world.LevelName);
+    ShowStartupError(e, StartupLevelFile(options.LevelArgs));
     return 1;
   }
 
@@ -131,11 +133,11 @@ int main(int argc, char** argv) {
   try {
     if (options.PlayFile) {
       walk = ReadWalk(*options.PlayFile);
-      const std::string warning = WalkLevelWarning(*options.PlayFile, *walk, world.LevelName);
+      const std::string warning = WalkLevelWarning(*options.PlayFile, *walk, scene->LevelName);
       if (!warning.empty()) std::fprintf(stderr, "o2vrax: %s\n", warning.c_str());
     }
     if (options.RecordFile && !noDisplay)
-      recorder = std::make_unique<TWalkRecorder>(*options.RecordFile, WalkLevelName(world.LevelName), options.PassRate);
+      recorder = std::make_unique<TWalkRecorder>(*options.RecordFile, WalkLevelName(scene->LevelName), options.PassRate);
   } catch (const EWalkError& e) {
     ShowStartupError(std::string("o2vrax: ") + e.what());
     return 1;
@@ -147,8 +149,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (options.View) PlaceViewer(world, *options.View);
-  TForm1 Form1(world);
+  TForm1 Form1(scene, options.View.value_or(scene->Level.Start));
+  Form1.SetStartView(scene->Level.Start);
   QSettings settings;
   if (options.Reset)
     settings.clear();

@@ -14,7 +14,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, int32_t x, int32_t y) {
   Tracking = true;
   MouseX = x;
   MouseY = y;
-  PressHeading = World.Heading;
+  PressHeading = Viewer.Heading;
   // The arrow stays while a loop runs, whatever the widgets under the pointer ask for.
   QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
   if (button == Qt::LeftButton)
@@ -40,19 +40,30 @@ void TForm1::RunLoop(void (TForm1::*pass)()) {
   do {
     const int64_t start = Clock_->Now();
     (this->*pass)();
-    EndPass(start);
+    EndPass(start, NominalPassSeconds());
     QCoreApplication::processEvents();
     WaitForNextPass(start);
   } while (Tracking);
 }
 
-// Every pass, of a mouse loop or of the keys, ends alike: its frame is shown and counted, and
-// whoever watches the passes hears of it.
-void TForm1::EndPass(int64_t start) {
+// Every pass, of a mouse loop or of the keys, ends alike: the eye eases on for the pass's
+// time, its frame is shown and counted, and whoever watches the passes hears of it. An eye
+// still on its way after a step gets passes of its own until it rests.
+void TForm1::EndPass(int64_t start, double seconds) {
+  Motion.Settle(seconds);
   RenderAndShow();
   NotePass(start);
   if (OnPass) OnPass();
+  if (Motion.EyeSettling() && !KeyTimer_.isActive()) {
+    LastKeyPass_ = start;
+    KeyPassDue_ = start;
+    ScheduleHeldKeysPass(start);
+  }
 }
+
+// A mouse pass lasts a period of the rate, so the same passes ease the eye alike however
+// late the clock ran; unpaced passes count as passes of the default rate.
+double TForm1::NominalPassSeconds() const { return 1.0 / (PassRate_ == 0 ? kDefaultPassRate : PassRate_); }
 
 void TForm1::WaitForNextPass(int64_t passStart) {
   if (PassRate_ == 0) return;
@@ -69,7 +80,7 @@ void TForm1::SetPassRate(int passesPerSecond) {
 void TForm1::SetClock(TPassClock* clock) { Clock_ = clock != nullptr ? clock : &SteadyClock_; }
 
 void TForm1::MoveLoop() {
-  World.HorizonShift = 0;
+  Viewer.HorizonShift = 0;
   RunLoop(&TForm1::MovePass);
 }
 
@@ -77,11 +88,11 @@ void TForm1::LookLoop() { RunLoop(&TForm1::LookPass); }
 
 // The window steers with its own size and coordinates, whatever scale the picture is shown at.
 void TForm1::MovePass() {
-  ::MovePass(World, Motion, Renderer.SinA, Renderer.CosA, {MouseX, MouseY, ClientWidth(), ClientHeight()});
+  ::MovePass(Viewer, Motion, Renderer.SinA, Renderer.CosA, {MouseX, MouseY, ClientWidth(), ClientHeight()});
 }
 
 void TForm1::LookPass() {
-  ::LookPass(World, static_cast<uint8_t>(PressHeading), {MouseX, MouseY, ClientWidth(), ClientHeight()});
+  ::LookPass(Viewer, static_cast<uint8_t>(PressHeading), {MouseX, MouseY, ClientWidth(), ClientHeight()});
 }
 
 // In walk mode the arrows set the eye's height above the floor.
@@ -163,7 +174,7 @@ void TForm1::PressHeldKey(int key, TKeyAction action) {
   HeldKeys_.insert(key, action);
   const int64_t now = Clock_->Now();
   TapKey(Motion, action, Running_);
-  EndPass(now);
+  EndPass(now, 0);
   if (firstKey) {
     LastKeyPass_ = now;
     KeyPassDue_ = now;
@@ -178,23 +189,43 @@ void TForm1::ScheduleHeldKeysPass(int64_t now) {
   KeyTimer_.start(PassWaitMs(KeyPassDue_, now));
 }
 
-void TForm1::ReleaseHeldKey(int key) {
+void TForm1::ReleaseHeldKey(int key, uint64_t timestamp) {
   HeldKeys_.remove(key);
-  if (HeldKeys_.isEmpty()) KeyTimer_.stop();
+  LastRelease_.insert(key, timestamp);
+  if (HeldKeys_.isEmpty() && !Motion.EyeSettling()) KeyTimer_.stop();
+}
+
+// Not every repeat of the keyboard comes marked as one: a key that is already held pressed
+// again is a repeat, and so is a press that comes at the very time of the key's release (the
+// release and press pair of the keyboard's repeat). Only a new press takes its step.
+void TForm1::PressOrRepeat(int key, TKeyAction action, uint64_t timestamp) {
+  if (HeldKeys_.contains(key)) return;
+  const auto released = LastRelease_.constFind(key);
+  const bool repeat = released != LastRelease_.cend() && timestamp != 0 && *released == timestamp;
+  if (!repeat) {
+    PressHeldKey(key, action);
+    return;
+  }
+  // Held all along: the passes go on from the last one, as if the key had never gone up.
+  HeldKeys_.insert(key, action);
+  if (!KeyTimer_.isActive()) ScheduleHeldKeysPass(Clock_->Now());
 }
 
 void TForm1::HeldKeysPass() {
   const int64_t now = Clock_->Now();
-  const double seconds = static_cast<double>(now - LastKeyPass_) * 1e-9;
+  const double seconds = std::clamp(static_cast<double>(now - LastKeyPass_) * 1e-9, 0.0, kLongestKeyPass);
   LastKeyPass_ = now;
-  if (HeldKeys_.isEmpty()) return;
-  ScheduleHeldKeysPass(now);
+  if (!HeldKeys_.isEmpty()) ScheduleHeldKeysPass(now);
   // A mouse loop steers on its own; keys held meanwhile wait for it to end.
   if (Tracking) return;
+  if (HeldKeys_.isEmpty()) {
+    if (Motion.EyeSettling()) EndPass(now, seconds);
+    return;
+  }
   THeldKeys held{};
   for (const TKeyAction action : std::as_const(HeldKeys_)) held[static_cast<size_t>(action)] = true;
   ::HeldKeysPass(Motion, held, seconds, Running_);
-  EndPass(now);
+  EndPass(now, seconds);
 }
 
 // Keys that do one thing when pressed; true when the key was one of them.
@@ -216,6 +247,10 @@ bool TForm1::CommandKey(int key, Qt::KeyboardModifiers modifiers) {
       return true;
     case Qt::Key_PageDown:
       SpinButton1DownClick();
+      return true;
+    case Qt::Key_Home:
+      ReturnToStart();
+      NoteInCaption(QStringLiteral("back at the start"));
       return true;
     case Qt::Key_F12:
       NoteInCaption(SaveFrame());
@@ -264,7 +299,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   if (moves) {
     StopPlayback(QStringLiteral("taken over"));
     // The platform's repeats of a held key add nothing: the timer moves it on.
-    if (!event->isAutoRepeat()) PressHeldKey(key, action);
+    if (!event->isAutoRepeat()) PressOrRepeat(key, action, event->timestamp());
   } else if (!CommandKey(key, event->modifiers())) {
     QWidget::keyPressEvent(event);
     return;
@@ -276,7 +311,7 @@ void TForm1::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Shift)
     Running_ = false;
   else if (!event->isAutoRepeat())
-    ReleaseHeldKey(event->key());
+    ReleaseHeldKey(event->key(), event->timestamp());
   event->accept();
 }
 
@@ -285,4 +320,12 @@ void TForm1::focusOutEvent(QFocusEvent* event) {
   HeldKeys_.clear();
   KeyTimer_.stop();
   QWidget::focusOutEvent(event);
+}
+
+// A walk playing stops; walk mode stays on, the eye taking the start's height above the floor.
+void TForm1::ReturnToStart() {
+  StopPlayback(QStringLiteral("taken over"));
+  Viewer = StartView_;
+  if (Motion.Walking()) Motion.SetWalking(true);
+  RenderAndShow();
 }

@@ -24,14 +24,14 @@ double TForm1::PassesPerSecond() const {
 }
 
 QStringList TForm1::ReadoutLines() const {
-  QString eye = QString::number(World.EyeZ);
+  QString eye = QString::number(Viewer.EyeZ);
   if (Motion.Walking()) eye += QStringLiteral(" (%1 above the floor)").arg(Motion.EyeAboveFloor());
   return {QStringLiteral("passes/s %1").arg(PassesPerSecond(), 0, 'f', 1),
           QStringLiteral("frame %1 ms").arg(static_cast<double>(FrameNs_) / 1e6, 0, 'f', 2),
-          QStringLiteral("X %1  Y %2").arg(World.PlayerX).arg(World.PlayerY),
+          QStringLiteral("X %1  Y %2").arg(Viewer.X).arg(Viewer.Y),
           QStringLiteral("eye %1").arg(eye),
-          QStringLiteral("heading %1").arg(World.Heading),
-          QStringLiteral("shift %1").arg(World.HorizonShift),
+          QStringLiteral("heading %1").arg(Viewer.Heading),
+          QStringLiteral("shift %1").arg(Viewer.HorizonShift),
           Motion.Walking() ? QStringLiteral("walk mode") : QStringLiteral("fly mode")};
 }
 

@@ -38,7 +38,7 @@ QString TForm1::ToggleRecording() {
   const std::string file = NextFreeWalkFile(".");
   if (file.empty()) return QStringLiteral("not recording: o2vrax-walk-0000.txt to o2vrax-walk-9999.txt all exist");
   try {
-    StartRecording(std::make_unique<TWalkRecorder>(file, WalkLevelName(World.LevelName), PassRate()));
+    StartRecording(std::make_unique<TWalkRecorder>(file, WalkLevelName(Scene->LevelName), PassRate()));
   } catch (const EWalkError& e) {
     return QStringLiteral("not recording: ") + QString::fromStdString(e.what());
   }
@@ -75,7 +75,7 @@ void TForm1::StartPlayback(TWalk walk, const QString& name) {
 
 void TForm1::ShowPass(int64_t pass) {
   PlayPass_ = std::clamp<int64_t>(pass, 0, static_cast<int64_t>(Walk_.Passes.size()) - 1);
-  PlaceViewer(World, Walk_.Passes[static_cast<size_t>(PlayPass_)]);
+  Viewer = Walk_.Passes[static_cast<size_t>(PlayPass_)];
   RenderAndShow();
 }
 

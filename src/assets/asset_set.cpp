@@ -5,6 +5,7 @@
 
 #include "atomic_file.h"
 #include "bmp_writer.h"
+#include "slot_names.h"
 
 namespace {
 
@@ -29,16 +30,13 @@ std::vector<uint8_t> ColumnsAsRows(const TPicture& p) {
   return rows;
 }
 
-std::string SlotName(const char* stem, int slot) {
-  return std::string(stem) + "0" + std::to_string(slot) + ".BMP";
-}
-
 std::vector<uint8_t> PaletteFile(const TPalette& palette) {
   return std::vector<uint8_t>(palette.begin(), palette.end());
 }
 
 void CheckPictures(const std::vector<TPicture>& pictures, int size, const char* what) {
-  if (pictures.size() != 10) throw std::invalid_argument(std::string("an asset set needs ten ") + what);
+  if (pictures.empty() || pictures.size() > static_cast<size_t>(kTextureSlots))
+    throw std::invalid_argument(std::string("an asset set needs 1 to 100 ") + what);
   for (const TPicture& p : pictures)
     if (p.Width != size || p.Height != size || p.Pixels.size() != static_cast<size_t>(size) * size)
       throw std::invalid_argument(std::string("an asset set's ") + what + " are " + std::to_string(size) + " x " +
@@ -62,12 +60,14 @@ std::vector<TAssetFile> EncodeAssetSet(const TAssetSet& set) {
   if (set.Gun.Width != kGunWidth || set.Gun.Height != kGunHeight)
     throw std::invalid_argument("an asset set's weapon is 79 x 60");
   std::vector<TAssetFile> files;
-  files.push_back({"TEXTURES.PAL", PaletteFile(set.Palette)});
-  for (int slot = 0; slot < 10; ++slot)
-    files.push_back({SlotName("WALL", slot), EncodeBmp8(kWallSize, kWallSize, ColumnsAsRows(set.Walls[slot]), set.Palette)});
-  for (int slot = 0; slot < 10; ++slot)
-    files.push_back({SlotName("FLOOR", slot), EncodeBmp8(kFlatSize, kFlatSize, set.Flats[slot].Pixels, set.Palette)});
-  files.push_back({"GUN.BMP", EncodeBmp8(kGunHeight, kGunWidth, ColumnsAsRows(set.Gun), set.Palette)});
+  files.push_back({kPaletteFile, PaletteFile(set.Palette)});
+  for (size_t slot = 0; slot < set.Walls.size(); ++slot)
+    files.push_back({WallSlotFileName(static_cast<int32_t>(slot)),
+                     EncodeBmp8(kWallSize, kWallSize, ColumnsAsRows(set.Walls[slot]), set.Palette)});
+  for (size_t slot = 0; slot < set.Flats.size(); ++slot)
+    files.push_back({FlatSlotFileName(static_cast<int32_t>(slot)),
+                     EncodeBmp8(kFlatSize, kFlatSize, set.Flats[slot].Pixels, set.Palette)});
+  files.push_back({kGunFile, EncodeBmp8(kGunHeight, kGunWidth, ColumnsAsRows(set.Gun), set.Palette)});
   return files;
 }
 
@@ -78,8 +78,8 @@ void WriteAssetFiles(const std::filesystem::path& dir, const std::vector<TAssetF
   std::filesystem::create_directories(dir, error);
   if (error) throw std::runtime_error(dir.string() + ": cannot create the directory: " + error.message());
   for (const TAssetFile& f : files) WriteFileAtomically((dir / f.Name).string(), f.Bytes.data(), f.Bytes.size());
-  std::filesystem::remove(dir / "PALTBL.DAT", error);
-  if (error) throw std::runtime_error((dir / "PALTBL.DAT").string() + ": cannot remove: " + error.message());
+  std::filesystem::remove(dir / kLightTableFile, error);
+  if (error) throw std::runtime_error((dir / kLightTableFile).string() + ": cannot remove: " + error.message());
 }
 
 void WriteAssetSet(const std::filesystem::path& dir) { WriteAssetFiles(dir, BuildAssetSet()); }

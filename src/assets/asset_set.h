@@ -16,17 +16,17 @@ struct TAssetFile {
 // The pictures of a complete asset set, before they are laid out in files.
 struct TAssetSet {
   TPalette Palette{};
-  std::vector<TPicture> Walls;  // ten, 128 x 128, upright as on the wall
-  std::vector<TPicture> Flats;  // ten, 64 x 64; row v lies where the world's y is v (modulo 64)
+  std::vector<TPicture> Walls;  // slot by slot, 1 to 100, 128 x 128, upright as on the wall
+  std::vector<TPicture> Flats;  // 1 to 100, 64 x 64; row v lies where the world's y is v (modulo 64)
   TPicture Gun{kGunWidth, kGunHeight, kTransparent};  // upright as on screen
 };
 
 // The generated demo set. The same pictures on every call.
 TAssetSet DemoAssetSet();
 
-// The files of a set: "TEXTURES.PAL", "WALL00.BMP" .. "WALL09.BMP", "FLOOR00.BMP" ..
-// "FLOOR09.BMP" and "GUN.BMP", laid out as the viewer reads them. Raises std::invalid_argument
-// for a set without ten walls and ten flats of their sizes.
+// The files of a set: "TEXTURES.PAL", a "WALLnn.BMP" for each wall from "WALL00.BMP" on, a
+// "FLOORnn.BMP" for each flat and "GUN.BMP", laid out as the viewer reads them. Raises
+// std::invalid_argument for a set without 1 to 100 walls and flats of their sizes.
 std::vector<TAssetFile> EncodeAssetSet(const TAssetSet& set);
 
 // The demo set's files.

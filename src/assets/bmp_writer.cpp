@@ -24,13 +24,13 @@ std::vector<uint8_t> EncodeBmp8(int width, int height, const std::vector<uint8_t
     throw std::invalid_argument("BMP of " + std::to_string(width) + " x " + std::to_string(height) +
                                 " given " + std::to_string(rows.size()) + " pixel bytes");
   std::vector<uint8_t> out;
-  out.reserve(kBmpHeaderBytes + pixelBytes);
+  out.reserve(kBmpPixelOffset + pixelBytes);
   // File header.
   out.push_back('B');
   out.push_back('M');
-  Put32(out, kBmpHeaderBytes + pixelBytes);
+  Put32(out, kBmpPixelOffset + pixelBytes);
   Put32(out, 0);
-  Put32(out, kBmpHeaderBytes);
+  Put32(out, kBmpPixelOffset);
   // Information header: positive height, so rows are stored bottom row first.
   Put32(out, 40);
   Put32(out, static_cast<uint32_t>(width));

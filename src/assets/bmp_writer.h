@@ -4,8 +4,6 @@
 
 #include "palette.h"
 
-inline constexpr int kBmpHeaderBytes = 14 + 40 + 256 * 4;  // where the pixel rows start
-
 // An uncompressed 8-bit BMP file: file header, information header, the palette as a
 // 256-entry colour table, then `rows` as they are (width x height bytes, bottom row first,
 // as BMP files store them). Widths here are multiples of 4, so rows need no padding.

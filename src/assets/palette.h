@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+#include "asset_format.h"
+
 // The demo palette: 16 ramps of 16 shades, each ramp running from nearly black (shade 0) to
 // its full colour (shade 15), so that a colour dimmed by the light table always finds a
 // close match further down its own ramp. Index 255, the last shade of the last ramp, is
@@ -27,9 +29,8 @@ enum class TRamp : uint8_t {
 
 inline constexpr int kRampCount = 16;
 inline constexpr int kShadeCount = 16;
-inline constexpr uint8_t kTransparent = 255;
 
-using TPalette = std::array<uint8_t, 768>;  // 256 x (red, green, blue), each 0..63
+using TPalette = std::array<uint8_t, kPaletteBytes>;
 
 TPalette BuildPalette();
 

@@ -1,12 +1,8 @@
 #pragma once
+#include "asset_format.h"
 #include "picture.h"
 
 // Every picture of the demo set, drawn upright as it should appear on screen.
-
-inline constexpr int kWallSize = 128;
-inline constexpr int kFlatSize = 64;
-inline constexpr int kGunWidth = 79;   // on screen, columns 281..359
-inline constexpr int kGunHeight = 60;  // on screen, rows 340..399
 
 // Walls, 128 x 128, y downwards from the top of the wall.
 TPicture RedBrickWall();

@@ -23,7 +23,6 @@
 #include "extended.h"
 #include "geometry.h"
 #include "seg_length.h"
-#include "world.h"
 
 TSplitterChoice ParseSplitterChoice(const std::string& name) {
   if (name == "first") return TSplitterChoice::First;

@@ -15,10 +15,8 @@ void FinishBuild(TBuild& b, const TStart& start, const std::string& file, const 
   b.Tree = BuildBsp(b.Walls, options);
   b.Seconds = std::chrono::duration<double>(TClock::now() - t0).count();
 
-  b.Level.PlayerX = start.X;
-  b.Level.PlayerY = start.Y;
-  b.Level.EyeZ = start.EyeZ;
-  b.Level.Heading = start.Heading;
+  // The map's heading is 0..127, so its low 8 bits are all of it.
+  b.Level.Start = {start.X, start.Y, start.EyeZ, static_cast<uint8_t>(start.Heading), 0};
   b.Level.Segs = b.Tree.Segs;
   // The tree is checked by the same rule --check applies, independently of how it was cut.
   const TLevelProblems faults = FindPartitionFaults(file, b.Level.Segs, 1);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "map.h"
+#include "slot_names.h"
 
 EMapError::EMapError(const std::string& file, std::vector<TMapProblem> problems)
     : std::runtime_error([&] {
@@ -99,12 +100,12 @@ class TMapParser {
     const char* kind = wall ? "wall" : "flat";
     if (i >= tokens_.size()) Fail(std::string("missing ") + kind + " texture");
     const std::string& w = tokens_[i];
-    if (LooksNumeric(w)) return Number(i, std::string(kind) + " texture slot", 0, 9);
+    if (LooksNumeric(w)) return Number(i, std::string(kind) + " texture slot", 0, kLastTextureSlot);
     const auto& names = wall ? wallNames_ : flatNames_;
     const auto it = names.find(w);
     if (it == names.end())
       Fail(std::string("unknown ") + kind + " texture '" + w + "': bind it first with '" + kind +
-           "-texture " + w + " SLOT' or give a slot 0..9");
+           "-texture " + w + " SLOT' or give a slot 0..99");
     return it->second;
   }
 
@@ -114,7 +115,7 @@ class TMapParser {
     if (!IsName(name)) Fail("texture name '" + name + "' must start with a letter");
     auto& names = wall ? wallNames_ : flatNames_;
     if (names.count(name)) Fail("texture name '" + name + "' is bound twice");
-    names[name] = Number(2, "texture slot", 0, 9);
+    names[name] = Number(2, "texture slot", 0, kLastTextureSlot);
   }
 
   void Start() {

@@ -56,8 +56,8 @@ std::string TNamePattern::Name(int64_t number) const {
 namespace {
 
 struct TShared {
-  TShared(const TWorld& w, const std::vector<TViewer>& v, const TBatch& b) : World(w), Views(v), Batch(b) {}
-  const TWorld& World;
+  TShared(const TScene& scene, const std::vector<TViewer>& v, const TBatch& b) : Scene(scene), Views(v), Batch(b) {}
+  const TScene& Scene;
   const std::vector<TViewer>& Views;
   const TBatch& Batch;
   std::atomic<size_t> Next{0}, Done{0};
@@ -69,8 +69,8 @@ struct TShared {
 void Worker(TShared& s) {
   try {
     TDIB256 dib;
-    MakeFrameBuffer(s.World, dib);
-    TRenderer renderer(s.World, dib);
+    MakeFrameBuffer(s.Scene, dib);
+    TRenderer renderer(s.Scene, dib);
     for (size_t i; !s.Failed && (i = s.Next++) < s.Views.size();) {
       RenderFreshFrame(renderer, dib, s.Views[i]);
       const auto number = static_cast<int64_t>(i);
@@ -91,9 +91,9 @@ void ShowProgress(size_t done, size_t total) {
 
 }  // namespace
 
-void RenderBatch(const TWorld& world, const std::vector<TViewer>& views, const TBatch& batch, bool progress,
+void RenderBatch(const TScene& scene, const std::vector<TViewer>& views, const TBatch& batch, bool progress,
                  std::ostream& out) {
-  TShared shared{world, views, batch};
+  TShared shared{scene, views, batch};
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> threads;
   const int jobs = std::max(1, batch.Jobs);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "viewer.h"
-#include "world.h"
+#include "scene.h"
 
 // A file name pattern with one integer conversion: "%d", optionally with a zero flag and a
 // width ("%04d"); "%%" stands for a percent sign.
@@ -34,8 +34,8 @@ struct TBatch {
 
 // Renders view i of `views` into files named by the patterns with the number i (counted from
 // 0), each frame into a buffer of zeros, so that every file shows what a single --view would;
-// `batch.Jobs` threads share the read-only world, each with its own renderer and frame buffer.
+// `batch.Jobs` threads share the read-only scene, each with its own renderer and frame buffer.
 // With `progress` a line on standard error counts the views done. Prints the time taken and
 // the views per second to `out`. Throws on the first file that cannot be written.
-void RenderBatch(const TWorld& world, const std::vector<TViewer>& views, const TBatch& batch, bool progress,
+void RenderBatch(const TScene& scene, const std::vector<TViewer>& views, const TBatch& batch, bool progress,
                  std::ostream& out);

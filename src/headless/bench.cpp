@@ -48,10 +48,10 @@ TViewer PathView(const TViewer& start, int64_t i) {
 }
 
 // The cheapest frame imaginable: every pixel once through a texture and a shade row.
-void FillBaseline(const TWorld& w, TDIB256& dib, int32_t pass) {
-  const uint8_t* tex = w.FlatTextures[static_cast<size_t>(w.Segs[0].FrontFloorTex)].get();
+void FillBaseline(const TScene& scene, TDIB256& dib, int32_t pass) {
+  const uint8_t* tex = scene.Assets.FlatTextures[static_cast<size_t>(scene.Level.Segs[0].FrontFloorTex)].get();
   for (int32_t y = 0; y < dib.Height(); ++y) {
-    const uint8_t* shade = w.LightTable.get() + ((y + pass) % kLightLevels) * 256;
+    const uint8_t* shade = scene.Assets.LightTable.get() + ((y + pass) % kLightLevels) * 256;
     const uint8_t* texRow = tex + ((y + pass) & 63) * 64;
     uint8_t* dst = dib.Row(y);
     for (int32_t x = 0; x < dib.Width(); ++x) dst[x] = shade[texRow[x & 63]];
@@ -75,7 +75,7 @@ double BackgroundFraction(TRenderer& renderer, TDIB256& dib, const TViewer& view
 
 }  // namespace
 
-void RunBenchmark(const TWorld& world, TRenderer& renderer, TDIB256& dib, int64_t frames, const TViewer& start,
+void RunBenchmark(const TScene& scene, TRenderer& renderer, TDIB256& dib, int64_t frames, const TViewer& start,
                   const std::vector<TViewer>& views, std::ostream& out) {
   const auto viewOf = [&](int64_t i) {
     return views.empty() ? PathView(start, i) : views[static_cast<size_t>(i % static_cast<int64_t>(views.size()))];
@@ -102,7 +102,7 @@ void RunBenchmark(const TWorld& world, TRenderer& renderer, TDIB256& dib, int64_
   fillMs.reserve(static_cast<size_t>(fills));
   for (int64_t i = 0; i < fills; ++i) {
     const TClock::time_point t = TClock::now();
-    FillBaseline(world, dib, static_cast<int32_t>(i));
+    FillBaseline(scene, dib, static_cast<int32_t>(i));
     fillMs.push_back(MillisecondsSince(t));
   }
 
@@ -123,7 +123,7 @@ void RunBenchmark(const TWorld& world, TRenderer& renderer, TDIB256& dib, int64_
   const double median = Quantile(frameMs, 0.5), baseline = Quantile(fillMs, 0.5);
   out << std::fixed << std::setprecision(4);
   out << "frames " << frames << (views.empty() ? " along the fixed path" : " over the listed views") << ", "
-      << world.SegCount << " records\n";
+      << scene.Level.Segs.size() << " records\n";
   out << "ms per frame: median " << median << " p90 " << Quantile(frameMs, 0.9) << " max "
       << *std::max_element(frameMs.begin(), frameMs.end()) << "\n";
   out << std::setprecision(1) << "frames per second " << static_cast<double>(frames) * 1000.0 / totalMs << "\n";

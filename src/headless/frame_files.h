@@ -4,7 +4,7 @@
 
 #include "dib256.h"
 #include "renderer.h"
-#include "world.h"
+#include "scene.h"
 
 // Draws the view into a buffer cleared to 0 first, so that the frame is the one a single
 // --view gives, whatever was drawn before.

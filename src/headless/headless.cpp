@@ -14,28 +14,30 @@
 
 namespace {
 
-void DumpLevel(const TWorld& w, std::ostream& out) {
-  out << w.SegCount << ' ' << w.PlayerX << ' ' << w.PlayerY << ' ' << w.EyeZ << ' ' << static_cast<int>(w.Heading) << '\n';
-  for (const TSeg& s : w.Segs) {
+void DumpLevel(const TLevel& level, std::ostream& out) {
+  const TViewer& start = level.Start;
+  out << level.Segs.size() << ' ' << start.X << ' ' << start.Y << ' ' << start.EyeZ << ' ' << static_cast<int>(start.Heading)
+      << '\n';
+  for (const TSeg& s : level.Segs) {
     for (int i = 0; i < kSegFieldCount; ++i) out << (i ? " " : "") << *SegField(s, i);
     out << '\n';
   }
 }
 
 // The view the map picture shows the viewer at: the last one drawn.
-TViewer LastView(const TWorld& world, const THeadlessJob& job, const std::vector<TViewer>& listed) {
+TViewer LastView(const TScene& scene, const THeadlessJob& job, const std::vector<TViewer>& listed) {
   if (!listed.empty()) return listed.back();
   if (!job.Views.empty()) return job.Views.back();
-  return ViewerOf(world);
+  return scene.Level.Start;
 }
 
 // Without a batch: the views drawn in order into one buffer (the start position when there are
 // none), then the benchmark and the final frame's files.
-void RenderFrames(const TWorld& world, const THeadlessJob& job, const std::vector<TViewer>& listed, std::ostream& out) {
+void RenderFrames(const TScene& scene, const THeadlessJob& job, const std::vector<TViewer>& listed, std::ostream& out) {
   TDIB256 dib;
-  MakeFrameBuffer(world, dib);
-  TRenderer renderer(world, dib);
-  TViewer last = ViewerOf(world);
+  MakeFrameBuffer(scene, dib);
+  TRenderer renderer(scene, dib);
+  TViewer last = scene.Level.Start;
   last.HorizonShift = 0;
   if (job.Views.empty() && listed.empty()) renderer.RenderView(last);
   // Without a benchmark the listed views are drawn in order after the --view ones. A walk's
@@ -46,30 +48,30 @@ void RenderFrames(const TWorld& world, const THeadlessJob& job, const std::vecto
     renderer.RenderView(v);
     last = v;
   }
-  if (job.BenchFrames) RunBenchmark(world, renderer, dib, *job.BenchFrames, last, listed, out);
+  if (job.BenchFrames) RunBenchmark(scene, renderer, dib, *job.BenchFrames, last, listed, out);
   if (!job.RawFile.empty()) WriteFrame(job.RawFile, TFrameFormat::Raw, dib);
   if (!job.PngFile.empty()) WriteFrame(job.PngFile, TFrameFormat::Png, dib);
 }
 
 }  // namespace
 
-void RunHeadless(const TWorld& world, THeadlessJob job, std::ostream& out, std::ostream& warnings) {
+void RunHeadless(const TScene& scene, THeadlessJob job, std::ostream& out, std::ostream& warnings) {
   if (job.DumpLevel) {
-    DumpLevel(world, out);
+    DumpLevel(scene.Level, out);
     out.flush();
   }
   std::vector<TViewer> listed;
   if (!job.ViewsFile.empty()) listed = ReadViewsFile(job.ViewsFile);
   TWalk walk;
   if (!job.PlayFile.empty()) {
-    walk = LoadWalkFor(job.PlayFile, world, warnings);
+    walk = LoadWalkFor(job.PlayFile, scene, warnings);
     listed = walk.Passes;
     if (job.BenchFrames == 0) job.BenchFrames = static_cast<int64_t>(walk.Passes.size());
   }
-  if (!job.MapFile.empty()) WriteLevelMapPng(job.MapFile, world, LastView(world, job, listed));
+  if (!job.MapFile.empty()) WriteLevelMapPng(job.MapFile, scene.Level, LastView(scene, job, listed));
   if (!job.Video.File.empty()) {
     try {
-      WriteVideo(world, walk, job.Video);
+      WriteVideo(scene, walk, job.Video);
     } catch (const std::exception& e) {
       throw std::runtime_error(job.Video.File + ": " + e.what());
     }
@@ -77,10 +79,10 @@ void RunHeadless(const TWorld& world, THeadlessJob job, std::ostream& out, std::
   if (!job.Batch.Png.Empty() || !job.Batch.Raw.Empty()) {
     std::vector<TViewer> views = job.Views;
     views.insert(views.end(), listed.begin(), listed.end());
-    RenderBatch(world, views, job.Batch, job.Progress, out);
+    RenderBatch(scene, views, job.Batch, job.Progress, out);
     return;
   }
   const bool render = !job.Views.empty() || !listed.empty() || !job.PngFile.empty() || !job.RawFile.empty() ||
                       job.BenchFrames;
-  if (render) RenderFrames(world, job, listed, out);
+  if (render) RenderFrames(scene, job, listed, out);
 }

@@ -9,8 +9,8 @@
 
 #include "batch.h"
 #include "video.h"
+#include "scene.h"
 #include "viewer.h"
-#include "world.h"
 
 struct THeadlessJob {
   bool DumpLevel = false;
@@ -25,9 +25,9 @@ struct THeadlessJob {
   bool Progress = false;  // a progress line on standard error during a batch
 };
 
-// Runs `job` on `world`: the level dump, then the views file or the walk, the map picture,
+// Runs `job` on `scene`: the level dump, then the views file or the walk, the map picture,
 // the video, and either the batch or the frames (drawn in order into one buffer, each pass of
 // a walk on its own), the benchmark and the final frame's files. Prints reports to `out` and
 // warnings to `warnings`. Throws std::runtime_error (or a subclass) whose message begins with
 // the file concerned at the first failure; nothing after it is made.
-void RunHeadless(const TWorld& world, THeadlessJob job, std::ostream& out, std::ostream& warnings);
+void RunHeadless(const TScene& scene, THeadlessJob job, std::ostream& out, std::ostream& warnings);

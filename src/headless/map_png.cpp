@@ -5,11 +5,11 @@
 #include "automap.h"
 #include "png_write.h"
 
-void WriteLevelMapPng(const std::string& file, const TWorld& world, const TViewer& viewer) {
-  const TMapView view = FitLevel(world.Segs, viewer.X, viewer.Y, kMapPngMaxSize);
+void WriteLevelMapPng(const std::string& file, const TLevel& level, const TViewer& viewer) {
+  const TMapView view = FitLevel(level.Segs, viewer.X, viewer.Y, kMapPngMaxSize);
   TMapImage image(view.Width, view.Height);
   TAutomapScene scene;
-  scene.Segs = &world.Segs;
+  scene.Segs = &level.Segs;
   scene.ViewerX = viewer.X;
   scene.ViewerY = viewer.Y;
   scene.Heading = viewer.Heading;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <ostream>
 
-TWalk LoadWalkFor(const std::string& file, const TWorld& world, std::ostream& warnings) {
+TWalk LoadWalkFor(const std::string& file, const TScene& scene, std::ostream& warnings) {
   TWalk walk = ReadWalk(file);
-  const std::string warning = WalkLevelWarning(file, walk, world.LevelName);
+  const std::string warning = WalkLevelWarning(file, walk, scene.LevelName);
   if (!warning.empty()) warnings << warning << "\n";
   return walk;
 }

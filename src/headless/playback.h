@@ -5,11 +5,11 @@
 #include <string>
 
 #include "walk_file.h"
-#include "world.h"
+#include "scene.h"
 
 // Reads a walk (throwing EWalkError, so that a malformed walk plays nothing) and warns on
 // `warnings` when it was recorded on a level file of another name.
-TWalk LoadWalkFor(const std::string& file, const TWorld& world, std::ostream& warnings);
+TWalk LoadWalkFor(const std::string& file, const TScene& scene, std::ostream& warnings);
 
 // Shows "label N/TOTAL" on a terminal, rewritten in place, and ends the line when done.
 class TProgressLine {

@@ -164,7 +164,7 @@ void FrameToRgb(const TDIB256& dib, std::vector<uint8_t>& rgb) {
 
 }  // namespace
 
-void WriteVideo(const TWorld& world, const TWalk& walk, const TVideoOptions& options) {
+void WriteVideo(const TScene& scene, const TWalk& walk, const TVideoOptions& options) {
   const int32_t fps = options.Fps > 0 ? options.Fps : walk.Rate;
   if (fps <= 0) throw std::runtime_error("the walk was recorded without a pass rate; give the video's rate with --fps");
   const std::string ffmpeg = FindOnPath("ffmpeg");
@@ -173,8 +173,8 @@ void WriteVideo(const TWorld& world, const TWalk& walk, const TVideoOptions& opt
   ::signal(SIGPIPE, SIG_IGN);
 
   TDIB256 dib;
-  MakeFrameBuffer(world, dib);
-  TRenderer renderer(world, dib);
+  MakeFrameBuffer(scene, dib);
+  TRenderer renderer(scene, dib);
   std::vector<uint8_t> rgb(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3);
   const int64_t passes = static_cast<int64_t>(walk.Passes.size());
   const int64_t frames = walk.Rate == 0 || walk.Rate == fps ? passes : (passes * fps + walk.Rate - 1) / walk.Rate;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "walk_file.h"
-#include "world.h"
+#include "scene.h"
 
 struct TVideoOptions {
   std::string File;
@@ -26,4 +26,4 @@ std::string FindOnPath(const std::string& name);
 
 // Renders every video frame and pipes it to ffmpeg. Throws std::runtime_error when ffmpeg is
 // missing (before anything is rendered), fails, or the walk has no pass rate and no --fps.
-void WriteVideo(const TWorld& world, const TWalk& walk, const TVideoOptions& options);
+void WriteVideo(const TScene& scene, const TWalk& walk, const TVideoOptions& options);

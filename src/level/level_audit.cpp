@@ -39,10 +39,7 @@ void ReadLevel(const std::string& path, TAudit& a) {
   TLevelReader in;
   in.Open(path);
   const TLevelHeader header = in.ReadHeader();
-  a.Level.PlayerX = header.PlayerX;
-  a.Level.PlayerY = header.PlayerY;
-  a.Level.EyeZ = header.EyeZ;
-  a.Level.Heading = header.Heading;
+  a.Level.Start = {header.PlayerX, header.PlayerY, header.EyeZ, header.Heading, 0};
   if (ListRefused(a, FindBadSegCount(path, header.SegCount, in.FileSize()))) return;
   a.Level.Segs.resize(static_cast<size_t>(header.SegCount));
   for (int32_t i = 0; i < header.SegCount; ++i) {

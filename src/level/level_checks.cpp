@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "seg_length.h"
+#include "slot_names.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ TLevelProblems FindBadTextureSlots(const std::string& file, int32_t index, const
   TLevelProblems out;
   for (TSegMember f : kTextureSlotFields) {
     const int32_t v = s.*f;
-    if (v < 0 || v > 9) out.push_back(FieldProblem(file, index, f, "is " + std::to_string(v) + ", must be 0..9"));
+    if (v < 0 || v > kLastTextureSlot)
+      out.push_back(FieldProblem(file, index, f, "is " + std::to_string(v) + ", must be 0..99"));
   }
   return out;
 }

@@ -19,7 +19,7 @@ TLevelProblems FindBadSegCount(const std::string& file, int32_t segCount, int64_
 // has just read it tells.
 TLevelProblems FindEndInRecord(const TLevelReader& reader, int32_t index, int32_t segCount);
 
-// Texture slot fields outside 0..9.
+// Texture slot fields outside 0..99.
 TLevelProblems FindBadTextureSlots(const std::string& file, int32_t index, const TSeg& s);
 
 // A length that does not fit a 32-bit signed integer (the loader raises an invalid floating

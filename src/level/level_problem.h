@@ -10,7 +10,7 @@ struct TLevelProblem {
   int32_t Record = -1;  // the record at fault; -1 for the file or its header
   std::string Field;    // the field at fault, e.g. "WallTex"; empty when no one field is
   // The whole report after the file's name, naming record and field where there are any,
-  // e.g. "record 3: WallTex is 12, must be 0..9".
+  // e.g. "record 3: WallTex is 12, must be 0..99".
   std::string Message;
 };
 

@@ -13,7 +13,8 @@ std::string LevelText(const TLevel& level) {
     text += buf;
   };
   number(static_cast<int32_t>(level.Segs.size()), true);
-  for (int32_t v : {level.PlayerX, level.PlayerY, level.EyeZ, level.Heading}) number(v, false);
+  const TViewer& start = level.Start;
+  for (int32_t v : {start.X, start.Y, start.EyeZ, int32_t{start.Heading}}) number(v, false);
   text += "\r\n";
   for (const TSeg& s : level.Segs) {
     for (int f = 0; f < kSegFileFieldCount; ++f) number(*SegField(s, f), f == 0);

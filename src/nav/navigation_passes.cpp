@@ -18,22 +18,22 @@ int64_t Nearest(int32_t d, float factor) {
 
 }  // namespace
 
-void MovePass(TWorld& world, TViewerMotion& motion, float sinA, float cosA, const TPointer& p) {
-  const int32_t fromX = world.PlayerX, fromY = world.PlayerY;
+void MovePass(TViewer& viewer, TViewerMotion& motion, float sinA, float cosA, const TPointer& p) {
+  const int32_t fromX = viewer.X, fromY = viewer.Y;
   const int32_t distance = Wrap32(int64_t{p.Height * 2 / 3} - p.Y);
-  world.PlayerX = Wrap32(int64_t{world.PlayerX} + Nearest(distance, sinA));
-  world.PlayerY = Wrap32(int64_t{world.PlayerY} + Nearest(distance, cosA));
+  viewer.X = Wrap32(int64_t{viewer.X} + Nearest(distance, sinA));
+  viewer.Y = Wrap32(int64_t{viewer.Y} + Nearest(distance, cosA));
   motion.WalkFrom(fromX, fromY);
   const int32_t step = Wrap32(int64_t{p.X} - p.Width / 2) / 10;
-  world.Heading = static_cast<uint8_t>(world.Heading + (step & 0xFF));
+  viewer.Heading = static_cast<uint8_t>(viewer.Heading + (step & 0xFF));
 }
 
-void LookPass(TWorld& world, uint8_t pressHeading, const TPointer& p) {
-  world.HorizonShift = Wrap32(int64_t{p.Height / 2} - p.Y);
+void LookPass(TViewer& viewer, uint8_t pressHeading, const TPointer& p) {
+  viewer.HorizonShift = Wrap32(int64_t{p.Height / 2} - p.Y);
   if (p.Width == 0) return;  // no width to map across: the heading stays for this pass
   const int32_t fromCentre = Wrap32(int64_t{p.Width / 2} - p.X);
   const int32_t offset = Wrap32(int64_t{fromCentre} * 255) / p.Width;
-  world.Heading = static_cast<uint8_t>(pressHeading - (offset & 0xFF));
+  viewer.Heading = static_cast<uint8_t>(pressHeading - (offset & 0xFF));
 }
 
 void TapKey(TViewerMotion& motion, TKeyAction action, bool running) {

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "viewer.h"
 #include "viewer_motion.h"
-#include "world.h"
 
 // Keyboard: a tap moves one step, a held key moves at a speed of its own, whatever the pass
 // rate.
@@ -30,11 +30,11 @@ struct TPointer {
 // the area, the turn one heading step per full 10 pixels from the centre. The step uses the
 // sine and cosine of the frame shown last (`sinA`, `cosA`), before this pass's turn; in walk
 // mode walls stop it.
-void MovePass(TWorld& world, TViewerMotion& motion, float sinA, float cosA, const TPointer& p);
+void MovePass(TViewer& viewer, TViewerMotion& motion, float sinA, float cosA, const TPointer& p);
 
 // A pass of the looking loop: across the area, 255 heading steps around `pressHeading`, the
 // heading when the button went down; up and down, the horizon's shift from the middle.
-void LookPass(TWorld& world, uint8_t pressHeading, const TPointer& p);
+void LookPass(TViewer& viewer, uint8_t pressHeading, const TPointer& p);
 
 // The step a key takes when pressed, so that a tap moves a little.
 void TapKey(TViewerMotion& motion, TKeyAction action, bool running);

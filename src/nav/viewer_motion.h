@@ -1,20 +1,24 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
+#include "level.h"
+#include "viewer.h"
 #include "walk_collision.h"
-#include "world.h"
 
-// How the viewer of a world moves between the specified whole-unit steps: held keys move it by
+// How a viewer moves through a level between whole-unit steps: held keys move it by
 // fractions of a unit and of a heading step, which are kept here between moves, and in walk
-// mode walls stop it and the eye follows the floor. Fly mode, the default, moves freely.
-// The world's own fields stay the truth: whenever another hand has moved the viewer, the
-// fractions start again from there.
+// mode the viewer is a body that walls stop and whose eye follows the floor under it, easing
+// over a step for kEyeFollowSeconds of passes. Fly mode, the default, moves freely.
+// The viewer itself stays the truth: whenever another hand has moved it, the fractions start
+// again from there.
 class TViewerMotion {
  public:
   static constexpr int32_t kEyeAboveNoFloor = 41;  // walk mode's eye when the start has no floor under it
   static constexpr int32_t kLowestEye = 8;         // walk mode keeps the eye at least this far above the floor
+  static constexpr double kEyeFollowSeconds = 0.1;  // how long the eye takes to follow a step up or down
 
-  explicit TViewerMotion(TWorld& world, TWalkRules rules = {});
+  TViewerMotion(TViewer& viewer, const TLevel& level, TWalkRules rules = {});
 
   bool Walking() const { return Walking_; }
   // Walk mode keeps the eye's present height above the floor, or 41 units when the viewer is
@@ -32,18 +36,30 @@ class TViewerMotion {
   // Raises the eye by dz: in fly mode plainly, in walk mode above the floor, kept between
   // kLowestEye and the headroom under the ceiling.
   void RaiseEye(int32_t dz);
+  // The passage of one pass of the given length: the eye eases on towards its height above
+  // the floor. The same passes give the same eye, whatever the clock did meanwhile.
+  void Settle(double seconds);
+  // Whether the eye is still on its way after a step; passes should go on until it is not.
+  bool EyeSettling() const { return EyeLag_ != 0; }
 
  private:
   void Sync();
   void MoveTo(TPoint2 to);
   void FollowFloor();
+  void PlaceEye(int32_t floor);
   int32_t FitEye(int32_t above) const;
+  std::optional<TFootprint> Footprint() const;
 
-  TWorld& World_;
+  TViewer& Viewer_;
+  const TLevel& Level_;
   TWalkRules Rules_;
   bool Walking_ = false;
   int32_t EyeAboveFloor_ = kEyeAboveNoFloor;
-  // The viewer to a fraction, and the whole values last written to the world.
+  // The eye's way still to go after a step (positive: it is above where it will rest), the
+  // way it had at the step, and the floor that the eye followed last.
+  double EyeLag_ = 0, EyeLagSpan_ = 0;
+  std::optional<int32_t> FollowedFloor_;
+  // The viewer to a fraction, and the whole values last written to it.
   double X_ = 0, Y_ = 0, Heading_ = 0;
   int32_t WrittenX_ = 0, WrittenY_ = 0;
   uint8_t WrittenHeading_ = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "space_at.h"
+
 namespace {
 
 struct TWall {
@@ -30,32 +32,63 @@ struct TWall {
 constexpr double kCloser = 1e-6;
 constexpr double kLongestMove = 1e7;  // a stride along a wall keeps its distance up to rounding
 
+int32_t NearestWhole(double v) { return static_cast<int32_t>(std::clamp(std::nearbyint(v), -2147483648.0, 2147483647.0)); }
+
+// The floor a stride starts from: the footprint's, or beside a record with no footprint
+// known, the floor on the side the body comes from.
+int64_t BodyFloor(const std::optional<TFootprint>& footprint, const TSeg& s, bool fromFront) {
+  if (footprint) return footprint->Floor;
+  return fromFront ? s.FrontFloor : s.BackFloor;
+}
+
 // The record that stops the stride a -> b, or nullptr.
 const TSeg* Stopper(const std::vector<TSeg>& segs, TPoint2 a, TPoint2 b, int32_t eye, const TWalkRules& rules) {
+  const std::optional<TFootprint> standing = FootprintAt(segs, a, rules);
   for (const TSeg& s : segs) {
     const TWall w(s);
     if (w.Empty()) continue;
     const double sa = w.Side(a), sb = w.Side(b);
-    // On the line itself, the viewer comes from the side it is not going to.
-    const bool fromFront = sa > 0 || (sa == 0 && sb < 0);
-    if (!StopsWalker(s, fromFront, eye, rules)) continue;
     const bool leavesItsSide = sa != 0 && (sa > 0) != (sb > 0);
-    if (leavesItsSide && w.Meets(a, b)) return &s;
     const double db = w.Distance(b);
-    if (db < rules.Radius && db < w.Distance(a) - kCloser) return &s;
+    const bool reaches = (leavesItsSide && w.Meets(a, b)) || (db < rules.Radius && db < w.Distance(a) - kCloser);
+    if (!reaches) continue;
+    // On the line itself, the body comes from the side it is not going to.
+    const bool fromFront = sa > 0 || (sa == 0 && sb < 0);
+    if (StopsWalker(s, BodyFloor(standing, s, fromFront), eye, rules)) return &s;
   }
   return nullptr;
 }
 
+void Cover(TFootprint& f, int32_t floor, int32_t ceiling) {
+  f.Floor = std::max(f.Floor, floor);
+  f.Ceiling = std::min(f.Ceiling, ceiling);
+}
+
 }  // namespace
 
-bool StopsWalker(const TSeg& s, bool fromFront, int32_t eyeAboveFloor, const TWalkRules& rules) {
+std::optional<TFootprint> FootprintAt(const std::vector<TSeg>& segs, TPoint2 at, const TWalkRules& rules) {
+  std::optional<TFootprint> f;
+  const auto cover = [&f](int32_t floor, int32_t ceiling) {
+    if (f)
+      Cover(*f, floor, ceiling);
+    else
+      f = TFootprint{floor, ceiling};
+  };
+  if (const auto space = SpaceAt(segs, NearestWhole(at.X), NearestWhole(at.Y))) cover(space->Floor, space->Ceiling);
+  for (const TSeg& s : segs) {
+    const TWall w(s);
+    if (w.Empty() || !(w.Distance(at) < rules.Radius)) continue;
+    cover(s.FrontFloor, s.FrontCeiling);
+    if (!IsSolid(s)) cover(s.BackFloor, s.BackCeiling);
+  }
+  return f;
+}
+
+bool StopsWalker(const TSeg& s, int64_t bodyFloor, int32_t eyeAboveFloor, const TWalkRules& rules) {
   if (IsSolid(s)) return true;
-  const int64_t nearFloor = fromFront ? s.FrontFloor : s.BackFloor;
-  const int64_t farFloor = fromFront ? s.BackFloor : s.FrontFloor;
-  if (farFloor - nearFloor > rules.MaxStepUp) return true;
   const int64_t gapBottom = std::max(s.FrontFloor, s.BackFloor);
   const int64_t gapTop = std::min(s.FrontCeiling, s.BackCeiling);
+  if (gapBottom - bodyFloor > rules.MaxStepUp) return true;
   return gapTop - gapBottom < int64_t{eyeAboveFloor} + rules.Headroom;
 }
 

@@ -21,7 +21,7 @@ void TRenderer::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
     // 512 / pixelSize above 254 means full brightness: 254 * pixelSize is exact, so the test
     // spares the division for every wall nearer than about 646 units.
     const int32_t level = pixelSize > 0 && 254.0 * pixelSize < 512.0 ? kFullBrightness : ShadeLevel(512.0 / pixelSize);
-    ShadeRow = World.LightTable.get() + level * 256;
+    ShadeRow = Scene.Assets.LightTable.get() + level * 256;
     const uint32_t vStep = NearestU16(static_cast<double>(pixelSize) * 256.0);
     const uint32_t rowsFromHorizon = static_cast<uint32_t>(Sub32(Sub32(rows.Top, 200), Viewer.HorizonShift));
     const uint32_t texY = static_cast<uint32_t>(Add32(SegTexY, Viewer.EyeZ));

@@ -7,16 +7,16 @@
 
 using render::Shl8;
 
-void MakeFrameBuffer(const TWorld& w, TDIB256& dib) {
+void MakeFrameBuffer(const TScene& scene, TDIB256& dib) {
   dib.SetWidth(kScreenWidth);
   dib.SetHeight(kScreenHeight);
-  SetSixBitColors(dib, w.Palette.data());
+  SetSixBitColors(dib, scene.Assets.Palette.data());
   dib.ApplyPalette();
 }
 
-TRenderer::TRenderer(const TWorld& world, TDIB256& dib) : World(world), DIB(&dib) { LevelChanged(); }
+TRenderer::TRenderer(const TScene& scene, TDIB256& dib) : Scene(scene), DIB(&dib) { LevelChanged(); }
 
-void TRenderer::LevelChanged() { Bounds = std::make_unique<TSubtreeBounds>(World.Segs); }
+void TRenderer::LevelChanged() { Bounds = std::make_unique<TSubtreeBounds>(Scene.Level.Segs); }
 
 void TRenderer::BeginFrame() {
   const THeadingTrig& trig = HeadingTrig(Viewer.Heading);
@@ -35,15 +35,14 @@ void TRenderer::BeginFrame() {
 
 namespace {
 constexpr int32_t kGunLeft = 281, kGunTop = 340;
-constexpr int32_t kGunColumns = 79, kGunRows = 60;  // the image's stored rows become columns
-constexpr uint8_t kTransparent = 255;
+constexpr int32_t kGunColumns = kGunWidth, kGunRows = kGunHeight;  // the image's stored rows become columns
 }  // namespace
 
 void TRenderer::DrawGun() {
   // The overlay lies inside a 640 x 400 frame, so there its rows are written directly.
   const bool inside = DIB->Bits() && DIB->Width() >= kGunLeft + kGunColumns && DIB->Height() >= kGunTop + kGunRows;
   for (int32_t i = 0; i < kGunRows; ++i) {
-    const uint8_t* column = World.GunImage.data() + i;
+    const uint8_t* column = Scene.Assets.GunImage.data() + i;
     if (inside) {
       uint8_t* dst = DIB->Row(kGunTop + i) + kGunLeft;
       for (int32_t j = 0; j < kGunColumns; ++j)
@@ -59,7 +58,7 @@ void TRenderer::RenderView(const TViewer& viewer) {
   Viewer = viewer;
   // A table replaced without LevelChanged (at another address or of another size) still gets
   // bounds of its own.
-  if (!Bounds->MadeFrom(World.Segs)) LevelChanged();
+  if (!Bounds->MadeFrom(Scene.Level.Segs)) LevelChanged();
   BeginFrame();
   InFrame = true;
   WalkNode(0);

@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "dib256.h"
+#include "scene.h"
 #include "subtree_bounds.h"
 #include "viewer.h"
-#include "world.h"
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 400;
 
-// Sizes `dib` to the frame, kScreenWidth x kScreenHeight and all zero, with the world's palette:
+// Sizes `dib` to the frame, kScreenWidth x kScreenHeight and all zero, with the scene's palette:
 // its 6-bit colours times 4. The window and the tools set up their frames alike.
-void MakeFrameBuffer(const TWorld& w, TDIB256& dib);
+void MakeFrameBuffer(const TScene& scene, TDIB256& dib);
 
 // Values of DrawFlags: what a column filler does in each column besides stepping its edges.
 inline constexpr int32_t kDrawFloor = 1;
@@ -32,20 +32,19 @@ class TDrawListener {
 };
 
 // The software renderer: walks the level's BSP tree front to back and draws one frame into
-// a 640 x 400 frame buffer. It reads the level and the assets from the world, which it never
+// a 640 x 400 frame buffer. It reads the level and the assets from the scene, which it never
 // changes, and keeps its working state in the record below, through which its stages hand
 // values to each other.
 class TRenderer {
  public:
-  // Works out the bounds of the world's subtrees; LevelChanged does so again, and must be
-  // called when the world's segment table is replaced or edited in place.
-  TRenderer(const TWorld& world, TDIB256& dib);
+  // Works out the bounds of the scene's subtrees; LevelChanged does so again, and must be
+  // called when the scene's segment table is replaced or edited in place.
+  TRenderer(const TScene& scene, TDIB256& dib);
   void LevelChanged();
 
   // One complete frame seen by `viewer`: BeginFrame, the tree walk from record 0, the weapon
-  // overlay. Without an argument, from the viewer the world holds.
+  // overlay.
   void RenderView(const TViewer& viewer);
-  void RenderView() { RenderView(ViewerOf(World)); }
 
   // What a segment set-up hands on: the projected columns of the ends (Visible is false when
   // nothing of the segment can be on the screen), the edge lines of a wall piece or opening,
@@ -93,7 +92,7 @@ class TRenderer {
   void DrawQueuedWallColumns();
   void DrawGun();
 
-  const TWorld& World;
+  const TScene& Scene;
 
   // The renderer record.
   TDIB256* DIB;

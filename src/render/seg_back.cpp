@@ -8,7 +8,7 @@ using namespace render;
 
 void TRenderer::DrawSegBack(int32_t Index) {
   if (Listener) Listener->Segment(false, Index);
-  const TSeg& s = World.Segs[static_cast<size_t>(Index)];
+  const TSeg& s = Scene.Level.Segs[static_cast<size_t>(Index)];
   if (s.BackFloor == s.BackCeiling) return;  // walls are one-sided
   // A viewer on the segment's line sees it edge-on. Rounding leaves a tiny Det instead of 0
   // there, whose edges would be drawn across the screen.

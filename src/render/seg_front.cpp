@@ -7,7 +7,7 @@ using namespace render;
 
 void TRenderer::DrawSegFront(int32_t Index) {
   if (Listener) Listener->Segment(true, Index);
-  const TSeg& s = World.Segs[static_cast<size_t>(Index)];
+  const TSeg& s = Scene.Level.Segs[static_cast<size_t>(Index)];
   const TProjection p = ProjectEnds(s.X1, s.Y1, s.X2, s.Y2);
   if (!p.Visible) return;
   const float sx1 = p.SX1;
@@ -16,7 +16,7 @@ void TRenderer::DrawSegFront(int32_t Index) {
   DrawFlags = solid ? kDrawFloor | kClipBottomUp | kDrawCeiling | kClipTopDown : kDrawFloor | kClipBottomUp;
   Use(EdgeLines(Sub32(solid ? s.FrontCeiling : s.BackFloor, Viewer.EyeZ), Sub32(s.FrontFloor, Viewer.EyeZ), sx1));
 
-  WallTexture = World.WallTextures[static_cast<size_t>(s.WallTex)].get();
+  WallTexture = Scene.Assets.WallTextures[static_cast<size_t>(s.WallTex)].get();
   Use(FlatPlanes(s.FrontCeiling, s.FrontFloor, s.FrontCeilTex, s.FrontFloorTex));
   SegTexX = s.TexX;
   SegTexY = s.TexY;

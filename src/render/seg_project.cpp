@@ -67,8 +67,8 @@ TRenderer::TEdges TRenderer::EdgeLines(int32_t hT, int32_t hB, float SX1) const 
 TRenderer::TFlats TRenderer::FlatPlanes(int32_t CeilingHeight, int32_t FloorHeight, int32_t CeilTex,
                                         int32_t FloorTex) const {
   TFlats f;
-  f.FloorTexture = World.FlatTextures[static_cast<size_t>(FloorTex)].get();
-  f.CeilingTexture = World.FlatTextures[static_cast<size_t>(CeilTex)].get();
+  f.FloorTexture = Scene.Assets.FlatTextures[static_cast<size_t>(FloorTex)].get();
+  f.CeilingTexture = Scene.Assets.FlatTextures[static_cast<size_t>(CeilTex)].get();
   f.CeilAbove = Sub32(CeilingHeight, Viewer.EyeZ);
   f.FloorBelow = Sub32(Viewer.EyeZ, FloorHeight);
   const double a = Shl8(f.CeilAbove), b = Shl8(f.FloorBelow);

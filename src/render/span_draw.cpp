@@ -129,7 +129,7 @@ static TRenderer::TRowSteps RowSteps(const TPlane& p) {
     u = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosX256)));
     v = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosY256)));
   }
-  const uint8_t* shade = r.World.LightTable.get() + steps.Level * 256;
+  const uint8_t* shade = r.Scene.Assets.LightTable.get() + steps.Level * 256;
   r.SpanStepU = steps.StepU;
   r.SpanStepV = steps.StepV;
   r.ShadeRow = shade;

@@ -25,7 +25,7 @@ void TRenderer::WalkNode(int32_t Index) {
   WalkStack.push_back({Index, false, false, false});
   while (WalkStack.size() > base) {
     TWalkFrame& f = WalkStack.back();
-    const TSeg& s = World.Segs[static_cast<size_t>(f.Index)];
+    const TSeg& s = Scene.Level.Segs[static_cast<size_t>(f.Index)];
     if (!f.SideDecided) {
       if (OpenColumns == 0) {
         WalkStack.pop_back();

@@ -40,8 +40,12 @@ struct TCandidate {
 
 using TCandidates = std::map<std::string, TCandidate>;
 
-// Chooses the slots and gives them their pictures; unused slots repeat slot 0 (or, with no
-// candidate at all, `none`).
+// A directory holds at least the ten slot files of each kind that levels always had, so that a
+// level naming any of slots 0..9 finds its file there.
+constexpr size_t kMinimumSlotFiles = 10;
+
+// Chooses the slots and gives them their pictures; slots below the minimum that no candidate
+// takes repeat slot 0 (or, with no candidate at all, `none`).
 TSlots FillSlots(const TCandidates& candidates, const TPicture& none, std::vector<TPicture>& pictures,
                  std::vector<TSlotUse>& uses) {
   std::vector<TSlotCandidate> list;
@@ -52,7 +56,7 @@ TSlots FillSlots(const TCandidates& candidates, const TPicture& none, std::vecto
     uses.push_back({slots.Chosen[i], slots.StandsFor[i]});
   }
   if (pictures.empty()) pictures.push_back(none);
-  while (pictures.size() < kSlotCount) pictures.push_back(pictures.front());
+  while (pictures.size() < kMinimumSlotFiles) pictures.push_back(pictures.front());
   return slots;
 }
 
@@ -284,8 +288,8 @@ std::string ImportSummary(const TImport& im, const std::string& wadPath, const s
   t += SlotLines("wall", im.WallSlots);
   t += SlotLines("flat", im.FlatSlots);
   t += "  weapon         " + im.Weapon + "\n";
-  t += Format("  start          %d %d, eye %d, heading %d\n", im.Level.PlayerX, im.Level.PlayerY, im.Level.EyeZ,
-              im.Level.Heading);
+  t += Format("  start          %d %d, eye %d, heading %d\n", im.Level.Start.X, im.Level.Start.Y,
+              im.Level.Start.EyeZ, im.Level.Start.Heading);
   for (const std::string& note : im.Notes) t += "  note: " + note + "\n";
   for (const std::string& warning : im.Warnings) t += "  " + warning + "\n";
   t += Format("  time           %.3f s\n", im.Seconds);

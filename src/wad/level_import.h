@@ -7,8 +7,9 @@
 #include "builder.h"
 #include "wad_file.h"
 
-// A WAD map made into a complete level directory: the level with its tree, ten wall
-// textures, ten flats, the palette and the weapon.
+// A WAD map made into a complete level directory: the level with its tree, a wall texture
+// slot for each texture the map shows and a flat slot for each flat (up to a hundred of each),
+// the palette and the weapon.
 
 struct TImportOptions {
   std::string Map;         // empty: the first map of the WAD

@@ -5,11 +5,12 @@
 
 #include "palette.h"
 #include "picture.h"
+#include "slot_names.h"
 
-// The ten texture slots of a level: which of a map's many textures get a slot, and which
-// chosen one stands in for each of the others.
+// The texture slots of a level: which of a map's textures get a slot of their own, and, for a
+// map that uses more than a level's hundred, which chosen one stands in for each of the others.
 
-inline constexpr int kSlotCount = 10;
+inline constexpr int kSlotCount = kTextureSlots;
 
 struct TColour {
   double R = 0, G = 0, B = 0;  // 6-bit components

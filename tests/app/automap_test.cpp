@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "form_fixture.h"
-#include "test_world.h"
+#include "test_scene.h"
 #include "window_settings.h"
 
 class TAutomapTest : public TFormFixture {
@@ -40,15 +40,15 @@ class TAutomapTest : public TFormFixture {
   void NavigationGoesOnWithTheMapShown() {
     QVERIFY(Show());
     QTest::keyClick(Form.get(), Qt::Key_Tab);
-    const int32_t y = World->PlayerY;
+    const int32_t y = Form->Viewer.Y;
     QTest::keyClick(Form.get(), Qt::Key_W);
-    QCOMPARE(World->PlayerY, y + 16);
+    QCOMPARE(Form->Viewer.Y, y + 16);
     QTest::keyClick(Form.get(), Qt::Key_Up);  // the arrows walk while the map follows
-    QCOMPARE(World->PlayerY, y + 32);
+    QCOMPARE(Form->Viewer.Y, y + 32);
     QVERIFY(Form->Automap.Shown());
     // The frame buffer holds the frame of the new place, as without the map.
     const std::vector<uint8_t> shown = FrameBytes();
-    Form->Renderer.RenderView();
+    Form->Renderer.RenderView(Form->Viewer);
     QCOMPARE(FrameBytes(), shown);
   }
 
@@ -77,8 +77,8 @@ class TAutomapTest : public TFormFixture {
     QCOMPARE(Form->Automap.View().CenterX, x + (640 / 8) / scale);
     QTest::keyClick(Form.get(), Qt::Key_F);
     Form->grab();
-    QCOMPARE(Form->Automap.View().CenterX, double(World->PlayerX));
-    QCOMPARE(Form->Automap.View().CenterY, double(World->PlayerY));
+    QCOMPARE(Form->Automap.View().CenterX, double(Form->Viewer.X));
+    QCOMPARE(Form->Automap.View().CenterY, double(Form->Viewer.Y));
   }
 
   void PlusMinusAndTheWheelZoomAndTheZoomIsRemembered() {
@@ -100,7 +100,7 @@ class TAutomapTest : public TFormFixture {
     QTemporaryDir dir;
     QSettings settings(dir.filePath(QStringLiteral("o2vrax.ini")), QSettings::IniFormat);
     SaveWindowSettings(*Form, settings);
-    Form = std::make_unique<TForm1>(*World);
+    Form = std::make_unique<TForm1>(Scene, Scene->Level.Start);
     QCOMPARE(Form->Automap.Zoom(), zoom);
     RestoreWindowSettings(*Form, settings);
     QCOMPARE(Form->Automap.Zoom(), zoom - 2);
@@ -111,17 +111,18 @@ class TAutomapTest : public TFormFixture {
   void WallsCountAsSeenOnceAFrameDrewThemAndMShowsTheRest() {
     QCOMPARE(Form->Automap.Seen(), (std::vector<uint8_t>{1, 0, 0, 0, 1, 1, 1}));
     QVERIFY(Show());
-    World->Heading = 64;  // south: only the wall behind
-    Form->Renderer.RenderView();
+    Form->Viewer.Heading = 64;  // south: only the wall behind
+    Form->Renderer.RenderView(Form->Viewer);
     QCOMPARE(Form->Automap.Seen(), (std::vector<uint8_t>{1, 0, 1, 0, 1, 1, 1}));
-    World->Heading = 32;  // east
-    Form->Renderer.RenderView();
-    World->Heading = 96;  // west
-    Form->Renderer.RenderView();
+    Form->Viewer.Heading = 32;  // east
+    Form->Renderer.RenderView(Form->Viewer);
+    Form->Viewer.Heading = 96;  // west
+    Form->Renderer.RenderView(Form->Viewer);
     QCOMPARE(Form->Automap.Seen(), (std::vector<uint8_t>{1, 1, 1, 1, 1, 1, 1}));
 
-    World->Heading = 64;
-    Form = std::make_unique<TForm1>(*World);  // a new session has seen only what it shows
+    TViewer south = Scene->Level.Start;
+    south.Heading = 64;
+    Form = std::make_unique<TForm1>(Scene, south);  // a new session has seen only what it shows
     QCOMPARE(Form->Automap.Seen(), (std::vector<uint8_t>{0, 0, 1, 0, 0, 0, 0}));
     QVERIFY(Show());
     QTest::keyClick(Form.get(), Qt::Key_Tab);

@@ -3,16 +3,16 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include "test_world.h"
+#include "test_scene.h"
 
 void TFormFixture::init() {
-  World = MakeTestWorld();
-  Form = std::make_unique<TForm1>(*World);
+  Scene = MakeTestScene();
+  Form = std::make_unique<TForm1>(Scene, Scene->Level.Start);
 }
 
 void TFormFixture::cleanup() {
   Form.reset();
-  World.reset();
+  Scene.reset();
   // Every loop gives the cursor back, whichever way it ended.
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "form1.h"
-#include "world.h"
+#include "scene.h"
 
-// A fresh test world and its window for every test function.
+// The test scene and a fresh window on it for every test function.
 class TFormFixture : public QObject {
   Q_OBJECT
 
  protected:
-  std::unique_ptr<TWorld> World;
+  std::shared_ptr<const TScene> Scene;
   std::unique_ptr<TForm1> Form;
 
   // Shows the window with the given client size; false when it did not get there.

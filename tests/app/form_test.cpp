@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "form_fixture.h"
-#include "test_world.h"
+#include "test_scene.h"
 
 class TFormTest : public TFormFixture {
   Q_OBJECT
@@ -73,9 +73,9 @@ class TFormTest : public TFormFixture {
     QCOMPARE(int(applied.peBlue), 4);
     for (int i = 0; i < 256; ++i) {
       const TPaletteEntry& e = Form->DIB.PaletteHandle().Entries[i];
-      QCOMPARE(int(e.peRed), (World->Palette[3 * i] * 4) & 0xFF);
-      QCOMPARE(int(e.peGreen), (World->Palette[3 * i + 1] * 4) & 0xFF);
-      QCOMPARE(int(e.peBlue), (World->Palette[3 * i + 2] * 4) & 0xFF);
+      QCOMPARE(int(e.peRed), (Scene->Assets.Palette[3 * i] * 4) & 0xFF);
+      QCOMPARE(int(e.peGreen), (Scene->Assets.Palette[3 * i + 1] * 4) & 0xFF);
+      QCOMPARE(int(e.peBlue), (Scene->Assets.Palette[3 * i + 2] * 4) & 0xFF);
     }
   }
 
@@ -101,7 +101,7 @@ class TFormTest : public TFormFixture {
   void ResizeRepaintsWithoutRendering() {
     QVERIFY(ShowAtClientSize(427, 273));
     const std::vector<uint8_t> before(Form->DIB.Bits(), Form->DIB.Bits() + Form->DIB.BufferSize());
-    World->Heading = 40;
+    Form->Viewer.Heading = 40;
     Form->resize(700, 500);
     QTRY_COMPARE(Form->size(), QSize(700, 500));
     QCoreApplication::processEvents();

@@ -5,6 +5,7 @@
 
 #include "fake_pass_clock.h"
 #include "form_fixture.h"
+#include "view_text.h"
 
 class THeldKeysTest : public TFormFixture {
   Q_OBJECT
@@ -16,8 +17,8 @@ class THeldKeysTest : public TFormFixture {
     Clock = TFakePassClock();
     Form->SetClock(&Clock);
     Form->SetPassRate(rate);
-    World->Heading = 0;  // facing +Y: forward is +Y, the right hand +X
-    Form->Renderer.RenderView();
+    Form->Viewer.Heading = 0;  // facing +Y: forward is +Y, the right hand +X
+    Form->Renderer.RenderView(Form->Viewer);
     return ShowAtClientSize(640, 441);
   }
 
@@ -31,6 +32,37 @@ class THeldKeysTest : public TFormFixture {
       Form->HeldKeysPass();
     }
     for (Qt::Key key : keys) QTest::keyRelease(Form.get(), key, modifiers);
+  }
+
+  // How the keyboard repeats a held key, as the platform passes it on: not at all, as marked
+  // repeats, as unmarked release and press pairs of one time, or as unmarked presses alone.
+  enum TRepeats { kNoRepeats, kMarkedPairs, kUnmarkedPairs, kUnmarkedPresses };
+
+  void SendKey(QEvent::Type type, Qt::Key key, bool autoRepeat, uint64_t timestamp) {
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    event.setTimestamp(timestamp);
+    QCoreApplication::sendEvent(Form.get(), &event);
+  }
+
+  // Holds the key for the given time at 60 passes a second while the keyboard repeats it
+  // every 40 ms after a first 660 ms, the X server's default.
+  void HoldRepeating(Qt::Key key, TRepeats repeats, double seconds) {
+    const int64_t period = 1000000000 / 60;
+    const int64_t start = Clock.Time, end = start + static_cast<int64_t>(seconds * 1e9);
+    auto ms = [&](int64_t t) { return static_cast<uint64_t>(t / 1000000); };
+    SendKey(QEvent::KeyPress, key, false, ms(start));
+    int64_t nextRepeat = start + 660000000;
+    for (int64_t passAt = start + period; passAt <= end; passAt += period) {
+      for (; repeats != kNoRepeats && nextRepeat <= passAt; nextRepeat += 40000000) {
+        Clock.Time = nextRepeat;
+        if (repeats == kMarkedPairs) SendKey(QEvent::KeyRelease, key, true, ms(nextRepeat));
+        if (repeats == kUnmarkedPairs) SendKey(QEvent::KeyRelease, key, false, ms(nextRepeat));
+        SendKey(QEvent::KeyPress, key, repeats == kMarkedPairs, ms(nextRepeat));
+      }
+      Clock.Time = passAt;
+      Form->HeldKeysPass();
+    }
+    SendKey(QEvent::KeyRelease, key, false, ms(Clock.Time) + 1);
   }
 
  private slots:
@@ -61,22 +93,52 @@ class THeldKeysTest : public TFormFixture {
     QFETCH(int, dy);
     QFETCH(int, dHeading);
     QVERIFY(Start());
-    const int32_t x0 = World->PlayerX, y0 = World->PlayerY;
+    const int32_t x0 = Form->Viewer.X, y0 = Form->Viewer.Y;
     Hold(keys, Qt::KeyboardModifiers(modifiers), 0.5);
-    QCOMPARE(World->PlayerX - x0, dx);
-    QCOMPARE(World->PlayerY - y0, dy);
-    QCOMPARE(int8_t(World->Heading), dHeading);
+    QCOMPARE(Form->Viewer.X - x0, dx);
+    QCOMPARE(Form->Viewer.Y - y0, dy);
+    QCOMPARE(int8_t(Form->Viewer.Heading), dHeading);
+  }
+
+  // Three seconds held: the tap, then the key's speed, however the keyboard repeats.
+  void RepeatsLeaveTheSpeedAlone_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<int>("dHeading");
+    const struct {
+      const char* name;
+      TRepeats repeats;
+    } kinds[] = {{"no repeats", kNoRepeats},
+                 {"marked repeats", kMarkedPairs},
+                 {"unmarked release and press pairs", kUnmarkedPairs},
+                 {"unmarked presses", kUnmarkedPresses}};
+    for (const auto& kind : kinds) {
+      QTest::addRow("Up, %s", kind.name) << int(Qt::Key_Up) << int(kind.repeats) << 16 + 3 * 256 << 0;
+      QTest::addRow("Right, %s", kind.name) << int(Qt::Key_Right) << int(kind.repeats) << 0 << 1 + 3 * 64 - 256;
+    }
+  }
+  void RepeatsLeaveTheSpeedAlone() {
+    QFETCH(int, key);
+    QFETCH(int, repeats);
+    QFETCH(int, dy);
+    QFETCH(int, dHeading);
+    QVERIFY(Start());
+    const int32_t y0 = Form->Viewer.Y;
+    HoldRepeating(Qt::Key(key), TRepeats(repeats), 3.0);
+    QCOMPARE(Form->Viewer.Y - y0, dy);
+    QCOMPARE(int8_t(Form->Viewer.Heading), dHeading);
   }
 
   // Walking and turning at once follows an arc: both go on, each at its own speed.
   void WalkAndTurnTogether() {
     QVERIFY(Start());
-    const int32_t x0 = World->PlayerX, y0 = World->PlayerY;
+    const int32_t x0 = Form->Viewer.X, y0 = Form->Viewer.Y;
     Hold({Qt::Key_W, Qt::Key_D}, {}, 0.5);
-    QCOMPARE(int(World->Heading), 33);
-    const double walked = std::hypot(World->PlayerX - x0, World->PlayerY - y0);
+    QCOMPARE(int(Form->Viewer.Heading), 33);
+    const double walked = std::hypot(Form->Viewer.X - x0, Form->Viewer.Y - y0);
     QVERIFY2(walked > 120 && walked <= 145, qPrintable(QString::number(walked)));
-    QVERIFY(World->PlayerX > x0);  // turned right while walking
+    QVERIFY(Form->Viewer.X > x0);  // turned right while walking
   }
 
   void SpeedDoesNotDependOnThePassRate_data() {
@@ -86,49 +148,60 @@ class THeldKeysTest : public TFormFixture {
   void SpeedDoesNotDependOnThePassRate() {
     QFETCH(int, rate);
     QVERIFY(Start(rate));
-    const int32_t y0 = World->PlayerY;
+    const int32_t y0 = Form->Viewer.Y;
     Hold({Qt::Key_W}, {}, 1.0, rate);
-    QCOMPARE(World->PlayerY - y0, 16 + 256);
+    QCOMPARE(Form->Viewer.Y - y0, 16 + 256);
   }
 
   // Once released, later passes move nothing; the platform's repeats add nothing either.
   void ReleaseStopsAndRepeatsAddNothing() {
     QVERIFY(Start());
-    const int32_t y0 = World->PlayerY;
+    const int32_t y0 = Form->Viewer.Y;
     QTest::keyPress(Form.get(), Qt::Key_W);
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QString(), /*autorep=*/true);
     QCoreApplication::sendEvent(Form.get(), &repeat);
-    QCOMPARE(World->PlayerY - y0, 16);
+    QCOMPARE(Form->Viewer.Y - y0, 16);
     QTest::keyRelease(Form.get(), Qt::Key_W);
     Clock.Time += 1000000000;
     Form->HeldKeysPass();
-    QCOMPARE(World->PlayerY - y0, 16);
+    QCOMPARE(Form->Viewer.Y - y0, 16);
   }
 
   // A long stall between passes makes up for a quarter second at most.
   void LatePassIsCapped() {
     QVERIFY(Start());
-    const int32_t y0 = World->PlayerY;
+    const int32_t y0 = Form->Viewer.Y;
     QTest::keyPress(Form.get(), Qt::Key_W);
     Clock.Time += 5000000000;
     Form->HeldKeysPass();
     QTest::keyRelease(Form.get(), Qt::Key_W);
-    QCOMPARE(World->PlayerY - y0, 16 + 64);
+    QCOMPARE(Form->Viewer.Y - y0, 16 + 64);
+  }
+
+  // Home: back to the start view wherever the keys, the mouse or a playback have gone.
+  void HomeReturnsToTheStart() {
+    const TViewer start = Form->CurrentView();  // as the window found it
+    QVERIFY(Start());
+    Hold({Qt::Key_W, Qt::Key_D}, {}, 0.5);
+    Form->Viewer.HorizonShift = 30;
+    QVERIFY(Form->CurrentView().Y != start.Y);
+    QTest::keyClick(Form.get(), Qt::Key_Home);
+    QCOMPARE(FormatView(Form->CurrentView()), FormatView(start));
   }
 
   void CtrlCCopiesTheView() {
     QVERIFY(Start());
-    World->HorizonShift = -7;
+    Form->Viewer.HorizonShift = -7;
     QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("0,-128,48,0,-7"));
-    QCOMPARE(World->PlayerY, -128);  // C is no movement key
+    QCOMPARE(Form->Viewer.Y, -128);  // C is no movement key
   }
 
   void CtrlQCloses() {
     QVERIFY(Start());
     QTest::keyClick(Form.get(), Qt::Key_Q, Qt::ControlModifier);
     QVERIFY(!Form->isVisible());
-    QCOMPARE(World->PlayerX, 0);
+    QCOMPARE(Form->Viewer.X, 0);
   }
 
   // Esc ends a running loop; it comes through the event loop while the loop waits.

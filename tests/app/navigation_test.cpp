@@ -6,7 +6,7 @@
 
 #include "form_fixture.h"
 #include "renderer.h"
-#include "test_world.h"
+#include "test_scene.h"
 
 namespace {
 
@@ -30,20 +30,20 @@ class TNavigationTest : public TFormFixture {
   // vertical middle is row 220.
   [[nodiscard]] bool ShowAt640x441() { return ShowAtClientSize(640, 441); }
 
-  // A frame rendered by a second renderer from the same world, to tell what the window's
+  // A frame rendered by a second renderer from the same scene, to tell what the window's
   // frame buffer must hold after a handler has rendered.
   bool FrameBufferShowsCurrentView() {
     TDIB256 reference;
     reference.SetWidth(640);
     reference.SetHeight(400);
-    TRenderer renderer(*World, reference);
-    renderer.RenderView();
+    TRenderer renderer(*Scene, reference);
+    renderer.RenderView(Form->Viewer);
     return std::memcmp(reference.Bits(), Form->DIB.Bits(), static_cast<size_t>(reference.BufferSize())) == 0;
   }
 
   void SetHeadingAndRender(int heading) {
-    World->Heading = static_cast<uint8_t>(heading);
-    Form->Renderer.RenderView();
+    Form->Viewer.Heading = static_cast<uint8_t>(heading);
+    Form->Renderer.RenderView(Form->Viewer);
   }
 
  private slots:
@@ -78,14 +78,14 @@ class TNavigationTest : public TFormFixture {
     QFETCH(int, newHeading);
     QVERIFY(ShowAt640x441());
     SetHeadingAndRender(heading);
-    World->HorizonShift = 77;
-    const int32_t x0 = World->PlayerX, y0 = World->PlayerY;
+    Form->Viewer.HorizonShift = 77;
+    const int32_t x0 = Form->Viewer.X, y0 = Form->Viewer.Y;
     PostRelease(Form.get());
     Form->FormMouseDown(Qt::LeftButton, mouseX, mouseY);
-    QCOMPARE(World->PlayerX - x0, dx);
-    QCOMPARE(World->PlayerY - y0, dy);
-    QCOMPARE(int(World->Heading), newHeading);
-    QCOMPARE(World->HorizonShift, 0);
+    QCOMPARE(Form->Viewer.X - x0, dx);
+    QCOMPARE(Form->Viewer.Y - y0, dy);
+    QCOMPARE(int(Form->Viewer.Heading), newHeading);
+    QCOMPARE(Form->Viewer.HorizonShift, 0);
     QCOMPARE(Form->Tracking, false);
     QVERIFY(FrameBufferShowsCurrentView());
   }
@@ -93,11 +93,11 @@ class TNavigationTest : public TFormFixture {
   // Positions wrap at 32 bits: heading 32 looks along +X with a sine of exactly 1.
   void MoveWrapsPositionAt32Bits() {
     QVERIFY(ShowAt640x441());
-    World->PlayerX = std::numeric_limits<int32_t>::max() - 10;
+    Form->Viewer.X = std::numeric_limits<int32_t>::max() - 10;
     SetHeadingAndRender(32);
     PostRelease(Form.get());
     Form->FormMouseDown(Qt::LeftButton, 320, 194);
-    QCOMPARE(World->PlayerX, std::numeric_limits<int32_t>::min() + 89);
+    QCOMPARE(Form->Viewer.X, std::numeric_limits<int32_t>::min() + 89);
   }
 
   void LookLoopPass_data() {
@@ -125,8 +125,8 @@ class TNavigationTest : public TFormFixture {
     PostRelease(Form.get(), Qt::RightButton);
     Form->FormMouseDown(Qt::RightButton, mouseX, mouseY);
     QCOMPARE(Form->PressHeading, pressHeading);
-    QCOMPARE(int(World->Heading), newHeading);
-    QCOMPARE(World->HorizonShift, horizonShift);
+    QCOMPARE(int(Form->Viewer.Heading), newHeading);
+    QCOMPARE(Form->Viewer.HorizonShift, horizonShift);
     QVERIFY(FrameBufferShowsCurrentView());
   }
 
@@ -140,22 +140,22 @@ class TNavigationTest : public TFormFixture {
     Form->FormMouseDown(Qt::MiddleButton, 320, 220);
     // The first pass saw (320, 220); the moves and the release came inside it. The heading is
     // still the press heading and the shift 0.
-    QCOMPARE(int(World->Heading), 100);
-    QCOMPARE(World->HorizonShift, 0);
+    QCOMPARE(int(Form->Viewer.Heading), 100);
+    QCOMPARE(Form->Viewer.HorizonShift, 0);
     QCOMPARE(Form->MouseX, 639);
     QCOMPARE(Form->MouseY, 60);
   }
 
   void LookWithZeroWidthKeepsHeading() {
     QWidget host;
-    TForm1 child(*World, &host);
+    TForm1 child(Scene, Scene->Level.Start, &host);
     child.resize(0, 441);
     QCOMPARE(child.ClientWidth(), 0);
-    World->Heading = 42;
+    child.Viewer.Heading = 42;
     PostRelease(&child, Qt::RightButton);
     child.FormMouseDown(Qt::RightButton, 10, 100);
-    QCOMPARE(int(World->Heading), 42);
-    QCOMPARE(World->HorizonShift, 120);
+    QCOMPARE(int(child.Viewer.Heading), 42);
+    QCOMPARE(child.Viewer.HorizonShift, 120);
   }
 
   // While a loop runs the arrow cursor overrides every widget's own; a press inside the pass
@@ -179,14 +179,14 @@ class TNavigationTest : public TFormFixture {
       QTest::mousePress(window, Qt::RightButton, {}, QPoint(0, 100));
     });
     // The outer loop, at the centre of the two-thirds line, neither moves nor turns.
-    const int32_t x0 = World->PlayerX, y0 = World->PlayerY;
+    const int32_t x0 = Form->Viewer.X, y0 = Form->Viewer.Y;
     Form->FormMouseDown(Qt::LeftButton, 320, 294);
-    QCOMPARE(World->PlayerX, x0);
-    QCOMPARE(World->PlayerY, y0);
+    QCOMPARE(Form->Viewer.X, x0);
+    QCOMPARE(Form->Viewer.Y, y0);
     // The inner look loop mapped (0, 100) from its press heading 20.
     QCOMPARE(Form->PressHeading, 20);
-    QCOMPARE(int(World->Heading), 20 - 127 + 256);
-    QCOMPARE(World->HorizonShift, 120);
+    QCOMPARE(int(Form->Viewer.Heading), 20 - 127 + 256);
+    QCOMPARE(Form->Viewer.HorizonShift, 120);
     QCOMPARE(Form->Tracking, false);
     QCOMPARE(arrowDuringPass, (QList<bool>{true, true}));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -200,7 +200,7 @@ class TNavigationTest : public TFormFixture {
     QTimer::singleShot(0, Form.get(), [window] { QTest::mouseRelease(window, Qt::RightButton, {}, QPoint(-40, -30)); });
     QTest::mousePress(window, Qt::RightButton, {}, QPoint(320, 100));
     QCOMPARE(Form->Tracking, false);
-    QCOMPARE(World->HorizonShift, 120);
+    QCOMPARE(Form->Viewer.HorizonShift, 120);
   }
 
   // Closing the window ends every running loop, the nested one too.
@@ -213,7 +213,7 @@ class TNavigationTest : public TFormFixture {
     });
     Form->FormMouseDown(Qt::LeftButton, 320, 294);
     QCOMPARE(Form->Tracking, false);
-    QCOMPARE(World->HorizonShift, 120);  // the inner look loop ran
+    QCOMPARE(Form->Viewer.HorizonShift, 120);  // the inner look loop ran
     QVERIFY(!Form->isVisible());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     // The frame buffer outlives the loops.
@@ -241,11 +241,11 @@ class TNavigationTest : public TFormFixture {
   // A press on the panel or its arrows belongs to them and starts no loop on the window.
   void PanelPressStartsNoLoop() {
     QVERIFY(ShowAt640x441());
-    World->HorizonShift = 55;
+    Form->Viewer.HorizonShift = 55;
     PostRelease(Form.get());
     QTest::mousePress(Form->Panel1, Qt::LeftButton, {}, QPoint(50, 20));
     QCoreApplication::processEvents();
-    QCOMPARE(World->HorizonShift, 55);
+    QCOMPARE(Form->Viewer.HorizonShift, 55);
     QCOMPARE(Form->Tracking, false);
   }
 
@@ -259,16 +259,16 @@ class TNavigationTest : public TFormFixture {
 
   void SpinButtonsChangeEyeHeight() {
     QVERIFY(ShowAt640x441());
-    const int32_t eye = World->EyeZ;
+    const int32_t eye = Form->Viewer.EyeZ;
     for (int i = 0; i < 3; ++i) Form->SpinButton1UpClick();
-    QCOMPARE(World->EyeZ, eye + 30);
+    QCOMPARE(Form->Viewer.EyeZ, eye + 30);
     QVERIFY(FrameBufferShowsCurrentView());
     QTest::mouseClick(Form->SpinButton1->DownButton(), Qt::LeftButton);
-    QCOMPARE(World->EyeZ, eye + 20);
+    QCOMPARE(Form->Viewer.EyeZ, eye + 20);
     QTest::mouseClick(Form->SpinButton1->UpButton(), Qt::LeftButton);
-    QCOMPARE(World->EyeZ, eye + 30);
+    QCOMPARE(Form->Viewer.EyeZ, eye + 30);
     Form->SpinButton1DownClick();
-    QCOMPARE(World->EyeZ, eye + 20);
+    QCOMPARE(Form->Viewer.EyeZ, eye + 20);
     QVERIFY(FrameBufferShowsCurrentView());
   }
 
@@ -298,12 +298,12 @@ class TNavigationTest : public TFormFixture {
     QFETCH(int, dEye);
     QVERIFY(ShowAt640x441());
     SetHeadingAndRender(20);
-    const int32_t x0 = World->PlayerX, y0 = World->PlayerY, eye0 = World->EyeZ;
+    const int32_t x0 = Form->Viewer.X, y0 = Form->Viewer.Y, eye0 = Form->Viewer.EyeZ;
     QTest::keyClick(Form.get(), Qt::Key(key));
-    QCOMPARE(World->PlayerX - x0, dx);
-    QCOMPARE(World->PlayerY - y0, dy);
-    QCOMPARE(int(World->Heading) - 20, dHeading);
-    QCOMPARE(World->EyeZ - eye0, dEye);
+    QCOMPARE(Form->Viewer.X - x0, dx);
+    QCOMPARE(Form->Viewer.Y - y0, dy);
+    QCOMPARE(int(Form->Viewer.Heading) - 20, dHeading);
+    QCOMPARE(Form->Viewer.EyeZ - eye0, dEye);
     QVERIFY(FrameBufferShowsCurrentView());
   }
 

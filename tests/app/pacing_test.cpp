@@ -95,9 +95,9 @@ class TPacingTest : public TFormFixture {
   // waits for its time, then uses the new pointer.
   void EventsWhileWaitingAreHandled() {
     QVERIFY(Start(60, 0, 2));
-    World->Heading = 0;
-    Form->Renderer.RenderView();
-    const int32_t eye = World->EyeZ, y0 = World->PlayerY;
+    Form->Viewer.Heading = 0;
+    Form->Renderer.RenderView(Form->Viewer);
+    const int32_t eye = Form->Viewer.EyeZ, y0 = Form->Viewer.Y;
     Clock.Happenings << qMakePair(int64_t{4000000}, std::function<void()>([this] {
                          Post(Form.get(), QEvent::MouseMove, Qt::NoButton, {320, 194});
                        }))
@@ -105,22 +105,22 @@ class TPacingTest : public TFormFixture {
     Form->FormMouseDown(Qt::LeftButton, 320, 294);
     QCOMPARE(PassTimes, (QList<int64_t>{0, 16666666}));
     QCOMPARE(Clock.Waits, (QList<int64_t>{4000000, 4000000, 8666666}));
-    QCOMPARE(World->PlayerY, y0 + 100);  // the first pass stood still, the second went 100
-    QCOMPARE(World->EyeZ, eye + 10);
+    QCOMPARE(Form->Viewer.Y, y0 + 100);  // the first pass stood still, the second went 100
+    QCOMPARE(Form->Viewer.EyeZ, eye + 10);
   }
 
   // A press while the loop sleeps nests a loop paced the same way; one release ends both.
   void NestedPressWhileWaiting() {
     QVERIFY(Start(60, 0, 4));
-    World->Heading = 20;
-    Form->Renderer.RenderView();
+    Form->Viewer.Heading = 20;
+    Form->Renderer.RenderView(Form->Viewer);
     Clock.Happenings << qMakePair(int64_t{8000000}, std::function<void()>([this] {
                          Post(Form.get(), QEvent::MouseButtonPress, Qt::RightButton, {0, 100});
                        }));
     Form->FormMouseDown(Qt::LeftButton, 320, 294);
     QCOMPARE(PassTimes, (QList<int64_t>{0, 8000000, 24666666, 41333332}));
-    QCOMPARE(World->HorizonShift, 120);
-    QCOMPARE(int(World->Heading), 20 - 127 + 256);
+    QCOMPARE(Form->Viewer.HorizonShift, 120);
+    QCOMPARE(int(Form->Viewer.Heading), 20 - 127 + 256);
     QCOMPARE(Form->Tracking, false);
   }
 

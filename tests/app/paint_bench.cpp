@@ -13,7 +13,7 @@
 
 #include "painter_dc.h"
 #include "renderer.h"
-#include "test_world.h"
+#include "test_scene.h"
 
 namespace {
 
@@ -33,13 +33,13 @@ double MedianMicroseconds(int rounds, const std::function<void()>& step) {
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
-  auto world = MakeTestWorld();
+  const std::shared_ptr<const TScene> scene = MakeTestScene();
   TDIB256 dib;
   dib.SetWidth(640);
   dib.SetHeight(400);
   dib.ApplyPalette();
-  TRenderer renderer(*world, dib);
-  renderer.RenderView();
+  TRenderer renderer(*scene, dib);
+  renderer.RenderView(scene->Level.Start);
 
   QImage window(640, 441, QImage::Format_RGB32);
   QImage cache;
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     TPainterDC dc(painter, cache);
     dib.Draw(dc, 0, 41);
   });
-  const double render = MedianMicroseconds(rounds, [&] { renderer.RenderView(); });
+  const double render = MedianMicroseconds(rounds, [&] { renderer.RenderView(scene->Level.Start); });
   std::printf("rounds %d: draw 640x400 through the device context %.0f us, RenderView %.0f us (median)\n", rounds,
               draw, render);
   return 0;

@@ -7,7 +7,7 @@
 
 #include "form_fixture.h"
 #include "picture_layout.h"
-#include "test_world.h"
+#include "test_scene.h"
 #include "window_settings.h"
 
 class TPictureTest : public TFormFixture {
@@ -149,8 +149,7 @@ class TPictureTest : public TFormFixture {
     SaveWindowSettings(*Form, settings);
     settings.sync();
 
-    auto world = MakeTestWorld();
-    TForm1 next(*world);
+    TForm1 next(Scene, Scene->Level.Start);
     RestoreWindowSettings(next, settings);
     QCOMPARE(next.size(), QSize(700, 500));
     QCOMPARE(next.pos(), Form->pos());
@@ -158,7 +157,7 @@ class TPictureTest : public TFormFixture {
     QVERIFY(next.Motion.Walking());
 
     settings.clear();
-    TForm1 fresh(*world);
+    TForm1 fresh(Scene, Scene->Level.Start);
     RestoreWindowSettings(fresh, settings);
     QCOMPARE(fresh.size(), QSize(TForm1::kClientWidth, TForm1::kClientHeight));
     QVERIFY(!fresh.FitMode());

@@ -5,7 +5,7 @@
 #include "command_line.h"
 #include "errors.h"
 #include "version.h"
-#include "world.h"
+#include "startup.h"
 
 class TStartupTest : public QObject {
   Q_OBJECT

@@ -1,4 +1,4 @@
-// Walk mode in the window: the drag's own steps, walked against the test world's walls, with
+// Walk mode in the window: the drag's own steps, walked against the test scene's walls, with
 // the eye over the floor; the arrows set the eye above the floor.
 #include <QtTest>
 
@@ -23,37 +23,39 @@ class TWalkModeTest : public TFormFixture {
 
   [[nodiscard]] bool StartWalking() {
     if (!ShowAtClientSize(640, 441)) return false;
-    World->Heading = 0;  // north, towards the raised half: floor 16, ceiling 112
-    Form->Renderer.RenderView();
+    Form->Viewer.Heading = 0;  // north, towards the raised half: floor 16, ceiling 112
+    Form->Renderer.RenderView(Form->Viewer);
     Form->SetWalking(true);
     return true;
   }
 
  private slots:
 
-  // D = 20 units a pass: over the opening the eye rises with the floor by 16.
+  // D = 20 units a pass: over the opening the eye rises with the floor by 16, not at once
+  // but over the passes that follow, which go on by themselves after the release.
   void StepUpLiftsTheEye() {
     QVERIFY(StartWalking());
-    QCOMPARE(World->EyeZ, 48);
-    Drag(274, [&] { return World->PlayerY > 0; });
-    QVERIFY(World->PlayerY > 0);
-    QCOMPARE(World->EyeZ, 16 + 48);
-    QCOMPARE(World->PlayerX, 0);
+    QCOMPARE(Form->Viewer.EyeZ, 48);
+    Drag(274, [&] { return Form->Viewer.Y > 0; });
+    QVERIFY(Form->Viewer.Y > 0);
+    QVERIFY2(Form->Viewer.EyeZ < 16 + 48, qPrintable(QString::number(Form->Viewer.EyeZ)));
+    QTRY_COMPARE(Form->Viewer.EyeZ, 16 + 48);
+    QCOMPARE(Form->Viewer.X, 0);
   }
 
   // The fastest drag there is, 294 units a pass, still stops at the north wall.
   void FastDragStopsAtTheWall() {
     QVERIFY(StartWalking());
-    int32_t lastY = World->PlayerY;
+    int32_t lastY = Form->Viewer.Y;
     int stalled = 0;
     Drag(0, [&] {
-      stalled = World->PlayerY == lastY ? stalled + 1 : 0;
-      lastY = World->PlayerY;
+      stalled = Form->Viewer.Y == lastY ? stalled + 1 : 0;
+      lastY = Form->Viewer.Y;
       return stalled == 3;
     });
-    QVERIFY(World->PlayerY <= 256 - 16);
-    QVERIFY(World->PlayerY > 256 - 32);
-    QCOMPARE(World->EyeZ, 16 + 48);
+    QVERIFY(Form->Viewer.Y <= 256 - 16);
+    QVERIFY(Form->Viewer.Y > 256 - 32);
+    QTRY_COMPARE(Form->Viewer.EyeZ, 16 + 48);
   }
 
   // Fly mode has no walls: the same drag goes out of the room.
@@ -61,19 +63,19 @@ class TWalkModeTest : public TFormFixture {
     QVERIFY(StartWalking());
     QTest::keyClick(Form.get(), Qt::Key_G);
     QVERIFY(!Form->Motion.Walking());
-    Drag(0, [&] { return World->PlayerY > 1000; });
-    QVERIFY(World->PlayerY > 1000);
+    Drag(0, [&] { return Form->Viewer.Y > 1000; });
+    QVERIFY(Form->Viewer.Y > 1000);
   }
 
   void ArrowsSetTheEyeAboveTheFloor() {
     QVERIFY(StartWalking());
     Form->SpinButton1UpClick();
     QCOMPARE(Form->Motion.EyeAboveFloor(), 58);
-    QCOMPARE(World->EyeZ, 58);
+    QCOMPARE(Form->Viewer.EyeZ, 58);
     for (int i = 0; i < 20; ++i) Form->SpinButton1UpClick();
-    QCOMPARE(World->EyeZ, 128 - 8);  // headroom under the ceiling
+    QCOMPARE(Form->Viewer.EyeZ, 128 - 8);  // headroom under the ceiling
     for (int i = 0; i < 30; ++i) Form->SpinButton1DownClick();
-    QCOMPARE(World->EyeZ, 8);  // never into the floor
+    QCOMPARE(Form->Viewer.EyeZ, 8);  // never into the floor
   }
 };
 

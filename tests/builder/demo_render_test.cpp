@@ -5,35 +5,36 @@
 #include <set>
 #include <random>
 
-#include "../world/world_fixture.h"
+#include "../scene/scene_fixture.h"
 #include "builder_test_util.h"
 #include "frame_pair.h"
 #include "renderer.h"
+#include "view_text.h"
 
 namespace {
 
-class DemoFrames : public WorldDirTest {
+class DemoFrames : public SceneDirTest {
  protected:
   void SetUp() override {
-    WorldDirTest::SetUp();
+    SceneDirTest::SetUp();
     Load({});
   }
 
   void Load(const TBspOptions& options) {
     build_ = BuildLevel(ReadSourceFile("data/demo.map"), "demo.map", options);
     WriteLevelFile("demo.bsp", build_.Level);
-    world_ = TWorld();
-    ASSERT_EQ(StartUp(world_, {"demo.bsp"}), TStartupResult::Loaded);
+    scene_ = StartUp({"demo.bsp"}).Scene;
+    ASSERT_NE(scene_, nullptr);
   }
 
   // Renders `count` random views from inside the level; returns how many left pixels unwritten.
   int FaultyViews(int count);
 
   // Pixels that the frame of this view leaves unwritten.
-  int Unwritten(const TView& v) { return frames_.Unwritten(world_, v); }
+  int Unwritten(const TViewer& v) { return frames_.Unwritten(*scene_, v); }
 
   TBuild build_;
-  TWorld world_;
+  std::shared_ptr<const TScene> scene_;
   TFramePair frames_;
 };
 
@@ -61,13 +62,13 @@ int DemoFrames::FaultyViews(int count) {
     const int sector = SectorAtDoubled(build_.Map, {2 * int64_t{x}, 2 * int64_t{y}});
     if (sector < 0) continue;
     const TSector& s = build_.Map.Sectors[sector];
-    const TView v{x, y, std::uniform_int_distribution<int32_t>(s.Floor + 1, s.Ceiling - 1)(random),
+    const TViewer v{x, y, std::uniform_int_distribution<int32_t>(s.Floor + 1, s.Ceiling - 1)(random),
                   static_cast<uint8_t>(std::uniform_int_distribution<int>(0, 255)(random)),
                   std::uniform_int_distribution<int32_t>(-120, 120)(random)};
     ++views;
     const int unwritten = Unwritten(v);
     if (unwritten != 0 && ++faulty <= 10)
-      ADD_FAILURE() << "view " << v.Text() << " in sector '" << s.Name << "': " << unwritten << " pixels unwritten";
+      ADD_FAILURE() << "view " << FormatView(v) << " in sector '" << s.Name << "': " << unwritten << " pixels unwritten";
   }
   return faulty;
 }
@@ -116,18 +117,17 @@ TEST_F(DemoFrames, BothSidesOfAnEdgeWhereEachSeesAWallShowTheirWalls) {
   ASSERT_FALSE(facingChapel.empty());
   ASSERT_FALSE(facingDoorway.empty());
   struct TSide {
-    TView View;
+    TViewer View;
     const std::vector<int32_t>& Facing;
     const std::vector<int32_t>& Behind;
   };
   for (const TSide& side : {TSide{{-200, 256, 56, 32, 0}, facingChapel, facingDoorway},
                             TSide{{100, 256, 48, 96, 0}, facingDoorway, facingChapel}}) {
-    SCOPED_TRACE(side.View.Text());
+    SCOPED_TRACE(FormatView(side.View));
     TWallColumnCounter counter;
-    side.View.ApplyTo(world_);
-    TRenderer r(world_, frames_.Frame());
+    TRenderer r(*scene_, frames_.Frame());
     r.Listener = &counter;
-    r.RenderView();
+    r.RenderView(side.View);
     int columns = 0;
     for (int32_t i : side.Facing) columns += counter.Columns[i];
     EXPECT_GT(columns, 0);

@@ -1,14 +1,14 @@
 // Built levels through the real loader, and --check's verdict against the loader's.
 #include <functional>
 
-#include "../world/world_fixture.h"
+#include "../scene/scene_fixture.h"
 #include "builder_test_util.h"
 #include "errors.h"
 #include "level_audit.h"
 
 namespace {
 
-class LoaderRoundTrip : public WorldDirTest {};
+class LoaderRoundTrip : public SceneDirTest {};
 
 TEST_F(LoaderRoundTrip, LoaderReadsEveryBuiltLevelAsBuilt) {
   for (const TNamedMap& m : BuiltMaps()) {
@@ -16,17 +16,17 @@ TEST_F(LoaderRoundTrip, LoaderReadsEveryBuiltLevelAsBuilt) {
     const TBuild b = BuildLevel(m.Text, m.Name);
     const std::string file = std::string(m.Name) + ".bsp";
     WriteLevelFile(file, b.Level);
-    TWorld w;
-    ASSERT_EQ(StartUp(w, {file}), TStartupResult::Loaded);
-    EXPECT_EQ(w.SegCount, static_cast<int32_t>(b.Level.Segs.size()));
-    EXPECT_EQ(w.PlayerX, b.Map.Start.X);
-    EXPECT_EQ(w.PlayerY, b.Map.Start.Y);
-    EXPECT_EQ(w.EyeZ, b.Map.Start.EyeZ);
-    EXPECT_EQ(w.Heading, b.Map.Start.Heading);
-    ASSERT_EQ(w.Segs.size(), b.Level.Segs.size());
-    for (size_t i = 0; i < w.Segs.size(); ++i)
+    const std::shared_ptr<const TScene> scene = StartUp({file}).Scene;
+    ASSERT_NE(scene, nullptr);
+    const TScene& w = *scene;
+    EXPECT_EQ(w.Level.Start.X, b.Map.Start.X);
+    EXPECT_EQ(w.Level.Start.Y, b.Map.Start.Y);
+    EXPECT_EQ(w.Level.Start.EyeZ, b.Map.Start.EyeZ);
+    EXPECT_EQ(w.Level.Start.Heading, b.Map.Start.Heading);
+    ASSERT_EQ(w.Level.Segs.size(), b.Level.Segs.size());
+    for (size_t i = 0; i < w.Level.Segs.size(); ++i)
       for (int f = 0; f < kSegFieldCount; ++f)
-        ASSERT_EQ(*SegField(w.Segs[i], f), *SegField(b.Level.Segs[i], f)) << "record " << i << " " << kSegFieldNames[f];
+        ASSERT_EQ(*SegField(w.Level.Segs[i], f), *SegField(b.Level.Segs[i], f)) << "record " << i << " " << kSegFieldNames[f];
     const TAudit a = AuditLevelFile(file);
     EXPECT_EQ(a.LoaderRefusal, "");
     EXPECT_TRUE(a.Problems.empty()) << a.Problems[0].Message;
@@ -66,9 +66,9 @@ TEST_F(LoaderRoundTrip, CheckReportsWhatTheLoaderRefuses) {
     return l.Segs[0];
   };
   const std::vector<TCorruption> cases = {
-      {"wall slot 10", [](TLevel& l) { l.Segs[5].WallTex = 10; }, "record 5: WallTex is 10", true},
-      {"two bad slots", [](TLevel& l) { l.Segs[7].BackCeilTex = -1, l.Segs[9].FrontFloorTex = 12; },
-       "record 9: FrontFloorTex is 12", true},
+      {"wall slot 100", [](TLevel& l) { l.Segs[5].WallTex = 100; }, "record 5: WallTex is 100", true},
+      {"two bad slots", [](TLevel& l) { l.Segs[7].BackCeilTex = -1, l.Segs[9].FrontFloorTex = 120; },
+       "record 9: FrontFloorTex is 120", true},
       {"child past the end", [&](TLevel& l) { l.Segs[3].FrontChild = count; },
        "record 3: FrontChild is 103, must be below SegCount 103", true},
       {"record named twice", [](TLevel& l) { l.Segs[0].BackChild = l.Segs[0].FrontChild; }, "already names as a child", true},
@@ -88,10 +88,9 @@ TEST_F(LoaderRoundTrip, CheckReportsWhatTheLoaderRefuses) {
     bool listed = false;
     for (const TLevelProblem& p : a.Problems) listed = listed || p.Message.find(c.Problem) != std::string::npos;
     EXPECT_TRUE(listed) << (a.Problems.empty() ? "no problems" : a.Problems[0].Message);
-    TWorld w;
     std::string loaderSays;
     try {
-      StartUp(w, {"bad.bsp"});
+      StartUp({"bad.bsp"});
     } catch (const EStartupError& e) {
       loaderSays = e.what();
     }
@@ -109,9 +108,8 @@ TEST_F(LoaderRoundTrip, CheckReportsAMalformedNumberAsTheLoaderDoes) {
   text.insert(at, ".5");
   Write("bad.bsp", text);
   const TAudit a = AuditLevelFile("bad.bsp");
-  TWorld w;
   try {
-    StartUp(w, {"bad.bsp"});
+    StartUp({"bad.bsp"});
     ADD_FAILURE() << "loaded";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.Code(), 106);
@@ -140,10 +138,9 @@ TEST_F(LoaderRoundTrip, CheckRefusesFilesThatEndBeforeTheirRecordsAsTheLoaderDoe
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
     Write("cut.bsp", c.Text);
-    TWorld w;
     std::string loaderSays;
     try {
-      StartUp(w, {"cut.bsp"});
+      StartUp({"cut.bsp"});
     } catch (const EStartupError& e) {
       loaderSays = e.what();
     }

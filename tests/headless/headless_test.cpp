@@ -15,6 +15,7 @@
 #include "dib256.h"
 #include "frame_files.h"
 #include "renderer.h"
+#include "startup.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class HeadlessTest : public ::testing::Test {
   void SetUp() override {
     const fs::path old = fs::current_path();
     fs::current_path(O2VRAX_DEMO_DIR);
-    StartUp(World, {});
+    Scene = StartUp({}).Scene;
     fs::current_path(old);
     Dir = fs::temp_directory_path() / ("o2vrax-headless-" + std::to_string(::getpid()));
     fs::create_directories(Dir);
@@ -39,11 +40,11 @@ class HeadlessTest : public ::testing::Test {
 
   std::string Run(const THeadlessJob& job) {
     std::ostringstream out, warnings;
-    RunHeadless(World, job, out, warnings);
+    RunHeadless(*Scene, job, out, warnings);
     return out.str();
   }
 
-  TWorld World;
+  std::shared_ptr<const TScene> Scene;
   fs::path Dir;
 };
 
@@ -54,18 +55,19 @@ TEST_F(HeadlessTest, DumpLevelPrintsTheHeaderAndEveryRecord) {
   std::istringstream lines(out);
   std::string header;
   std::getline(lines, header);
-  EXPECT_EQ(header, std::to_string(World.SegCount) + " " + std::to_string(World.PlayerX) + " " +
-                        std::to_string(World.PlayerY) + " " + std::to_string(World.EyeZ) + " " +
-                        std::to_string(World.Heading));
+  const TLevel& level = Scene->Level;
+  EXPECT_EQ(header, std::to_string(level.Segs.size()) + " " + std::to_string(level.Start.X) + " " +
+                        std::to_string(level.Start.Y) + " " + std::to_string(level.Start.EyeZ) + " " +
+                        std::to_string(level.Start.Heading));
   std::string first;
   std::getline(lines, first);
   std::string expected;
   for (int i = 0; i < kSegFieldCount; ++i) {
     if (i) expected += ' ';
-    expected += std::to_string(*SegField(World.Segs[0], i));
+    expected += std::to_string(*SegField(level.Segs[0], i));
   }
   EXPECT_EQ(first, expected);
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), World.SegCount + 1);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), static_cast<std::ptrdiff_t>(level.Segs.size()) + 1);
 }
 
 TEST_F(HeadlessTest, FinalFrameFilesHoldTheLastViewDrawnOverTheEarlierOnes) {
@@ -76,8 +78,8 @@ TEST_F(HeadlessTest, FinalFrameFilesHoldTheLastViewDrawnOverTheEarlierOnes) {
   Run(job);
 
   TDIB256 dib;
-  MakeFrameBuffer(World, dib);
-  TRenderer renderer(World, dib);
+  MakeFrameBuffer(*Scene, dib);
+  TRenderer renderer(*Scene, dib);
   renderer.RenderView(a);
   renderer.RenderView(b);
   WriteFrame((Dir / "expected.raw").string(), TFrameFormat::Raw, dib);

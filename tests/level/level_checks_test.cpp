@@ -58,12 +58,13 @@ TEST(LevelChecks, SegCount) {
 TEST(LevelChecks, TextureSlotsAreAllListed) {
   TSeg s = Record(0, 0);
   EXPECT_TRUE(FindBadTextureSlots("f.bsp", 3, s).empty());
-  s.WallTex = 10;
+  s.WallTex = 100;
   s.FrontCeilTex = -1;
-  s.BackCeilTex = 9;
+  s.BackCeilTex = 99;
+  s.FrontFloorTex = 10;
   EXPECT_EQ(Found(FindBadTextureSlots("f.bsp", 3, s)),
-            (std::vector<TFound>{{3, "WallTex", "record 3: WallTex is 10, must be 0..9"},
-                                 {3, "FrontCeilTex", "record 3: FrontCeilTex is -1, must be 0..9"}}));
+            (std::vector<TFound>{{3, "WallTex", "record 3: WallTex is 100, must be 0..99"},
+                                 {3, "FrontCeilTex", "record 3: FrontCeilTex is -1, must be 0..99"}}));
 }
 
 TEST(LevelChecks, OversizedLength) {

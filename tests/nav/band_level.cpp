@@ -19,7 +19,7 @@ void ChainFront(std::vector<TSeg>& segs, size_t first) {
 }
 
 void AddBandWalls(std::vector<TSeg>& segs, const TBand& band, int32_t south, bool first, bool last) {
-  const int32_t north = south + kBandDepth;
+  const int32_t north = south + band.Depth;
   segs.push_back(Record(0, south, 0, north, band));                   // west, facing east
   segs.push_back(Record(kBandWidth, north, kBandWidth, south, band));  // east, facing west
   if (first) segs.push_back(Record(kBandWidth, south, 0, south, band));  // south, facing north
@@ -36,8 +36,9 @@ std::vector<TSeg> BandLevel(const std::vector<TBand>& bands) {
     return segs;
   }
   size_t cut = 0;  // record of the cut north of band i
+  int32_t y = 0;   // the cut north of band i
   for (size_t i = 0; i + 1 < bands.size(); ++i) {
-    const int32_t y = static_cast<int32_t>(i + 1) * kBandDepth;
+    y += bands[i].Depth;
     TSeg s = Record(0, y, kBandWidth, y, bands[i]);
     if (!bands[i].SolidCutNorth) s.BackFloor = bands[i + 1].Floor, s.BackCeiling = bands[i + 1].Ceiling;
     if (i > 0) segs[cut].BackChild = static_cast<int32_t>(segs.size());
@@ -46,13 +47,13 @@ std::vector<TSeg> BandLevel(const std::vector<TBand>& bands) {
     // The band south of this cut.
     segs[cut].FrontChild = static_cast<int32_t>(segs.size());
     const size_t walls = segs.size();
-    AddBandWalls(segs, bands[i], y - kBandDepth, i == 0, false);
+    AddBandWalls(segs, bands[i], y - bands[i].Depth, i == 0, false);
     ChainFront(segs, walls);
   }
   // The last band, behind the last cut.
   segs[cut].BackChild = static_cast<int32_t>(segs.size());
   const size_t walls = segs.size();
-  AddBandWalls(segs, bands.back(), static_cast<int32_t>(bands.size() - 1) * kBandDepth, false, true);
+  AddBandWalls(segs, bands.back(), y, false, true);
   ChainFront(segs, walls);
   return segs;
 }

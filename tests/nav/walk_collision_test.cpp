@@ -59,6 +59,65 @@ INSTANTIATE_TEST_SUITE_P(
                       TCrossCase{"step_eats_the_headroom", {0, 128}, {20, 68}, kEye, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Courses walked north from the middle of the first band: the body crosses a strip of lower
+// floor narrower than itself as if it were not there, climbs a step it can take, stops at a
+// step or an opening that is too high or too low for it, and drops from any height.
+struct TCourseCase {
+  const char* name;
+  std::vector<TBand> bands;
+  double toY;
+  double stopsBefore;  // the cut the body stops at, or 0 when it arrives
+  int32_t floorAtTheEnd;
+};
+
+class CourseTest : public ::testing::TestWithParam<TCourseCase> {};
+
+TEST_P(CourseTest, BodyWalksTheCourse) {
+  const TCourseCase& c = GetParam();
+  const auto segs = BandLevel(c.bands);
+  const TPoint2 end = SlideMove(segs, {256, 64}, {256, c.toY}, kEye, kRules);
+  if (c.stopsBefore == 0) {
+    EXPECT_DOUBLE_EQ(end.Y, c.toY);
+  } else {
+    // Stopped with the footprint just short of the cut.
+    EXPECT_LE(end.Y, c.stopsBefore - kRules.Radius);
+    EXPECT_GT(end.Y, c.stopsBefore - kRules.Radius - 8);
+  }
+  EXPECT_DOUBLE_EQ(end.X, 256);
+  const auto ground = FootprintAt(segs, end, kRules);
+  ASSERT_TRUE(ground.has_value());
+  EXPECT_EQ(ground->Floor, c.floorAtTheEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, CourseTest,
+    ::testing::Values(
+        // 40 units down and 16 wide: the body always has a foot on the floor at 0.
+        TCourseCase{"crosses_a_16_unit_strip_of_lower_floor", {{0, 128}, {-40, 128, false, 16}, {0, 128}}, 240, 0, 0},
+        TCourseCase{"climbs_a_24_unit_step", {{0, 128}, {24, 128}}, 200, 0, 24},
+        TCourseCase{"stops_at_a_25_unit_step", {{0, 128}, {25, 128}}, 200, 128, 0},
+        TCourseCase{"stops_at_an_opening_lower_than_the_body", {{0, 128}, {0, 48}}, 200, 128, 0},
+        TCourseCase{"drops_200_units", {{200, 400}, {0, 400}}, 200, 0, 0},
+        // Wider than the body, the strip is a pit to drop into and a step too high to leave by.
+        TCourseCase{"drops_into_a_wide_pit_and_stays", {{0, 128}, {-40, 128, false, 64}, {0, 128}}, 260, 192, -40}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The footprint takes the highest floor and the lowest ceiling of everything under the disc.
+TEST(WalkCollision, FootprintCoversEverySpaceUnderTheDisc) {
+  const auto segs = BandLevel({{0, 128}, {-40, 100, false, 16}, {8, 120}});
+  struct {
+    double y;
+    int32_t floor, ceiling;
+  } cases[] = {{64, 0, 128}, {120, 0, 100}, {136, 8, 100}, {150, 8, 100}, {170, 8, 120}};
+  for (const auto& c : cases) {
+    const auto f = FootprintAt(segs, {256, c.y}, kRules);
+    ASSERT_TRUE(f.has_value()) << c.y;
+    EXPECT_EQ(f->Floor, c.floor) << c.y;
+    EXPECT_EQ(f->Ceiling, c.ceiling) << c.y;
+  }
+  EXPECT_FALSE(FootprintAt(segs, {-100, 64}, kRules).has_value());
+}
+
 TEST(WalkCollision, StairOfSmallStepsIsClimbed) {
   std::vector<TBand> stair;
   for (int i = 0; i < 5; ++i) stair.push_back({16 * i, 16 * i + 128});

@@ -42,14 +42,14 @@ class ClosedLevelTest : public RenderFixture {
  protected:
   ClosedLevelTest() {
     SetSegs(TwoRooms());
-    SetWallTextures(World, [](int slot, int u, int v) { return static_cast<uint8_t>((slot * 31 + u * 5 + v * 3) % 250); });
-    SetFlatTextures(World, [](int slot, int u, int v) { return static_cast<uint8_t>((slot * 17 + u * 7 + v) % 250); });
-    SetLightTable(World, [](int s, int c) { return static_cast<uint8_t>((c + (254 - s) / 8) % 250); });
-    World.GunImage.fill(255);
+    SetWallTextures(Scene, [](int slot, int u, int v) { return static_cast<uint8_t>((slot * 31 + u * 5 + v * 3) % 250); });
+    SetFlatTextures(Scene, [](int slot, int u, int v) { return static_cast<uint8_t>((slot * 17 + u * 7 + v) % 250); });
+    SetLightTable(Scene, [](int s, int c) { return static_cast<uint8_t>((c + (254 - s) / 8) % 250); });
+    Scene.Assets.GunImage.fill(255);
   }
   std::vector<uint8_t> RenderOver(uint8_t background) {
     FillFrame(background);
-    R->RenderView();
+    R->RenderView(Viewer);
     return Frame();
   }
 };
@@ -67,8 +67,8 @@ TEST_F(ClosedLevelTest, EveryPixelIsDrawnFromEveryPositionInside) {
     int undrawn = 0;
     for (size_t p = 0; p < over0.size(); ++p) undrawn += over0[p] != over255[p];
     if (undrawn != 0) ++failures;
-    EXPECT_EQ(undrawn, 0) << "viewer " << World.PlayerX << "," << World.PlayerY << " eye " << World.EyeZ
-                          << " heading " << int(World.Heading) << " shift " << World.HorizonShift;
+    EXPECT_EQ(undrawn, 0) << "viewer " << Viewer.X << "," << Viewer.Y << " eye " << Viewer.EyeZ
+                          << " heading " << int(Viewer.Heading) << " shift " << Viewer.HorizonShift;
   }
 }
 
@@ -76,9 +76,9 @@ TEST_F(ClosedLevelTest, OpeningShowsTheStepAndTheLintelFromRoomA) {
   // Looking east across room A at the opening: rows around the horizon show room B's far wall
   // (slot 5), below it the step (slot 8), above it the lintel (slot 8).
   SetViewer(500, 500, 100, 32);
-  SetWallTextures(World, [](int slot, int, int) { return static_cast<uint8_t>(200 + slot); });
-  SetLightTable(World, [](int, int c) { return static_cast<uint8_t>(c); });
-  R->RenderView();
+  SetWallTextures(Scene, [](int slot, int, int) { return static_cast<uint8_t>(200 + slot); });
+  SetLightTable(Scene, [](int, int c) { return static_cast<uint8_t>(c); });
+  R->RenderView(Viewer);
   const auto column = [&](int32_t y) { return Pixel(320, y); };
   EXPECT_EQ(column(200), 205);
   // Step: heights 0..40 at distance 500 from eye 100: rows 200 + 60 * 0.64 .. 200 + 100 * 0.64.

@@ -60,7 +60,7 @@ class DegenerateLevelTest : public RenderFixture {
   }
   // Sometimes on a record's line or at one of its ends.
   void RandomViewer() {
-    const TSeg& s = World.Segs[static_cast<size_t>(Any(0, World.SegCount - 1))];
+    const TSeg& s = Scene.Level.Segs[static_cast<size_t>(Any(0, static_cast<int32_t>(Scene.Level.Segs.size()) - 1))];
     int32_t x = Coordinate(), y = Coordinate();
     switch (Any(0, 3)) {
       case 0: x = s.X1; y = s.Y1; break;
@@ -82,7 +82,7 @@ TEST_F(DegenerateLevelTest, FramesKeepTheClipsInsideTheScreenAndOpenColumnsAnUpp
     SetSegs(RandomLevel(Any(1, 12)));
     for (int view = 0; view < 20; ++view) {
       RandomViewer();
-      R->RenderView();
+      R->RenderView(Viewer);
       int open = 0;
       for (int i = 0; i < 640; ++i) {
         ASSERT_GE(R->ClipTop[i], 0);
@@ -104,7 +104,7 @@ TEST_F(DegenerateLevelTest, SkippingHiddenSubtreesChangesNothingThatIsDrawn) {
   TDIB256 otherDib;
   otherDib.SetWidth(640);
   otherDib.SetHeight(400);
-  TRenderer other(World, otherDib);
+  TRenderer other(Scene, otherDib);
   other.SkipHiddenSubtrees = false;
   TRecorder otherRecorder;
   other.Listener = &otherRecorder;
@@ -137,8 +137,8 @@ TEST_F(DegenerateLevelTest, SkippingHiddenSubtreesChangesNothingThatIsDrawn) {
       std::memset(otherDib.Bits(), 7, static_cast<size_t>(otherDib.BufferSize()));
       Recorder.Calls.clear();
       otherRecorder.Calls.clear();
-      R->RenderView(ViewerOf(World));
-      other.RenderView(ViewerOf(World));
+      R->RenderView(Viewer);
+      other.RenderView(Viewer);
       ASSERT_EQ(std::memcmp(Dib.Bits(), otherDib.Bits(), static_cast<size_t>(Dib.BufferSize())), 0)
           << "level " << level << " view " << view;
       ASSERT_EQ(drawn(Recorder), drawn(otherRecorder)) << "level " << level << " view " << view;
@@ -185,13 +185,13 @@ TEST_F(DegenerateLevelTest, SubtreesBehindTheEyeOrBehindAWallAreNotEntered) {
 TEST_F(DegenerateLevelTest, ATableReplacedInPlaceGetsBoundsOfItsOwn) {
   // A wall far off to the left: its subtree is hidden and skipped.
   SetSegs({MakeSeg(-1000, 100, -900, 100, 0, 0, 0, 64)});
-  World.GunImage.fill(255);
+  Scene.Assets.GunImage.fill(255);
   FillFrame(250);
   R->RenderView({0, 0, 32, 0, 0});
   EXPECT_EQ(R->Stats.SubtreesSkipped, 1);
   EXPECT_EQ(CountPixels(0, 0, 640, 400, 250), 640 * 400);
   // The same vector, same size, now holding a wall straight ahead, without LevelChanged.
-  World.Segs[0] = MakeSeg(-10, 100, 10, 100, 0, 0, 0, 64);
+  Scene.Level.Segs[0] = MakeSeg(-10, 100, 10, 100, 0, 0, 0, 64);
   R->RenderView({0, 0, 32, 0, 0});
   EXPECT_EQ(R->Stats.SubtreesSkipped, 0);
   EXPECT_EQ(CountPixels(288, 0, 352, 400, 250), 0);

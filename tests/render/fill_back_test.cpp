@@ -9,8 +9,8 @@ class FillBackTest : public RenderFixture {
   FillBackTest() {
     R->BeginFrame();
     R->Listener = &Recorder;
-    R->FloorTexture = World.FlatTextures[0].get();
-    R->CeilingTexture = World.FlatTextures[1].get();
+    R->FloorTexture = Scene.Assets.FlatTextures[0].get();
+    R->CeilingTexture = Scene.Assets.FlatTextures[1].get();
     R->CeilAbove = 64;
     R->FloorBelow = 64;
     R->DrawFlags = 27;

@@ -12,9 +12,9 @@ class FillFrontTest : public RenderFixture {
     R->Viewer.EyeZ = 0;
     R->BeginFrame();
     R->Listener = &Recorder;
-    R->WallTexture = World.WallTextures[0].get();
-    R->FloorTexture = World.FlatTextures[0].get();
-    R->CeilingTexture = World.FlatTextures[1].get();
+    R->WallTexture = Scene.Assets.WallTextures[0].get();
+    R->FloorTexture = Scene.Assets.FlatTextures[0].get();
+    R->CeilingTexture = Scene.Assets.FlatTextures[1].get();
     R->CeilAbove = 64;
     R->FloorBelow = 64;
     R->Det = 1;  // with Den 1: one level unit per pixel
@@ -171,7 +171,7 @@ TEST_F(FillFrontTest, AColumnClosedByTheLowerPassIsSkippedByTheUpperPassAndCount
 
 TEST_F(FillFrontTest, WallSliceStartsAtTheTextureRowOfItsTopPixel) {
   // TopRow 100, VStep 256, SegTexY 0, EyeZ 50: VTop = -38400 mod 65536 = 0x6A00, row 106.
-  SetWallTextures(World, [](int, int, int v) { return static_cast<uint8_t>(v); });
+  SetWallTextures(Scene, [](int, int, int v) { return static_cast<uint8_t>(v); });
   R->Viewer.EyeZ = 50;
   R->SegTexY = 0;
   SetRows(100, 300);
@@ -207,11 +207,11 @@ TEST_F(FillFrontTest, ShadeLevelAndTextureColumnOfASliceRoundTiesToEven) {
   for (const TSliceCase& c : cases) {
     R->SegTexX = c.segTexX;
     R->Det = c.det;
-    SetLightTable(World, [](int s, int) { return static_cast<uint8_t>(s); });
+    SetLightTable(Scene, [](int s, int) { return static_cast<uint8_t>(s); });
     SetRows(100, 300);
     Fill(20, 1, 18, c.num, 1);
     EXPECT_EQ(Pixel(20, 150), c.expectedLevel) << c.det;
-    SetLightTable(World, [](int, int t) { return static_cast<uint8_t>(t); });
+    SetLightTable(Scene, [](int, int t) { return static_cast<uint8_t>(t); });
     R->BeginFrame();
     SetRows(100, 300);
     Fill(20, 1, 18, c.num, 1);

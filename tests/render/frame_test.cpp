@@ -57,13 +57,13 @@ TEST_F(FrameTest, BeginFrameResetsClipsAndCountAndWrapsTheShiftedPosition) {
 TEST_F(FrameTest, WeaponImageRowsBecomeScreenColumnsAndValue255IsTransparent) {
   for (int j = 0; j < 79; ++j)
     for (int i = 0; i < 60; ++i)
-      World.GunImage[static_cast<size_t>(j * 60 + i)] = (i + j) % 7 == 0 ? 255 : static_cast<uint8_t>((j * 3 + i) % 200);
-  World.GunImage[0] = 0;  // colour 0 is drawn like any other
+      Scene.Assets.GunImage[static_cast<size_t>(j * 60 + i)] = (i + j) % 7 == 0 ? 255 : static_cast<uint8_t>((j * 3 + i) % 200);
+  Scene.Assets.GunImage[0] = 0;  // colour 0 is drawn like any other
   FillFrame(222);
   R->DrawGun();
   for (int j = 0; j < 79; ++j)
     for (int i = 0; i < 60; ++i) {
-      const uint8_t b = World.GunImage[static_cast<size_t>(j * 60 + i)];
+      const uint8_t b = Scene.Assets.GunImage[static_cast<size_t>(j * 60 + i)];
       ASSERT_EQ(Pixel(281 + j, 340 + i), b == 255 ? 222 : b) << j << "," << i;
     }
   // Nothing outside the 79 x 60 block.
@@ -76,15 +76,15 @@ TEST_F(FrameTest, PixelsNoSegmentReachesKeepThePreviousFrame) {
   // One solid wall straight ahead covers the centred columns -32..31 only.
   SetSegs({MakeSeg(-10, 100, 10, 100, 0, 0, 0, 64)});
   SetViewer(0, 0, 32, 0);
-  World.GunImage.fill(255);
+  Scene.Assets.GunImage.fill(255);
   FillFrame(250);
-  R->RenderView();
+  R->RenderView(Viewer);
   EXPECT_EQ(CountPixels(0, 0, 288, 400, 250), 288 * 400);
   EXPECT_EQ(CountPixels(352, 0, 640, 400, 250), 288 * 400);
   EXPECT_EQ(CountPixels(288, 0, 352, 400, 250), 0);
   // The next frame from a position where the wall is off-screen draws nothing at all.
   SetViewer(0, 0, 32, 64);
-  R->RenderView();
+  R->RenderView(Viewer);
   EXPECT_EQ(CountPixels(288, 0, 352, 400, 250), 0);
   EXPECT_EQ(CountPixels(0, 0, 288, 400, 250), 288 * 400);
 }

@@ -27,27 +27,28 @@ int32_t Shl8(int32_t a) { return static_cast<int32_t>(static_cast<uint32_t>(a) <
 
 }  // namespace
 
-void TReferenceRenderer::RenderView() {
-  const long double angle = (2.0L * W.Heading) * 3.141592653589793238462643383279L / 128;
+void TReferenceRenderer::RenderView(const TViewer& viewer) {
+  V = viewer;
+  const long double angle = (2.0L * V.Heading) * 3.141592653589793238462643383279L / 128;
   CosA = static_cast<float>(cosl(angle));
   SinA = static_cast<float>(sinl(angle));
-  PosX256 = static_cast<float>(Shl8(W.PlayerX));
-  PosY256 = static_cast<float>(Shl8(W.PlayerY));
+  PosX256 = static_cast<float>(Shl8(V.X));
+  PosY256 = static_cast<float>(Shl8(V.Y));
   Open = 640;
   for (int i = 0; i < 640; ++i) ClipTop[i] = 0, ClipBottom[i] = 400;
   WalkNode(0);
   for (int i = 0; i < 60; ++i)
     for (int j = 0; j < 79; ++j) {
-      const uint8_t b = W.GunImage[j * 60 + i];
+      const uint8_t b = W.Assets.GunImage[j * 60 + i];
       if (b != 255) D.PutPixel(281 + j, 340 + i, b);
     }
 }
 
 void TReferenceRenderer::WalkNode(int32_t index) {
   if (Open == 0) return;
-  const TSeg& s = W.Segs[index];
-  const int64_t lhs = int64_t{Diff(s.Y1, s.Y2)} * Diff(s.X1, W.PlayerX);
-  const int64_t rhs = int64_t{Diff(s.X1, s.X2)} * Diff(s.Y1, W.PlayerY);
+  const TSeg& s = W.Level.Segs[index];
+  const int64_t lhs = int64_t{Diff(s.Y1, s.Y2)} * Diff(s.X1, V.X);
+  const int64_t rhs = int64_t{Diff(s.X1, s.X2)} * Diff(s.Y1, V.Y);
   const int32_t near = lhs > rhs ? s.FrontChild : s.BackChild;
   const int32_t far = lhs > rhs ? s.BackChild : s.FrontChild;
   if (near > 0) {
@@ -60,8 +61,8 @@ void TReferenceRenderer::WalkNode(int32_t index) {
 }
 
 bool TReferenceRenderer::Project(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
-  float x1 = static_cast<float>(Diff(ax, W.PlayerX)), z1 = static_cast<float>(Diff(ay, W.PlayerY));
-  float x2 = static_cast<float>(Diff(bx, W.PlayerX)), z2 = static_cast<float>(Diff(by, W.PlayerY));
+  float x1 = static_cast<float>(Diff(ax, V.X)), z1 = static_cast<float>(Diff(ay, V.Y));
+  float x2 = static_cast<float>(Diff(bx, V.X)), z2 = static_cast<float>(Diff(by, V.Y));
   const float r1 = static_cast<float>(double{x1} * CosA - double{z1} * SinA);
   VZ1 = static_cast<float>(double{x1} * SinA + double{z1} * CosA);
   VX1 = r1;
@@ -100,10 +101,10 @@ void TReferenceRenderer::Edges(int32_t hT, int32_t hB) {
 }
 
 void TReferenceRenderer::Flats(int32_t ceiling, int32_t floor, int32_t ceilTex, int32_t floorTex) {
-  FloorTexture = W.FlatTextures[floorTex].get();
-  CeilingTexture = W.FlatTextures[ceilTex].get();
-  CeilAbove = Diff(ceiling, W.EyeZ);
-  FloorBelow = Diff(W.EyeZ, floor);
+  FloorTexture = W.Assets.FlatTextures[floorTex].get();
+  CeilingTexture = W.Assets.FlatTextures[ceilTex].get();
+  CeilAbove = Diff(ceiling, V.EyeZ);
+  FloorBelow = Diff(V.EyeZ, floor);
   CeilSin = static_cast<float>(double(Shl8(CeilAbove)) * SinA);
   CeilCos = static_cast<float>(double(Shl8(CeilAbove)) * CosA);
   FloorSin = static_cast<float>(double(Shl8(FloorBelow)) * SinA);
@@ -111,12 +112,12 @@ void TReferenceRenderer::Flats(int32_t ceiling, int32_t floor, int32_t ceilTex, 
 }
 
 void TReferenceRenderer::DrawSegFront(int32_t index) {
-  const TSeg& s = W.Segs[index];
+  const TSeg& s = W.Level.Segs[index];
   if (!Project(s.X1, s.Y1, s.X2, s.Y2)) return;
   const bool solid = s.BackFloor == s.BackCeiling;
   Flags = solid ? 27 : 9;
-  Edges(Diff(solid ? s.FrontCeiling : s.BackFloor, W.EyeZ), Diff(s.FrontFloor, W.EyeZ));
-  WallTexture = W.WallTextures[s.WallTex].get();
+  Edges(Diff(solid ? s.FrontCeiling : s.BackFloor, V.EyeZ), Diff(s.FrontFloor, V.EyeZ));
+  WallTexture = W.Assets.WallTextures[s.WallTex].get();
   TexX = s.TexX;
   TexY = s.TexY;
   Flats(s.FrontCeiling, s.FrontFloor, s.FrontCeilTex, s.FrontFloorTex);
@@ -128,23 +129,23 @@ void TReferenceRenderer::DrawSegFront(int32_t index) {
   const auto toX = static_cast<int32_t>(std::nearbyint(SX2));
   Fill(true, fromX, toX, num, den);
   if (solid) return;
-  Edges(Diff(s.FrontCeiling, W.EyeZ), Diff(s.BackCeiling, W.EyeZ));
+  Edges(Diff(s.FrontCeiling, V.EyeZ), Diff(s.BackCeiling, V.EyeZ));
   Flags = 18;
   Fill(true, fromX, toX, num, den);
 }
 
 void TReferenceRenderer::DrawSegBack(int32_t index) {
-  const TSeg& s = W.Segs[index];
+  const TSeg& s = W.Level.Segs[index];
   if (s.BackFloor == s.BackCeiling) return;
   if (!Project(s.X2, s.Y2, s.X1, s.Y1)) return;
-  Edges(Diff(s.BackCeiling, W.EyeZ), Diff(s.BackFloor, W.EyeZ));
+  Edges(Diff(s.BackCeiling, V.EyeZ), Diff(s.BackFloor, V.EyeZ));
   Flats(s.BackCeiling, s.BackFloor, s.BackCeilTex, s.BackFloorTex);
   Flags = 27;
   Fill(false, static_cast<int32_t>(std::nearbyint(SX1)), static_cast<int32_t>(std::nearbyint(SX2)), 0, 0);
 }
 
 void TReferenceRenderer::Span(bool ceiling, int32_t x, int32_t y, int32_t count) {
-  const int32_t rowDist = ceiling ? 200 + W.HorizonShift - y : y - 200 - W.HorizonShift;
+  const int32_t rowDist = ceiling ? 200 + V.HorizonShift - y : y - 200 - V.HorizonShift;
   const double planeCos = ceiling ? CeilCos : FloorCos, planeSin = ceiling ? CeilSin : FloorSin;
   const int32_t height = ceiling ? CeilAbove : FloorBelow;
   uint16_t stepU = 0, stepV = 0, u, v;
@@ -160,7 +161,7 @@ void TReferenceRenderer::Span(bool ceiling, int32_t x, int32_t y, int32_t count)
   }
   int32_t level = 254;
   if (ceiling ? height > 0 : height != 0) level = Level(512.0 * rowDist / height);
-  const uint8_t* shade = W.LightTable.get() + level * 256;
+  const uint8_t* shade = W.Assets.LightTable.get() + level * 256;
   const uint8_t* tex = ceiling ? CeilingTexture : FloorTexture;
   for (int32_t i = 0; i < count; ++i) {
     D.PutPixel((x + i) & 0xFFFF, y & 0xFFFF, shade[tex[((v >> 8) & 63) * 64 + ((u >> 8) & 63)]]);
@@ -170,8 +171,8 @@ void TReferenceRenderer::Span(bool ceiling, int32_t x, int32_t y, int32_t count)
 }
 
 void TReferenceRenderer::Fill(bool front, int32_t fromX, int32_t toX, float num, float den) {
-  TopY = static_cast<float>(200.0 - TopY + W.HorizonShift);
-  BottomY = static_cast<float>(200.0 - BottomY + W.HorizonShift);
+  TopY = static_cast<float>(200.0 - TopY + V.HorizonShift);
+  BottomY = static_cast<float>(200.0 - BottomY + V.HorizonShift);
   if (fromX >= toX) return;
   int32_t ceilStart[400], floorStart[400];
   int32_t cFirst = ClipTop[fromX + 320], cEnd = cFirst;
@@ -221,10 +222,10 @@ void TReferenceRenderer::Fill(bool front, int32_t fromX, int32_t toX, float num,
       if (front && bottom - top > 0) {
         const float pixel = static_cast<float>(double{Det} / den);
         const int32_t level = Level(512.0 / pixel);
-        const uint8_t* shade = W.LightTable.get() + level * 256;
+        const uint8_t* shade = W.Assets.LightTable.get() + level * 256;
         const uint16_t vstep = static_cast<uint16_t>(Low(double{pixel} * 256));
-        uint16_t v = static_cast<uint16_t>(static_cast<uint32_t>(top - 200 - W.HorizonShift) * vstep -
-                                           (static_cast<uint32_t>(TexY) + static_cast<uint32_t>(W.EyeZ)) * 256u);
+        uint16_t v = static_cast<uint16_t>(static_cast<uint32_t>(top - 200 - V.HorizonShift) * vstep -
+                                           (static_cast<uint32_t>(TexY) + static_cast<uint32_t>(V.EyeZ)) * 256u);
         const uint32_t texU = (Low(double{num} / den) + static_cast<uint32_t>(TexX)) & 127;
         const uint8_t* column = WallTexture + texU * 128;
         for (int32_t i = 0; i < bottom - top; ++i) {

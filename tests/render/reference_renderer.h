@@ -2,15 +2,16 @@
 #include <cstdint>
 
 #include "dib256.h"
-#include "world.h"
+#include "scene.h"
+#include "viewer.h"
 
 // A second, deliberately plain renderer written straight from the rules of a frame: one
 // pixel at a time through PutPixel, recursion for the walk, no shared helpers with the
 // production renderer. Tests compare the two frame for frame.
 class TReferenceRenderer {
  public:
-  TReferenceRenderer(const TWorld& world, TDIB256& dib) : W(world), D(dib) {}
-  void RenderView();
+  TReferenceRenderer(const TScene& scene, TDIB256& dib) : W(scene), D(dib) {}
+  void RenderView(const TViewer& viewer);
 
  private:
   void WalkNode(int32_t index);
@@ -22,7 +23,8 @@ class TReferenceRenderer {
   void Fill(bool front, int32_t fromX, int32_t toX, float num, float den);
   void Span(bool ceiling, int32_t x, int32_t y, int32_t count);
 
-  const TWorld& W;
+  const TScene& W;
+  TViewer V;
   TDIB256& D;
   float CosA = 0, SinA = 0, PosX256 = 0, PosY256 = 0;
   int32_t Open = 0;

@@ -6,26 +6,26 @@
 
 namespace render_test {
 
-void SetLightTable(TWorld& w, const std::function<uint8_t(int, int)>& f) {
+void SetLightTable(TScene& w, const std::function<uint8_t(int, int)>& f) {
   // Filled in place, so that pointers into it stay valid.
-  if (!w.LightTable) w.LightTable.reset(new uint8_t[kLightTableBytes]);
+  if (!w.Assets.LightTable) w.Assets.LightTable.reset(new uint8_t[kLightTableBytes]);
   for (int s = 0; s < kLightLevels; ++s)
-    for (int c = 0; c < 256; ++c) w.LightTable[static_cast<size_t>(s * 256 + c)] = f(s, c);
+    for (int c = 0; c < 256; ++c) w.Assets.LightTable[static_cast<size_t>(s * 256 + c)] = f(s, c);
 }
 
-void SetWallTextures(TWorld& w, const std::function<uint8_t(int, int, int)>& f) {
+void SetWallTextures(TScene& w, const std::function<uint8_t(int, int, int)>& f) {
   for (int n = 0; n < kTextureSlots; ++n) {
-    if (!w.WallTextures[n]) w.WallTextures[n].reset(new uint8_t[kWallTextureBytes]);
+    if (!w.Assets.WallTextures[n]) w.Assets.WallTextures[n].reset(new uint8_t[kWallTextureBytes]);
     for (int u = 0; u < 128; ++u)
-      for (int v = 0; v < 128; ++v) w.WallTextures[n][static_cast<size_t>(u * 128 + v)] = f(n, u, v);
+      for (int v = 0; v < 128; ++v) w.Assets.WallTextures[n][static_cast<size_t>(u * 128 + v)] = f(n, u, v);
   }
 }
 
-void SetFlatTextures(TWorld& w, const std::function<uint8_t(int, int, int)>& f) {
+void SetFlatTextures(TScene& w, const std::function<uint8_t(int, int, int)>& f) {
   for (int n = 0; n < kTextureSlots; ++n) {
-    if (!w.FlatTextures[n]) w.FlatTextures[n].reset(new uint8_t[kFlatTextureBytes]);
+    if (!w.Assets.FlatTextures[n]) w.Assets.FlatTextures[n].reset(new uint8_t[kFlatTextureBytes]);
     for (int v = 0; v < 64; ++v)
-      for (int u = 0; u < 64; ++u) w.FlatTextures[n][static_cast<size_t>(v * 64 + u)] = f(n, u, v);
+      for (int u = 0; u < 64; ++u) w.Assets.FlatTextures[n][static_cast<size_t>(v * 64 + u)] = f(n, u, v);
   }
 }
 
@@ -64,25 +64,20 @@ std::vector<TCall> TRecorder::OfKind(TCall::TKind k) const {
 RenderFixture::RenderFixture() {
   Dib.SetWidth(640);
   Dib.SetHeight(400);
-  SetLightTable(World, [](int, int c) { return static_cast<uint8_t>(c); });
-  SetWallTextures(World, [](int, int u, int) { return static_cast<uint8_t>(u); });
-  SetFlatTextures(World, [](int, int u, int v) { return static_cast<uint8_t>(v * 3 + u % 3); });
-  R = std::make_unique<TRenderer>(World, Dib);
+  SetLightTable(Scene, [](int, int c) { return static_cast<uint8_t>(c); });
+  SetWallTextures(Scene, [](int, int u, int) { return static_cast<uint8_t>(u); });
+  SetFlatTextures(Scene, [](int, int u, int v) { return static_cast<uint8_t>(v * 3 + u % 3); });
+  R = std::make_unique<TRenderer>(Scene, Dib);
 }
 
 void RenderFixture::SetSegs(std::vector<TSeg> segs) {
-  World.SegCount = static_cast<int32_t>(segs.size());
-  World.Segs = std::move(segs);
+  Scene.Level.Segs = std::move(segs);
   R->LevelChanged();
 }
 
 void RenderFixture::SetViewer(int32_t x, int32_t y, int32_t eyeZ, uint8_t heading, int32_t shift) {
-  World.PlayerX = x;
-  World.PlayerY = y;
-  World.EyeZ = eyeZ;
-  World.Heading = heading;
-  World.HorizonShift = shift;
-  R->Viewer = ViewerOf(World);
+  Viewer = {x, y, eyeZ, heading, shift};
+  R->Viewer = Viewer;
 }
 
 uint8_t RenderFixture::Pixel(int32_t x, int32_t y) const {

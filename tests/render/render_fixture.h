@@ -11,15 +11,15 @@
 
 #include "dib256.h"
 #include "renderer.h"
-#include "world.h"
+#include "scene.h"
 
 namespace render_test {
 
 // Light table whose row s maps colour c to f(s, c).
-void SetLightTable(TWorld& w, const std::function<uint8_t(int s, int c)>& f);
+void SetLightTable(TScene& w, const std::function<uint8_t(int s, int c)>& f);
 // Every wall texture slot gets texel (u, v) = f(slot, u, v); every flat slot texel (u, v) = g.
-void SetWallTextures(TWorld& w, const std::function<uint8_t(int slot, int u, int v)>& f);
-void SetFlatTextures(TWorld& w, const std::function<uint8_t(int slot, int u, int v)>& f);
+void SetWallTextures(TScene& w, const std::function<uint8_t(int slot, int u, int v)>& f);
+void SetFlatTextures(TScene& w, const std::function<uint8_t(int slot, int u, int v)>& f);
 
 // A record with the given ends, heights (floor, back floor, back ceiling, ceiling) and slots.
 TSeg MakeSeg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t frontFloor, int32_t backFloor,
@@ -55,7 +55,7 @@ class RenderFixture : public ::testing::Test {
 
   // Sets the level and makes every slot and the light table exist.
   void SetSegs(std::vector<TSeg> segs);
-  // The world's viewer, for RenderView and the reference renderer, and the renderer's own
+  // The fixture's viewer, for RenderView and the reference renderer, and the renderer's own
   // for stages called one by one.
   void SetViewer(int32_t x, int32_t y, int32_t eyeZ, uint8_t heading, int32_t shift = 0);
 
@@ -66,7 +66,8 @@ class RenderFixture : public ::testing::Test {
   // Number of pixels in the given rectangle (x0 <= x < x1, y0 <= y < y1) equal to c.
   int CountPixels(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t c) const;
 
-  TWorld World;
+  TScene Scene;
+  TViewer Viewer;
   TDIB256 Dib;
   std::unique_ptr<TRenderer> R;
   TRecorder Recorder;

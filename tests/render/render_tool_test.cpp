@@ -12,7 +12,7 @@
 
 #include "dib256.h"
 #include "renderer.h"
-#include "world.h"
+#include "startup.h"
 
 namespace {
 
@@ -72,13 +72,12 @@ class RenderToolTest : public ::testing::Test {
   std::vector<uint8_t> RenderHere(const std::vector<TViewer>& views) {
     const fs::path old = fs::current_path();
     fs::current_path(Dir);
-    TWorld world;
-    StartUp(world, {});
+    const std::shared_ptr<const TScene> scene = StartUp({}).Scene;
     fs::current_path(old);
     TDIB256 dib;
     dib.SetWidth(640);
     dib.SetHeight(400);
-    TRenderer r(world, dib);
+    TRenderer r(*scene, dib);
     for (const TViewer& v : views) r.RenderView(v);
     std::vector<uint8_t> out;
     for (int y = 0; y < 400; ++y)

@@ -15,14 +15,14 @@ class RandomWorld {
  public:
   explicit RandomWorld(uint32_t seed) : rng_(seed) {
     for (int i = 0; i < kTextureSlots; ++i) {
-      world.WallTextures[i].reset(new uint8_t[kWallTextureBytes]);
-      world.FlatTextures[i].reset(new uint8_t[kFlatTextureBytes]);
-      for (int b = 0; b < kWallTextureBytes; ++b) world.WallTextures[i][b] = static_cast<uint8_t>(rng_());
-      for (int b = 0; b < kFlatTextureBytes; ++b) world.FlatTextures[i][b] = static_cast<uint8_t>(rng_());
+      world.Assets.WallTextures[i].reset(new uint8_t[kWallTextureBytes]);
+      world.Assets.FlatTextures[i].reset(new uint8_t[kFlatTextureBytes]);
+      for (int b = 0; b < kWallTextureBytes; ++b) world.Assets.WallTextures[i][b] = static_cast<uint8_t>(rng_());
+      for (int b = 0; b < kFlatTextureBytes; ++b) world.Assets.FlatTextures[i][b] = static_cast<uint8_t>(rng_());
     }
-    world.LightTable.reset(new uint8_t[kLightTableBytes]);
-    for (int b = 0; b < kLightTableBytes; ++b) world.LightTable[b] = static_cast<uint8_t>(rng_());
-    for (auto& g : world.GunImage) g = rng_() % 3 == 0 ? 255 : static_cast<uint8_t>(rng_());
+    world.Assets.LightTable.reset(new uint8_t[kLightTableBytes]);
+    for (int b = 0; b < kLightTableBytes; ++b) world.Assets.LightTable[b] = static_cast<uint8_t>(rng_());
+    for (auto& g : world.Assets.GunImage) g = rng_() % 3 == 0 ? 255 : static_cast<uint8_t>(rng_());
   }
 
   int32_t Pick(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng_); }
@@ -32,10 +32,9 @@ class RandomWorld {
   // A random tree of n records; coordinates drawn from a small grid so that viewers land on
   // segment lines and ends coincide.
   void MakeLevel(int n, int32_t span) {
-    world.Segs.assign(n, TSeg{});
-    world.SegCount = n;
+    world.Level.Segs.assign(n, TSeg{});
     for (int i = 0; i < n; ++i) {
-      TSeg& s = world.Segs[i];
+      TSeg& s = world.Level.Segs[i];
       s.X1 = Coord(span);
       s.Y1 = Coord(span);
       if (Pick(0, 9) == 0) {
@@ -65,7 +64,7 @@ class RandomWorld {
     // Each record i > 0 hangs below a random earlier record that still has a free side.
     for (int i = 1; i < n; ++i) {
       for (;;) {
-        TSeg& p = world.Segs[Pick(0, i - 1)];
+        TSeg& p = world.Level.Segs[Pick(0, i - 1)];
         int32_t& side = Pick(0, 1) ? p.FrontChild : p.BackChild;
         if (side == 0) {
           side = i;
@@ -78,20 +77,21 @@ class RandomWorld {
   void PlaceViewer(int32_t span) {
     if (Pick(0, 4) == 0) {
       // Exactly on the line of a record, at an integer point of it when there is one nearby.
-      const TSeg& s = world.Segs[Pick(0, world.SegCount - 1)];
+      const TSeg& s = world.Level.Segs[Pick(0, static_cast<int32_t>(world.Level.Segs.size()) - 1)];
       const int32_t t = Pick(-2, 3);
-      world.PlayerX = static_cast<int32_t>(s.X1 + static_cast<uint32_t>(t) * (static_cast<uint32_t>(s.X2) - s.X1));
-      world.PlayerY = static_cast<int32_t>(s.Y1 + static_cast<uint32_t>(t) * (static_cast<uint32_t>(s.Y2) - s.Y1));
+      viewer.X = static_cast<int32_t>(s.X1 + static_cast<uint32_t>(t) * (static_cast<uint32_t>(s.X2) - s.X1));
+      viewer.Y = static_cast<int32_t>(s.Y1 + static_cast<uint32_t>(t) * (static_cast<uint32_t>(s.Y2) - s.Y1));
     } else {
-      world.PlayerX = Coord(span);
-      world.PlayerY = Coord(span);
+      viewer.X = Coord(span);
+      viewer.Y = Coord(span);
     }
-    world.EyeZ = Pick(-100, 300);
-    world.Heading = static_cast<uint8_t>(Pick(0, 255));
-    world.HorizonShift = Pick(0, 3) == 0 ? Pick(-2000, 2000) : Pick(-200, 200);
+    viewer.EyeZ = Pick(-100, 300);
+    viewer.Heading = static_cast<uint8_t>(Pick(0, 255));
+    viewer.HorizonShift = Pick(0, 3) == 0 ? Pick(-2000, 2000) : Pick(-200, 200);
   }
 
-  TWorld world;
+  TScene world;
+  TViewer viewer;
 
  private:
   std::mt19937 rng_;
@@ -111,15 +111,15 @@ TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevels) {
     TReferenceRenderer reference(r.world, b);
     for (int frame = 0; frame < 8; ++frame) {
       r.PlaceViewer(span);
-      renderer.RenderView();
-      reference.RenderView();
+      renderer.RenderView(r.viewer);
+      reference.RenderView(r.viewer);
       if (std::memcmp(a.Bits(), b.Bits(), a.BufferSize()) != 0) {
         int first = 0;
         while (a.Bits()[first] == b.Bits()[first]) ++first;
         ADD_FAILURE() << "seed " << seed << " frame " << frame << ": first difference at column "
-                      << first % 640 << ", row " << 399 - first / 640 << " (viewer " << r.world.PlayerX << ","
-                      << r.world.PlayerY << " eye " << r.world.EyeZ << " heading " << int(r.world.Heading)
-                      << " shift " << r.world.HorizonShift << ")";
+                      << first % 640 << ", row " << 399 - first / 640 << " (viewer " << r.viewer.X << ","
+                      << r.viewer.Y << " eye " << r.viewer.EyeZ << " heading " << int(r.viewer.Heading)
+                      << " shift " << r.viewer.HorizonShift << ")";
         ++differing;
         break;
       }

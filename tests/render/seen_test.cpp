@@ -30,28 +30,28 @@ class SeenTest : public RenderFixture {
 
 TEST_F(SeenTest, MarksTheRecordsThatDrawIntoOpenColumns) {
   R->SeenFlags = Seen.data();
-  R->RenderView();
+  R->RenderView(Viewer);
   EXPECT_EQ(Seen, (std::vector<uint8_t>{1, 0, 1, 0, 0, 1}));
 }
 
 TEST_F(SeenTest, FlagsOnlyGrowAndTheFrameIsTheSameWithThem) {
-  R->RenderView();
+  R->RenderView(Viewer);
   const std::vector<uint8_t> without = Frame();
   Seen[1] = 1;  // seen in an earlier frame
   R->SeenFlags = Seen.data();
-  R->RenderView();
+  R->RenderView(Viewer);
   EXPECT_EQ(Frame(), without);
   EXPECT_EQ(Seen, (std::vector<uint8_t>{1, 1, 1, 0, 0, 1}));
   // Turned round, the viewer sees D too.
-  World.Heading = 64;
-  R->RenderView();
+  Viewer.Heading = 64;
+  R->RenderView(Viewer);
   EXPECT_EQ(Seen, (std::vector<uint8_t>{1, 1, 1, 1, 0, 1}));
 }
 
 TEST_F(SeenTest, AWallBehindTheOtherBecomesSeenOnceInView) {
   R->SeenFlags = Seen.data();
-  World.PlayerY = 150;  // between A and B, facing B
-  R->RenderView();
+  Viewer.Y = 150;  // between A and B, facing B
+  R->RenderView(Viewer);
   EXPECT_EQ(Seen[1], 1);
   EXPECT_EQ(Seen[0], 0);  // behind the viewer, and from behind a wall shows nothing
 }

@@ -28,7 +28,7 @@ class SegSetupTest : public RenderFixture {
 
 TEST_F(SegSetupTest, WorkedExampleOfASolidWallStraightAhead) {
   SetSegs({MakeSeg(-10, 100, 10, 100, 0, 0, 0, 64)});
-  ASSERT_EQ(World.Segs[0].Length, 20);
+  ASSERT_EQ(Scene.Level.Segs[0].Length, 20);
   Begin();
   const TRenderer::TProjection p = R->ProjectEnds(-10, 100, 10, 100);
   ASSERT_TRUE(p.Visible);

@@ -11,12 +11,12 @@ class SpanDrawTest : public RenderFixture {
  protected:
   SpanDrawTest() {
     // Texel value = texture column (flats also show their row in the high bits).
-    SetFlatTextures(World, [](int, int u, int v) { return static_cast<uint8_t>(u + 64 * (v & 1)); });
-    R->CeilingTexture = R->FloorTexture = World.FlatTextures[0].get();
-    R->ShadeRow = World.LightTable.get() + 254 * 256;
+    SetFlatTextures(Scene, [](int, int u, int v) { return static_cast<uint8_t>(u + 64 * (v & 1)); });
+    R->CeilingTexture = R->FloorTexture = Scene.Assets.FlatTextures[0].get();
+    R->ShadeRow = Scene.Assets.LightTable.get() + 254 * 256;
     FillFrame(250);
   }
-  void ShowLevels() { SetLightTable(World, [](int s, int) { return static_cast<uint8_t>(s); }); }
+  void ShowLevels() { SetLightTable(Scene, [](int s, int) { return static_cast<uint8_t>(s); }); }
 };
 
 struct TLevelCase {
@@ -59,7 +59,7 @@ TEST_F(SpanDrawTest, ShadeLevelOfARowFollowsThePlaneHeightRules) {
       R->FloorSpan(100, c.row, 3);
     EXPECT_EQ(Pixel(100, c.row), c.expectedLevel) << (c.ceiling ? "ceiling " : "floor ") << c.planeHeight << " row " << c.row;
     EXPECT_EQ(Pixel(102, c.row), c.expectedLevel);
-    EXPECT_EQ(R->ShadeRow, World.LightTable.get() + c.expectedLevel * 256);
+    EXPECT_EQ(R->ShadeRow, Scene.Assets.LightTable.get() + c.expectedLevel * 256);
   }
 }
 
@@ -106,7 +106,7 @@ TEST_F(SpanDrawTest, HorizonRowShowsTheTexelUnderTheViewer) {
 }
 
 TEST_F(SpanDrawTest, DrawSpanWrapsPositionsAndStepsVDownwards) {
-  R->SpanTexture = World.FlatTextures[0].get();
+  R->SpanTexture = Scene.Assets.FlatTextures[0].get();
   R->SpanU = 65280;  // level X -1
   R->SpanStepU = 256;
   R->SpanV = 256;    // row 1, then row 0
@@ -120,7 +120,7 @@ TEST_F(SpanDrawTest, DrawSpanWrapsPositionsAndStepsVDownwards) {
 }
 
 TEST_F(SpanDrawTest, DrawSpanDropsPixelsOutsideTheBufferButStillAdvances) {
-  R->SpanTexture = World.FlatTextures[0].get();
+  R->SpanTexture = Scene.Assets.FlatTextures[0].get();
   R->SpanU = 0;
   R->SpanV = 0;
   R->SpanStepU = 256;
@@ -139,8 +139,8 @@ TEST_F(SpanDrawTest, DrawSpanDropsPixelsOutsideTheBufferButStillAdvances) {
 class WallColumnTest : public SpanDrawTest {
  protected:
   WallColumnTest() {
-    SetWallTextures(World, [](int, int, int v) { return static_cast<uint8_t>(v); });
-    R->TexColumn = World.WallTextures[0].get();
+    SetWallTextures(Scene, [](int, int, int v) { return static_cast<uint8_t>(v); });
+    R->TexColumn = Scene.Assets.WallTextures[0].get();
   }
 };
 
@@ -191,21 +191,21 @@ struct TPlainDrawers {
 };
 
 TEST_F(WallColumnTest, DirectWritesMatchPixelByPixelDrawingAnywhere) {
-  SetLightTable(World, [](int s, int c) { return static_cast<uint8_t>((c * 3 + s) % 256); });
-  SetWallTextures(World, [](int, int u, int v) { return static_cast<uint8_t>(u * 7 + v); });
+  SetLightTable(Scene, [](int s, int c) { return static_cast<uint8_t>((c * 3 + s) % 256); });
+  SetWallTextures(Scene, [](int, int u, int v) { return static_cast<uint8_t>(u * 7 + v); });
   TDIB256 plainDib;
   plainDib.SetWidth(640);
   plainDib.SetHeight(400);
   std::memset(plainDib.Bits(), 250, static_cast<size_t>(plainDib.BufferSize()));  // as the fixture's frame
-  TRenderer plain(World, plainDib);
+  TRenderer plain(Scene, plainDib);
   TPlainDrawers drawers{plain};
   std::mt19937 rng(99);
   auto any = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
   for (int i = 0; i < 3000; ++i) {
-    const uint8_t* shade = World.LightTable.get() + any(0, 254) * 256;
+    const uint8_t* shade = Scene.Assets.LightTable.get() + any(0, 254) * 256;
     R->ShadeRow = plain.ShadeRow = shade;
-    R->SpanTexture = plain.SpanTexture = World.FlatTextures[static_cast<size_t>(any(0, 9))].get();
-    R->TexColumn = plain.TexColumn = World.WallTextures[0].get() + any(0, 127) * 128;
+    R->SpanTexture = plain.SpanTexture = Scene.Assets.FlatTextures[static_cast<size_t>(any(0, 9))].get();
+    R->TexColumn = plain.TexColumn = Scene.Assets.WallTextures[0].get() + any(0, 127) * 128;
     R->SpanU = plain.SpanU = static_cast<uint16_t>(any(0, 65535));
     R->SpanV = plain.SpanV = static_cast<uint16_t>(any(0, 65535));
     R->SpanStepU = plain.SpanStepU = static_cast<uint16_t>(any(0, 65535));

@@ -14,7 +14,7 @@ class WalkTest : public RenderFixture {
     R->Listener = &Recorder;
     // The order of visits is the subject here, hidden subtrees included.
     R->SkipHiddenSubtrees = false;
-    World.GunImage.fill(255);
+    Scene.Assets.GunImage.fill(255);
   }
   std::vector<TCall> Faces() const {
     std::vector<TCall> out;
@@ -36,21 +36,21 @@ class WalkTest : public RenderFixture {
 
 TEST_F(WalkTest, NearSubtreeThenTheRecordThenTheFarSubtree) {
   SetSegs({Wall(100, true, 1, 2), Wall(200, false, 4, 3), Wall(300, true), Wall(400, true), Wall(500, false)});
-  R->RenderView();
+  R->RenderView(Viewer);
   EXPECT_EQ(Faces(), (std::vector<TCall>{Front(3), Back(1), Back(4), Front(0), Front(2)}));
 }
 
 TEST_F(WalkTest, SingleRecordIsDrawnFromTheSideTheViewerIsOn) {
   SetSegs({Wall(100, true, -3, -1)});  // children 0 or below are no subtrees
-  R->RenderView();
+  R->RenderView(Viewer);
   EXPECT_EQ(Faces(), (std::vector<TCall>{Front(0)}));
   Recorder.Calls.clear();
-  World.PlayerY = 100;  // on the line: the back side
-  R->RenderView();
+  Viewer.Y = 100;  // on the line: the back side
+  R->RenderView(Viewer);
   EXPECT_EQ(Faces(), (std::vector<TCall>{Back(0)}));
   Recorder.Calls.clear();
-  World.PlayerY = 101;
-  R->RenderView();
+  Viewer.Y = 101;
+  R->RenderView(Viewer);
   EXPECT_EQ(Faces(), (std::vector<TCall>{Back(0)}));
 }
 
@@ -58,7 +58,7 @@ TEST_F(WalkTest, SideTestHoldsForCoordinateDifferencesBeyond46341) {
   // (Y1 - Y2)(X1 - PlayerX) = 0 > (X1 - X2)(Y1 - PlayerY) = -2e10, which 32-bit products
   // would wrap to a positive number.
   SetSegs({MakeSeg(-100000, 100000, 100000, 100000, 0, 0, 0, 64)});
-  R->RenderView();
+  R->RenderView(Viewer);
   EXPECT_EQ(Faces(), (std::vector<TCall>{Front(0)}));
 }
 
@@ -66,14 +66,14 @@ TEST_F(WalkTest, ClosingTheLastColumnInTheNearSubtreeStopsEveryCaller) {
   // Record 2 covers the whole screen. Neither record 1 and its far subtree (3) nor record 0
   // and its far subtree (4) are drawn afterwards.
   SetSegs({Wall(300, true, 1, 4), Wall(200, true, 2, 3), Wall(50, true, 0, 0, 1000), Wall(250, true), Wall(400, true)});
-  R->RenderView();
+  R->RenderView(Viewer);
   EXPECT_EQ(Faces(), (std::vector<TCall>{Front(2)}));
   EXPECT_EQ(R->OpenColumns, 0);
 }
 
 TEST_F(WalkTest, FarSubtreeIsSkippedOnceTheRecordItselfClosedTheLastColumn) {
   SetSegs({Wall(50, true, 0, 1, 1000), Wall(100, true)});
-  R->RenderView();
+  R->RenderView(Viewer);
   EXPECT_EQ(Faces(), (std::vector<TCall>{Front(0)}));
 }
 
@@ -84,7 +84,7 @@ TEST_F(WalkTest, ColumnsClosedFromBehindDoNotStopTheWalk) {
   opening.FrontChild = 1;
   SetSegs({opening, Wall(200, true, 0, 0, 1000)});
   FillFrame(250);
-  R->RenderView();
+  R->RenderView(Viewer);
   EXPECT_EQ(Faces(), (std::vector<TCall>{Back(0), Front(1)}));
   EXPECT_EQ(R->OpenColumns, 640);
   EXPECT_TRUE(Recorder.OfKind(TCall::Wall).empty());
@@ -97,27 +97,27 @@ TEST_F(WalkTest, ViewerOnAnOpeningsLineDrawsNothingForItButWalksBothSubtrees) {
   opening.FrontChild = 2;
   SetSegs({opening, Wall(300, true), Wall(400, true)});
   SetViewer(-20, 100, 32, 32);  // on the opening's line, looking along it towards +X
-  R->RenderView();
+  R->RenderView(Viewer);
   EXPECT_EQ(Faces(), (std::vector<TCall>{Front(1), Back(0), Front(2)}));
   EXPECT_TRUE(Recorder.OfKind(TCall::Ceiling).empty());
   EXPECT_TRUE(Recorder.OfKind(TCall::Floor).empty());
 }
 
 // The walk as a plain recursion, to compare the explicit stack with.
-void RecursiveWalk(TRenderer& r, const TWorld& w, int32_t index) {
+void RecursiveWalk(TRenderer& r, const TLevel& level, const TViewer& v, int32_t index) {
   if (r.OpenColumns == 0) return;
-  const TSeg& s = w.Segs[static_cast<size_t>(index)];
-  const bool front = (int64_t{s.Y1} - s.Y2) * (int64_t{s.X1} - w.PlayerX) > (int64_t{s.X1} - s.X2) * (int64_t{s.Y1} - w.PlayerY);
+  const TSeg& s = level.Segs[static_cast<size_t>(index)];
+  const bool front = (int64_t{s.Y1} - s.Y2) * (int64_t{s.X1} - v.X) > (int64_t{s.X1} - s.X2) * (int64_t{s.Y1} - v.Y);
   const int32_t nearChild = front ? s.FrontChild : s.BackChild, farChild = front ? s.BackChild : s.FrontChild;
   if (nearChild > 0) {
-    RecursiveWalk(r, w, nearChild);
+    RecursiveWalk(r, level, v, nearChild);
     if (r.OpenColumns == 0) return;
   }
   if (front)
     r.DrawSegFront(index);
   else
     r.DrawSegBack(index);
-  if (farChild > 0) RecursiveWalk(r, w, farChild);
+  if (farChild > 0) RecursiveWalk(r, level, v, farChild);
 }
 
 TEST_F(WalkTest, RandomTreesAreVisitedAsTheRecursiveWalkVisitsThem) {
@@ -126,7 +126,7 @@ TEST_F(WalkTest, RandomTreesAreVisitedAsTheRecursiveWalkVisitsThem) {
   TDIB256 otherDib;
   otherDib.SetWidth(640);
   otherDib.SetHeight(400);
-  TRenderer other(World, otherDib);
+  TRenderer other(Scene, otherDib);
   TRecorder otherRecorder;
   other.Listener = &otherRecorder;
   int earlyStops = 0;
@@ -157,10 +157,10 @@ TEST_F(WalkTest, RandomTreesAreVisitedAsTheRecursiveWalkVisitsThem) {
     SetViewer(any(-100, 100), any(-100, 100), any(0, 60), static_cast<uint8_t>(any(0, 255)), any(-100, 100));
     Recorder.Calls.clear();
     otherRecorder.Calls.clear();
-    R->RenderView();
-    other.Viewer = ViewerOf(World);
+    R->RenderView(Viewer);
+    other.Viewer = Viewer;
     other.BeginFrame();
-    RecursiveWalk(other, World, 0);
+    RecursiveWalk(other, Scene.Level, Viewer, 0);
     other.DrawGun();
     ASSERT_EQ(Recorder.Calls, otherRecorder.Calls) << "level " << level;
     ASSERT_EQ(R->OpenColumns, other.OpenColumns);
@@ -181,7 +181,7 @@ TEST_F(WalkTest, AChainOfAMillionRecordsIsWalkedInOrderWithoutRecursion) {
     segs.push_back(s);
   }
   SetSegs(std::move(segs));
-  R->RenderView();
+  R->RenderView(Viewer);
   const std::vector<TCall> faces = Faces();
   ASSERT_EQ(faces.size(), static_cast<size_t>(kCount));
   EXPECT_EQ(faces.front(), Back(kCount - 1));  // the deepest record is drawn first

@@ -3,7 +3,7 @@
 // errors as "PROGRAM: FILE: message" on stderr with exit code 1.
 #include <vector>
 
-#include "../world/world_fixture.h"
+#include "../scene/scene_fixture.h"
 #include "tool_run.h"
 #include "version.h"
 
@@ -36,7 +36,7 @@ const TTool kViewer = {"o2vrax", "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=\"$P
                        "--frobnicate", "missing", "missing.bsp"};
 #endif
 
-class CliConvention : public WorldDirTest {
+class CliConvention : public SceneDirTest {
  protected:
   static TRun Run(const TTool& tool, const std::string& args) { return RunCommand(std::string(tool.Exe) + " " + args); }
 

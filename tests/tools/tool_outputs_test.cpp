@@ -2,17 +2,17 @@
 
 
 #include "../files/file_size_limit.h"
-#include "../world/world_fixture.h"
+#include "../scene/scene_fixture.h"
 #include "tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ToolOutputs : public WorldDirTest {
+class ToolOutputs : public SceneDirTest {
  protected:
   void SetUp() override {
-    WorldDirTest::SetUp();
+    SceneDirTest::SetUp();
     Write("level1.bsp", "1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
     Write("PALTBL.DAT", std::string(kLightTableBytes, '\x03'));
   }

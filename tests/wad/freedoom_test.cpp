@@ -2,16 +2,21 @@
 // proper partition, and frames from views inside it leave no pixel unwritten.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "level_checks.h"
 #include "partition_check.h"
 #include "level_import.h"
 #include "level_views.h"
 #include "map_walls.h"
+#include "texture_slots.h"
+#include "viewer_motion.h"
+#include "wad_graphics.h"
 
 using namespace wad_test;
 
@@ -43,6 +48,29 @@ class FreedoomMap : public ::testing::TestWithParam<TFreedoomMap> {
   void ImportLoadAndDraw(bool openDoors);
 };
 
+// The wall textures the map's walls show and the flats of its open sectors (the sky as one),
+// counted from the map itself; up to a hundred of each get a slot of their own, and the
+// records use every slot.
+void ExpectASlotForEveryTexture(const TWadFile& wad, const TWadMap& map, const TImport& import, const TScene& scene) {
+  const TWadGraphics graphics({&wad});
+  std::set<std::string> walls, flats;
+  for (const TMapWall& w : MakeMapWalls(map, [&](const std::string& t) { return graphics.TextureHeight(t); }))
+    if (!w.Texture.empty()) walls.insert(w.Texture);
+  for (const TWadSector& s : map.Sectors)
+    if (!IsClosed(s)) flats.insert({s.FloorFlat, IsSkyCeiling(s) ? std::string("sky") : s.CeilingFlat});
+  const size_t slots = static_cast<size_t>(kSlotCount);
+  EXPECT_EQ(import.WallSlots.size(), std::min(walls.size(), slots));
+  EXPECT_EQ(import.FlatSlots.size(), std::min(flats.size(), slots));
+  std::set<int32_t> wallSlotsUsed;
+  for (const TSeg& s : scene.Level.Segs) wallSlotsUsed.insert(s.WallTex);
+  if (walls.size() <= slots) {
+    EXPECT_EQ(wallSlotsUsed.size(), walls.size());
+    for (const TSlotUse& use : import.WallSlots) EXPECT_TRUE(use.StandsFor.empty()) << use.Name;
+  }
+  if (flats.size() <= slots)
+    for (const TSlotUse& use : import.FlatSlots) EXPECT_TRUE(use.StandsFor.empty()) << use.Name;
+}
+
 void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
   const std::filesystem::path path = std::filesystem::path(O2VRAX_FREEDOOM_DIR) / GetParam().Wad;
   ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: scripts/fetch-freedoom.sh fetches it";
@@ -58,12 +86,11 @@ void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
 
   TTempDir dir;
   WriteImport(import, dir.Path() / "level");
-  TWorld world;
-  StartUpIn(dir.Path() / "level", world);
-  EXPECT_EQ(world.SegCount, import.Stats.Records);
-  EXPECT_TRUE(FindBadChildLinks(world.LevelName, world.Segs).empty());
+  const std::shared_ptr<const TScene> scene = StartUpIn(dir.Path() / "level");
+  EXPECT_EQ(scene->Level.Segs.size(), static_cast<size_t>(import.Stats.Records));
+  EXPECT_TRUE(FindBadChildLinks(scene->LevelName, scene->Level.Segs).empty());
   size_t faults = 0;
-  const TLevelProblems problems = FindPartitionFaults(world.LevelName, world.Segs, 1, &faults);
+  const TLevelProblems problems = FindPartitionFaults(scene->LevelName, scene->Level.Segs, 1, &faults);
   EXPECT_EQ(faults, 0u) << (problems.empty() ? std::string() : problems.front().Message);
 
   TFramePair frames;
@@ -71,11 +98,11 @@ void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
   if (openDoors) {
     EXPECT_EQ(OpenDoors(map), import.OpenedDoors);
   }
-  for (const TView& v : RandomViews(map, 20, 1 + static_cast<uint32_t>(import.Lines)))
-    EXPECT_EQ(frames.Unwritten(world, v), 0) << "view " << v.Text();
+  ExpectASlotForEveryTexture(wad, map, import, *scene);
+  for (const TViewer& v : RandomViews(map, 20, 1 + static_cast<uint32_t>(import.Lines)))
+    EXPECT_EQ(frames.Unwritten(*scene, v), 0) << "view " << FormatView(v);
   // The start is a view inside the level too.
-  EXPECT_EQ(frames.Unwritten(world, {import.Level.PlayerX, import.Level.PlayerY, import.Level.EyeZ,
-                                     static_cast<uint8_t>(import.Level.Heading), 0}),
+  EXPECT_EQ(frames.Unwritten(*scene, import.Level.Start),
             0);
 }
 
@@ -86,5 +113,36 @@ TEST_P(FreedoomMap, WithOpenDoorsImportsLoadsAndDrawsEveryPixel) { ImportLoadAnd
 
 INSTANTIATE_TEST_SUITE_P(Freedoom, FreedoomMap, ::testing::ValuesIn(AllMaps()),
                          [](const ::testing::TestParamInfo<TFreedoomMap>& info) { return info.param.Map; });
+
+}  // namespace
+
+namespace {
+
+// E1M1's start faces a strip of lower floor 16 units wide and, beyond it, the pit: a body
+// walking straight on stands over the strip and drops into the pit.
+TEST(FreedoomWalk, E1M1StartWalksForwardIntoThePit) {
+  const std::filesystem::path path = std::filesystem::path(O2VRAX_FREEDOOM_DIR) / "freedoom1.wad";
+  ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: scripts/fetch-freedoom.sh fetches it";
+  TImportOptions options;
+  options.Map = "E1M1";
+  const TImport import = ImportMap(TWadFile::Open(path.string()), nullptr, options);
+  TTempDir dir;
+  WriteImport(import, dir.Path() / "level");
+  const std::shared_ptr<const TScene> scene = StartUpIn(dir.Path() / "level");
+  TViewer viewer = scene->Level.Start;
+  TViewerMotion motion(viewer, scene->Level);
+  motion.SetWalking(true);
+  const int32_t startEye = viewer.EyeZ;
+  const int32_t startX = viewer.X, startY = viewer.Y;
+  // Three seconds of the Up key at 60 passes a second.
+  for (int pass = 0; pass < 180; ++pass) {
+    motion.MoveAlongHeading(256.0 / 60, 0);
+    motion.Settle(1.0 / 60);
+  }
+  // Facing east: past the strip's far line at X 64, and well on.
+  EXPECT_GT(viewer.X, 64 + 16) << viewer.X << "," << viewer.Y;
+  EXPECT_GT(std::hypot(viewer.X - startX, viewer.Y - startY), 400) << viewer.X << "," << viewer.Y;
+  EXPECT_LT(viewer.EyeZ, startEye) << viewer.X << "," << viewer.Y;
+}
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(LevelImport, RecordsCarryTheirSlotsAndOffsetsRunOnAcrossCuts) {
   const TImport cut = ImportMap(*wad_, nullptr, first);
   EXPECT_GT(cut.Tree.Splits, 0);
   EXPECT_EQ(TexXBreaks(cut), std::vector<std::string>{});
-  EXPECT_EQ((std::vector<int32_t>{import_.Level.PlayerX, import_.Level.PlayerY, import_.Level.EyeZ, import_.Level.Heading}),
+  EXPECT_EQ((std::vector<int32_t>{import_.Level.Start.X, import_.Level.Start.Y, import_.Level.Start.EyeZ, import_.Level.Start.Heading}),
             (std::vector<int32_t>{128, 64, 41, 0}));
 }
 
@@ -150,11 +150,11 @@ class ImportedLevel : public LevelImport {
   void SetUp() override {
     LevelImport::SetUp();
     WriteImport(import_, dir_.Path() / "level");
-    StartUpIn(dir_.Path() / "level", world_);
+    scene_ = StartUpIn(dir_.Path() / "level");
   }
 
   TTempDir dir_;
-  TWorld world_;
+  std::shared_ptr<const TScene> scene_;
   TFramePair frames_;
 };
 
@@ -168,7 +168,7 @@ TEST_F(ImportedLevel, TheDirectoryHoldsEveryFileAndNothingElse) {
   std::vector<std::string> beside;
   for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) beside.push_back(e.path().filename().string());
   EXPECT_EQ(beside, std::vector<std::string>{"level"}) << "no working directory is left behind";
-  EXPECT_EQ(world_.SegCount, import_.Stats.Records);
+  EXPECT_EQ(scene_->Level.Segs.size(), static_cast<size_t>(import_.Stats.Records));
 }
 
 TEST_F(ImportedLevel, WritingIntoTheDirectoryAgainKeepsOtherFilesAndDropsTheOldLightTable) {
@@ -190,7 +190,7 @@ TEST_F(ImportedLevel, WritingIntoTheDirectoryAgainKeepsOtherFilesAndDropsTheOldL
 // its right half, its top band up and its bottom band down, and the floor's quarters lie as in
 // the WAD seen from above.
 TEST_F(ImportedLevel, NothingIsMirrored) {
-  ASSERT_EQ(frames_.Unwritten(world_, {128, 64, 41, 0, 0}), 0);
+  ASSERT_EQ(frames_.Unwritten(*scene_, {128, 64, 41, 0, 0}), 0);
   // The wall at y = 256 is 192 ahead: world x shows at column 320 + (x - 128) * 320 / 192;
   // row 102 lies at height 99.8 (texture row 28), row 251 at 10.4 (texture row 117).
   EXPECT_EQ(frames_.Pixel(120, 102), kLeftColour);           // x = 8
@@ -205,14 +205,14 @@ TEST_F(ImportedLevel, NothingIsMirrored) {
   EXPECT_EQ(frames_.Pixel(274, 317), kFloorColour + 10);
   EXPECT_EQ(frames_.Pixel(356, 291), kFloorColour + 5);
   // Facing east (the WAD's angle 0) through the opening over the step: B's east wall.
-  ASSERT_EQ(frames_.Unwritten(world_, {128, 64, 41, 32, 0}), 0);
+  ASSERT_EQ(frames_.Unwritten(*scene_, {128, 64, 41, 32, 0}), 0);
   EXPECT_EQ(frames_.Pixel(320, 190), 40);
 }
 
 TEST_F(ImportedLevel, EveryPixelIsWrittenFromViewsInsideTheLevel) {
   TWadMap map = ReadMap(*wad_, "E1M1");
-  for (const TView& v : RandomViews(map, 300, 17)) EXPECT_EQ(frames_.Unwritten(world_, v), 0) << v.Text();
-  EXPECT_GT(frames_.Unwritten(world_, {1000, 1000, 40, 0, 0}), 0) << "outside the level, the frame has holes";
+  for (const TViewer& v : RandomViews(map, 300, 17)) EXPECT_EQ(frames_.Unwritten(*scene_, v), 0) << FormatView(v);
+  EXPECT_GT(frames_.Unwritten(*scene_, {1000, 1000, 40, 0, 0}), 0) << "outside the level, the frame has holes";
 }
 
 }  // namespace

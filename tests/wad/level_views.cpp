@@ -11,16 +11,18 @@
 
 namespace wad_test {
 
-void StartUpIn(const std::filesystem::path& dir, TWorld& world) {
+std::shared_ptr<const TScene> StartUpIn(const std::filesystem::path& dir) {
   const std::filesystem::path old = std::filesystem::current_path();
   std::filesystem::current_path(dir);
+  std::shared_ptr<const TScene> scene;
   try {
-    StartUp(world, {});
+    scene = StartUp({}).Scene;
   } catch (...) {
     std::filesystem::current_path(old);
     throw;
   }
   std::filesystem::current_path(old);
+  return scene;
 }
 
 namespace {
@@ -40,12 +42,12 @@ bool NearALine(const TWadMap& map, double x, double y, double margin) {
 
 }  // namespace
 
-std::vector<TView> RandomViews(const TWadMap& map, int count, uint32_t seed) {
+std::vector<TViewer> RandomViews(const TWadMap& map, int count, uint32_t seed) {
   std::mt19937 random(seed);
   int32_t lo[2] = {INT32_MAX, INT32_MAX}, hi[2] = {INT32_MIN, INT32_MIN};
   for (const TWadVertex& v : map.Vertices)
     lo[0] = std::min(lo[0], v.X), hi[0] = std::max(hi[0], v.X), lo[1] = std::min(lo[1], v.Y), hi[1] = std::max(hi[1], v.Y);
-  std::vector<TView> views;
+  std::vector<TViewer> views;
   for (int tries = 0; static_cast<int>(views.size()) < count; ++tries) {
     if (tries > 1000000) throw std::runtime_error("no room to stand in map " + map.Name);
     const int32_t x = std::uniform_int_distribution<int32_t>(lo[0], hi[0])(random);

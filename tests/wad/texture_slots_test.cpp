@@ -1,4 +1,4 @@
-// Which textures get the ten slots, and which slot each of the others is shown with.
+// Which textures get the hundred slots, and which slot each of the others is shown with.
 #include <gtest/gtest.h>
 
 #include "texture_slots.h"
@@ -16,32 +16,42 @@ TSlotCandidate Candidate(const std::string& name, double area, double grey, bool
   return {name, area, {grey, grey, grey}, reserved};
 }
 
-TEST(TextureSlots, TheTenLargestAreasTakeTheSlotsAndTheRestGoToTheNearestColour) {
+// Grey levels 0, 0.5, 1 ... for the hundred chosen ones: T3 is 1.5, T4 2, T99 49.5.
+TEST(TextureSlots, TheHundredLargestAreasTakeTheSlotsAndTheRestGoToTheNearestColour) {
   std::vector<TSlotCandidate> c;
-  for (int i = 0; i < 10; ++i) c.push_back(Candidate(Numbered("T", i), 1000 - 10 * i, 6 * i));
-  c.push_back(Candidate("NEAR3", 5, 19));  // between T3 (18) and T4 (24): T3 is nearer
-  c.push_back(Candidate("NEAR9", 1, 63));
-  c.push_back(Candidate("TIE", 2, 21));    // as near to T3 as to T4: the lower slot
+  for (int i = 0; i < kSlotCount; ++i) c.push_back(Candidate(Numbered("T", i), 10000 - 10 * i, 0.5 * i));
+  c.push_back(Candidate("NEAR3", 5, 1.6));  // between T3 and T4: T3 is nearer
+  c.push_back(Candidate("NEAR99", 1, 63));
+  c.push_back(Candidate("TIE", 2, 1.75));    // as near to T3 as to T4: the lower slot
   const TSlots s = ChooseSlots(c);
-  ASSERT_EQ(s.Chosen.size(), 10u);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(s.Chosen[static_cast<size_t>(i)], Numbered("T", i));
+  ASSERT_EQ(s.Chosen.size(), 100u);
+  for (int i = 0; i < kSlotCount; ++i) EXPECT_EQ(s.Chosen[static_cast<size_t>(i)], Numbered("T", i));
   EXPECT_EQ(s.Slot.at("NEAR3"), 3);
-  EXPECT_EQ(s.Slot.at("NEAR9"), 9);
+  EXPECT_EQ(s.Slot.at("NEAR99"), 99);
   EXPECT_EQ(s.Slot.at("TIE"), 3);
-  EXPECT_EQ(s.Slot.at("T7"), 7);
+  EXPECT_EQ(s.Slot.at("T77"), 77);
   EXPECT_EQ(s.StandsFor[3], (std::vector<std::string>{"NEAR3", "TIE"}));
   EXPECT_TRUE(s.StandsFor[0].empty());
 }
 
+TEST(TextureSlots, AMapWithinTheSlotsGivesEveryCandidateItsOwn) {
+  std::vector<TSlotCandidate> c;
+  for (int i = 0; i < 76; ++i) c.push_back(Candidate(Numbered("W", i), 76 - i, 0));
+  const TSlots s = ChooseSlots(c);
+  ASSERT_EQ(s.Chosen.size(), 76u);
+  for (int i = 0; i < 76; ++i) EXPECT_EQ(s.Slot.at(Numbered("W", i)), i);
+  for (const auto& stands : s.StandsFor) EXPECT_TRUE(stands.empty());
+}
+
 TEST(TextureSlots, AReservedCandidateAlwaysGetsASlotButStandsInForNothing) {
   std::vector<TSlotCandidate> c;
-  for (int i = 0; i < 12; ++i) c.push_back(Candidate(Numbered("F", i), 100 - i, 5 * i));
-  c.push_back(Candidate("SKY", 0.5, 55, true));
+  for (int i = 0; i < 102; ++i) c.push_back(Candidate(Numbered("F", i), 1000 - i, 0.5 * i));
+  c.push_back(Candidate("SKY", 0.5, 50.5, true));
   const TSlots s = ChooseSlots(c);
-  ASSERT_EQ(s.Chosen.size(), 10u);
+  ASSERT_EQ(s.Chosen.size(), 100u);
   EXPECT_EQ(s.Chosen.back(), "SKY") << "slots are ordered by area";
-  EXPECT_EQ(s.Slot.at("F9"), 8) << "F9 lost its slot to the sky and goes to the nearest other colour";
-  EXPECT_EQ(s.Slot.at("F11"), 8) << "F11 (55) is the sky's colour, yet it goes to F8 (40)";
+  EXPECT_EQ(s.Slot.at("F99"), 98) << "F99 lost its slot to the sky and goes to the nearest other colour";
+  EXPECT_EQ(s.Slot.at("F101"), 98) << "F101 (50.5) is the sky's colour, yet it goes to F98 (49)";
 }
 
 TEST(TextureSlots, EqualAreasAreOrderedByName) {

@@ -15,7 +15,7 @@
 #include "cli_convention.h"
 #include "errors.h"
 #include "partition_check.h"
-#include "world.h"
+#include "scene.h"
 
 namespace {
 
@@ -108,16 +108,16 @@ struct TLevelDirGuard {
 void BenchLoad(int records, int runs) {
   double mb = 0;
   std::vector<double> times;
-  TWorld w;
+  TScene w;
   {
     const TLevelDirGuard guard{std::filesystem::current_path(), WriteLargeLevel(records)};
     std::filesystem::current_path(guard.Dir);
     mb = static_cast<double>(std::filesystem::file_size("big.bsp")) / 1e6;
     for (int i = 0; i < runs; ++i) {
-      w = TWorld();
+      w = TScene();
       w.LevelName = "big.bsp";
       const auto t0 = Clock::now();
-      w.LoadLevel();
+      LoadLevel(w, TFileMode::ReadOnly);
       times.push_back(Ms(Clock::now() - t0));
     }
   }
@@ -125,7 +125,7 @@ void BenchLoad(int records, int runs) {
   const double median = times[times.size() / 2];
   std::printf("level load: %d records, %.1f MB, median %.1f ms over %d runs: %.0f MB/s, %.1f M records/s\n",
               records, mb, median, runs, mb / (median / 1000), records / (median / 1000) / 1e6);
-  BenchPartitionCheck(w.Segs, 3);
+  BenchPartitionCheck(w.Level.Segs, 3);
 }
 
 }  // namespace

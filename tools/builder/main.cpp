@@ -92,8 +92,8 @@ int Check(const std::string& file) {
   const TAudit a = AuditLevelFile(file);
   std::printf("%s:\n", file.c_str());
   if (a.Read)
-    std::printf("  viewer         at (%d, %d), eye height %d, heading %d\n", a.Level.PlayerX, a.Level.PlayerY,
-                a.Level.EyeZ, a.Level.Heading);
+    std::printf("  viewer         at (%d, %d), eye height %d, heading %d\n", a.Level.Start.X, a.Level.Start.Y,
+                a.Level.Start.EyeZ, a.Level.Start.Heading);
   std::printf("  loader         %s\n", a.LoaderRefusal.empty() ? "loads it" : ("refuses it: " + a.LoaderRefusal).c_str());
   if (a.TreeOk)
     std::printf("  partition      %s\n", a.PartitionFaults == 0 ? "proper: every subtree lies on its side"

@@ -1,6 +1,6 @@
 // o2vrax-heading-table: prints the table of the headings' sines and cosines that
-// src/world/heading_table.inc holds, computed with this machine's long double. Run it on x86
-// to generate the table: o2vrax-heading-table > src/world/heading_table.inc
+// src/scene/heading_table.inc holds, computed with this machine's long double. Run it on x86
+// to generate the table: o2vrax-heading-table > src/scene/heading_table.inc
 #include <cstdio>
 
 #include "heading_trig.h"

@@ -13,7 +13,7 @@
 #include "headless.h"
 #include "video.h"
 #include "view_text.h"
-#include "world.h"
+#include "startup.h"
 
 namespace {
 
@@ -179,18 +179,20 @@ int main(int argc, char** argv) {
   }
   if (!opt.answer.empty()) return AnswerHelpOrVersion(kCli, opt.answer);
 
-  TWorld world;
+  std::shared_ptr<const TScene> loaded;
   try {
-    if (StartUp(world, opt.levelArgs) == TStartupResult::UsageRequested) {
+    TStartup startup = StartUp(opt.levelArgs);
+    if (startup.UsageRequested) {
       std::cout << kUsageText << "\n";
       return 0;
     }
+    loaded = std::move(startup.Scene);
   } catch (const std::exception& e) {
-    return ReportRuntimeError(kCli, FailingFile(e, world.LevelName), FailureMessage(e));
+    return ReportRuntimeError(kCli, FailingFile(e, StartupLevelFile(opt.levelArgs)), FailureMessage(e));
   }
   opt.job.Progress = isatty(STDERR_FILENO) != 0;
   try {
-    RunHeadless(world, std::move(opt.job), std::cout, std::cerr);
+    RunHeadless(*loaded, std::move(opt.job), std::cout, std::cerr);
   } catch (const std::exception& e) {
     return ReportRuntimeError(kCli, e.what());
   }

@@ -320,9 +320,12 @@ function walkingAction(e) {
 
 const heldCodes = new Map();  // key code -> action
 
+// The held keys' passes run while a key is held and the eye still settles after a step.
+let keysRunning = false;
 function keysPass() {
   const wait = call('o2_keys_pass', 'number', ['number'], [performance.now()]);
-  if (wait < 0) return;
+  keysRunning = wait >= 0;
+  if (!keysRunning) return;
   show();
   setTimeout(keysPass, wait);
 }
@@ -380,8 +383,11 @@ document.addEventListener('keydown', (e) => {
     if (action >= 0) {
       if (!e.repeat && !heldCodes.has(e.code)) {
         heldCodes.set(e.code, action);
-        if (call('o2_key_down', 'number', ['number', 'number', 'number'], [action, e.shiftKey ? 1 : 0, performance.now()]))
+        if (call('o2_key_down', 'number', ['number', 'number', 'number'], [action, e.shiftKey ? 1 : 0, performance.now()]) &&
+            !keysRunning) {
+          keysRunning = true;
           setTimeout(keysPass, core.periodMs());
+        }
         show();
       }
     } else if (!commandKey(e)) {

@@ -17,7 +17,7 @@
 
 #include "../tool_run.h"
 #include "asset_set.h"
-#include "world.h"
+#include "scene.h"
 
 namespace {
 

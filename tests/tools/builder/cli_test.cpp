@@ -3,13 +3,13 @@
 
 #include <cstdio>
 
-#include "../../world/world_fixture.h"
+#include "../../scene/scene_fixture.h"
 #include "../tool_run.h"
 #include "builder_test_util.h"
 
 namespace {
 
-class BuildCommand : public WorldDirTest {
+class BuildCommand : public SceneDirTest {
  protected:
   static TRun Run(const std::string& args) { return RunCommand(std::string(O2VRAX_BUILD_EXE) + " " + args); }
 };

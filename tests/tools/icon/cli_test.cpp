@@ -2,17 +2,17 @@
 #include <filesystem>
 #include <vector>
 
-#include "../../world/world_fixture.h"
+#include "../../scene/scene_fixture.h"
 #include "../tool_run.h"
 #include "png_write.h"
 
 namespace {
 
-class MakeIcon : public WorldDirTest {
+class MakeIcon : public SceneDirTest {
  protected:
   static TRun Run(const std::string& args) { return RunCommand(std::string(O2VRAX_MAKE_ICON_EXE) + " " + args); }
   void SetUp() override {
-    WorldDirTest::SetUp();
+    SceneDirTest::SetUp();
     const std::vector<uint8_t> rgb(4 * 4 * 3, 90);
     WriteRgbPng("frame.png", 4, 4, rgb.data());
   }

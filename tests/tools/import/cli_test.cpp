@@ -70,9 +70,7 @@ TEST_F(ImportCommand, MakesALevelDirectoryAndSaysWhatItDid) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(files, expected);
   EXPECT_EQ(ReadRunOutput("out/level1.bsp"), ReadRunOutput("out/E1M1.bsp"));
-  TWorld world;
-  StartUpIn("out", world);
-  EXPECT_EQ(world.PlayerX, 128);
+  EXPECT_EQ(StartUpIn("out")->Level.Start.X, 128);
 
   const TRun again = Run("test.wad e1m1 -o out --open-doors");
   EXPECT_EQ(again.Code, 0) << again.Err;

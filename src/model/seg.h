@@ -10,8 +10,8 @@ struct TSeg {
   int32_t BackFloor;        // floor height behind; BackFloor == BackCeiling makes a solid wall
   int32_t BackCeiling;
   int32_t FrontCeiling;
-  int32_t WallTex;          // wall texture slot 0..9
-  int32_t FrontFloorTex;    // flat texture slots 0..9
+  int32_t WallTex;          // wall texture slot 0..99
+  int32_t FrontFloorTex;    // flat texture slots 0..99
   int32_t FrontCeilTex;
   int32_t BackFloorTex;
   int32_t BackCeilTex;

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "errors.h"
-#include "world_fixture.h"
+#include "scene_fixture.h"
 
 namespace {
 
@@ -13,40 +14,44 @@ TEST(LevelFileName, AddsTheExtensionOnlyWithoutAnyDot) {
   for (auto [arg, name] : cases) EXPECT_EQ(LevelFileName(arg), name) << arg;
 }
 
-class StartUpTest : public WorldDirTest {};
+class StartUpTest : public SceneDirTest {};
 
 TEST_F(StartUpTest, UsageRequestLoadsNothing) {
   std::filesystem::remove("GUN.BMP");  // any load would fail
-  TWorld w;
-  EXPECT_EQ(StartUp(w, {"/?", "ignored"}), TStartupResult::UsageRequested);
-  EXPECT_EQ(w.AssetOpenMode, TFileMode::ReadWrite);
+  const TStartup startup = StartUp({"/?", "ignored"});
+  EXPECT_TRUE(startup.UsageRequested);
+  EXPECT_EQ(startup.Scene, nullptr);
   EXPECT_FALSE(std::filesystem::exists("PALTBL.DAT"));
 }
 
 TEST_F(StartUpTest, LoadsTheDefaultLevelReadOnlyAndIgnoresFurtherArguments) {
   Write("level1.bsp", "1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
   Write("my level.bsp", "1 5 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
-  TWorld w;
-  EXPECT_EQ(StartUp(w, {}), TStartupResult::Loaded);
-  EXPECT_EQ(w.LevelName, "level1.bsp");
-  EXPECT_EQ(w.AssetOpenMode, TFileMode::ReadOnly);
-  EXPECT_NE(w.LightTable, nullptr);
-  TWorld second;
-  EXPECT_EQ(StartUp(second, {"my level", "level1"}), TStartupResult::Loaded);
-  EXPECT_EQ(second.LevelName, "my level.bsp");
-  EXPECT_EQ(second.PlayerX, 5);
+  TAssets computed;
+  LoadPalette(computed, TFileMode::ReadWrite);  // writes PALTBL.DAT
+  // Files nobody may write are opened all the same (root may write them anyway).
+  for (const char* f : {"GUN.BMP", "WALL00.BMP", "FLOOR00.BMP", "TEXTURES.PAL", "PALTBL.DAT", "level1.bsp"})
+    chmod(f, 0444);
+  const TStartup first = StartUp({});
+  EXPECT_FALSE(first.UsageRequested);
+  ASSERT_NE(first.Scene, nullptr);
+  EXPECT_EQ(first.Scene->LevelName, "level1.bsp");
+  EXPECT_NE(first.Scene->Assets.LightTable, nullptr);
+  const TStartup second = StartUp({"my level", "level1"});
+  ASSERT_NE(second.Scene, nullptr);
+  EXPECT_EQ(second.Scene->LevelName, "my level.bsp");
+  EXPECT_EQ(second.Scene->Level.Start.X, 5);
 }
 
 TEST_F(StartUpTest, ReportsNameTheErrorItsCodeMeaningAndFile) {
-  TWorld w;
   try {
-    StartUp(w, {"nowhere/e1"});
+    StartUp({"nowhere/e1"});
     FAIL();
   } catch (const std::exception& e) {
     EXPECT_EQ(ErrorReport(e), "I/O error 3: Path not found: nowhere/e1.bsp");
   }
   try {
-    StartUp(w, {"missing"});
+    StartUp({"missing"});
     FAIL();
   } catch (const std::exception& e) {
     EXPECT_EQ(ErrorReport(e), "I/O error 2: File not found: missing.bsp");
@@ -55,7 +60,7 @@ TEST_F(StartUpTest, ReportsNameTheErrorItsCodeMeaningAndFile) {
   Write("level1.bsp", "1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
   std::filesystem::remove("TEXTURES.PAL");
   try {
-    StartUp(w, {});
+    StartUp({});
     FAIL();
   } catch (const std::exception& e) {
     EXPECT_EQ(ErrorReport(e), "I/O error 2: File not found: TEXTURES.PAL");

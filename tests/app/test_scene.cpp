@@ -1,4 +1,4 @@
-#include "test_world.h"
+#include "test_scene.h"
 
 #include <cmath>
 
@@ -17,7 +17,7 @@ TSeg Wall(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t floor, int32_t
   return s;
 }
 
-void FillTextures(TWorld& w) {
+void FillTextures(TAssets& w) {
   w.WallTextures[0].reset(new uint8_t[kWallTextureBytes]);
   for (int col = 0; col < 128; ++col)
     for (int row = 0; row < 128; ++row)
@@ -29,7 +29,7 @@ void FillTextures(TWorld& w) {
   }
 }
 
-void FillColours(TWorld& w) {
+void FillColours(TAssets& w) {
   for (int i = 0; i < 256; ++i) {
     w.Palette[3 * i] = static_cast<uint8_t>(i % 64);
     w.Palette[3 * i + 1] = static_cast<uint8_t>((i * 5) % 64);
@@ -47,26 +47,25 @@ void FillColours(TWorld& w) {
 
 }  // namespace
 
-std::unique_ptr<TWorld> MakeTestWorld() {
-  auto w = std::make_unique<TWorld>();
+std::shared_ptr<const TScene> MakeTestScene() {
+  auto w = std::make_shared<TScene>();
   // Record 0 splits the room; the south half (its front) holds records 1..3, the north half
   // records 4..6, each half a convex chain of walls facing inwards.
   TSeg opening = Wall(-256, 0, 256, 0, 0, 128, 0, 1);
   opening.BackFloor = 16, opening.BackCeiling = 112;
   opening.BackFloorTex = 2, opening.BackCeilTex = 3;
   opening.BackChild = 4;
-  w->Segs = {opening,
+  w->Level.Segs = {opening,
              Wall(256, 0, 256, -256, 0, 128, 0, 2),
              Wall(256, -256, -256, -256, 0, 128, 0, 3),
              Wall(-256, -256, -256, 0, 0, 128, 0, 0),
              Wall(-256, 0, -256, 256, 16, 112, 2, 5),
              Wall(-256, 256, 256, 256, 16, 112, 2, 6),
              Wall(256, 256, 256, 0, 16, 112, 2, 0)};
-  w->SegCount = static_cast<int32_t>(w->Segs.size());
-  w->PlayerX = 0, w->PlayerY = -128, w->EyeZ = 48, w->Heading = 0;
+  w->Level.Start = {0, -128, 48, 0, 0};
   w->LevelName = "test world";
-  FillTextures(*w);
-  FillColours(*w);
+  FillTextures(w->Assets);
+  FillColours(w->Assets);
   return w;
 }
 

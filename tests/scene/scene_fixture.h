@@ -6,21 +6,21 @@
 #include <fstream>
 #include <string>
 
-#include "world.h"
+#include "startup.h"
 
 // Runs each test in a fresh temporary directory holding a complete asset set, since all
 // asset names are relative to the current directory.
-class WorldDirTest : public ::testing::Test {
+class SceneDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = std::filesystem::current_path();
-    char templ[] = "/tmp/o2vrax-world-XXXXXX";
+    char templ[] = "/tmp/o2vrax-scene-XXXXXX";
     dir_ = mkdtemp(templ);
     std::filesystem::current_path(dir_);
     WriteImage("GUN.BMP", kGunImageBytes, 1);
     for (int i = 0; i < 10; ++i) {
-      WriteImage(SlotName("WALL", i), kWallTextureBytes, 10 + i);
-      WriteImage(SlotName("FLOOR", i), kFlatTextureBytes, 20 + i);
+      WriteImage(WallSlotFileName(i), kWallTextureBytes, 10 + i);
+      WriteImage(FlatSlotFileName(i), kFlatTextureBytes, 20 + i);
     }
     std::string pal(kPaletteBytes, '\0');
     for (int i = 0; i < kPaletteBytes; ++i) pal[i] = static_cast<char>((i * 7 + i / 3) % 64);
@@ -31,9 +31,6 @@ class WorldDirTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  static std::string SlotName(const char* kind, int n) {
-    return std::string(kind) + "0" + std::to_string(n) + ".BMP";
-  }
   // A file of 1078 header bytes (no real header: the loaders never read it) and pixels.
   static void WriteImage(const std::string& name, int pixels, int fill) {
     std::string data(kBmpPixelOffset, 'H');

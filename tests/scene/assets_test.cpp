@@ -9,7 +9,7 @@
 
 #include "../files/file_size_limit.h"
 #include "errors.h"
-#include "world_fixture.h"
+#include "scene_fixture.h"
 
 namespace {
 
@@ -73,22 +73,22 @@ TEST(LightTable, FullBrightnessAndDarkestRows) {
   EXPECT_EQ(t[254 * 256 + 200], 3);
 }
 
-TEST_F(WorldDirTest, PaletteComputesAndSavesTheTableOnceThenReadsIt) {
-  TWorld w;
-  w.LoadPalette();
+TEST_F(SceneDirTest, PaletteComputesAndSavesTheTableOnceThenReadsIt) {
+  TScene w;
+  LoadPalette(w.Assets, TFileMode::ReadWrite);
   ASSERT_EQ(std::filesystem::file_size("PALTBL.DAT"), static_cast<uintmax_t>(kLightTableBytes));
   std::vector<uint8_t> expected(kLightTableBytes);
-  ComputeLightTable(w.Palette, expected.data());
-  EXPECT_EQ(std::vector<uint8_t>(w.LightTable.get(), w.LightTable.get() + kLightTableBytes), expected);
+  ComputeLightTable(w.Assets.Palette, expected.data());
+  EXPECT_EQ(std::vector<uint8_t>(w.Assets.LightTable.get(), w.Assets.LightTable.get() + kLightTableBytes), expected);
   EXPECT_EQ(Read("PALTBL.DAT"), std::string(expected.begin(), expected.end()));
-  EXPECT_EQ(w.Palette[3], Read("TEXTURES.PAL")[3]);
+  EXPECT_EQ(w.Assets.Palette[3], Read("TEXTURES.PAL")[3]);
 
   // A second start reads the file as it is, without comparing it with the palette.
   Write("PALTBL.DAT", std::string(kLightTableBytes, '\x07'));
   const auto before = std::filesystem::last_write_time("PALTBL.DAT");
-  TWorld again;
-  again.LoadPalette();
-  EXPECT_EQ(again.LightTable[12345], 7);
+  TScene again;
+  LoadPalette(again.Assets, TFileMode::ReadWrite);
+  EXPECT_EQ(again.Assets.LightTable[12345], 7);
   EXPECT_EQ(std::filesystem::last_write_time("PALTBL.DAT"), before);
   // Nothing but the table itself was left behind.
   int files = 0;
@@ -96,11 +96,11 @@ TEST_F(WorldDirTest, PaletteComputesAndSavesTheTableOnceThenReadsIt) {
   EXPECT_EQ(files, 1);
 }
 
-TEST_F(WorldDirTest, ShortPaletteRaisesCode100) {
+TEST_F(SceneDirTest, ShortPaletteRaisesCode100) {
   Write("TEXTURES.PAL", std::string(100, 'x'));
-  TWorld w;
+  TScene w;
   try {
-    w.LoadPalette();
+    LoadPalette(w.Assets, TFileMode::ReadWrite);
     ADD_FAILURE() << "loaded";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.Code(), 100);
@@ -110,7 +110,7 @@ TEST_F(WorldDirTest, ShortPaletteRaisesCode100) {
 
 // What start-up does with the light-table file: read a correct one, and otherwise compute the
 // table and go on, warning when the file could not be saved or had to be replaced.
-class LightTableFile : public WorldDirTest {
+class LightTableFile : public SceneDirTest {
  protected:
   struct TOutcome {
     std::string Warning;              // stderr
@@ -118,12 +118,12 @@ class LightTableFile : public WorldDirTest {
     std::string File;                 // PALTBL.DAT afterwards, "" when it is no file
   };
   TOutcome LoadPalette() {
-    TWorld w;
+    TScene w;
     ::testing::internal::CaptureStderr();
-    w.LoadPalette();
+    ::LoadPalette(w.Assets, TFileMode::ReadWrite);
     TOutcome out;
     out.Warning = ::testing::internal::GetCapturedStderr();
-    out.Table.assign(w.LightTable.get(), w.LightTable.get() + kLightTableBytes);
+    out.Table.assign(w.Assets.LightTable.get(), w.Assets.LightTable.get() + kLightTableBytes);
     if (std::filesystem::is_regular_file("PALTBL.DAT")) out.File = Read("PALTBL.DAT");
     return out;
   }
@@ -198,16 +198,15 @@ TEST_F(LightTableFile, AFileThatCannotBeWrittenIsReportedAndStartUpGoesOn) {
   }
 }
 
-TEST_F(WorldDirTest, AssetsThatAreNotRegularFilesAreRefusedAtOnce) {
+TEST_F(SceneDirTest, AssetsThatAreNotRegularFilesAreRefusedAtOnce) {
   Write("level1.bsp", "1 0 0 0 0\r\n0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n");
   for (const char* name : {"GUN.BMP", "WALL00.BMP", "FLOOR00.BMP", "TEXTURES.PAL", "PALTBL.DAT"}) {
     SCOPED_TRACE(name);
     const std::string saved = std::filesystem::exists(name) ? Read(name) : "";
     std::filesystem::remove(name);
     ASSERT_EQ(mkfifo(name, 0644), 0);
-    TWorld w;
     try {
-      StartUp(w, {"level1.bsp"});
+      StartUp({"level1.bsp"});
       ADD_FAILURE() << "started";
     } catch (const EInOutError& e) {
       EXPECT_EQ(std::string(e.what()), std::string("I/O error 5: File access denied: ") + name +
@@ -218,35 +217,34 @@ TEST_F(WorldDirTest, AssetsThatAreNotRegularFilesAreRefusedAtOnce) {
   }
 }
 
-TEST_F(WorldDirTest, ImagesAreReadRawFromByte1078) {
+TEST_F(SceneDirTest, ImagesAreReadRawFromByte1078) {
   // A header that claims another size and depth is not looked at.
   std::string gun = "BM" + std::string(1076, '\xff');
   for (int i = 0; i < kGunImageBytes; ++i) gun += static_cast<char>(i % 251);
   Write("GUN.BMP", gun + "trailing bytes never read");
-  TWorld w;
-  w.LoadGun();
-  EXPECT_EQ(w.GunImage[0], 0);
-  EXPECT_EQ(w.GunImage[kGunImageBytes - 1], (kGunImageBytes - 1) % 251);
+  TScene w;
+  LoadGun(w.Assets, TFileMode::ReadWrite);
+  EXPECT_EQ(w.Assets.GunImage[0], 0);
+  EXPECT_EQ(w.Assets.GunImage[kGunImageBytes - 1], (kGunImageBytes - 1) % 251);
 }
 
-TEST_F(WorldDirTest, ReadOnlyAssetsLoadInReadOnlyMode) {
+TEST_F(SceneDirTest, ReadOnlyAssetsLoadInReadOnlyMode) {
   Write("level1.bsp", "1 0 0 0 0\r\n0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n");
-  TWorld once;
+  TScene once;
   once.LevelName = "level1.bsp";
-  once.LoadPalette();  // writes PALTBL.DAT
+  LoadPalette(once.Assets, TFileMode::ReadWrite);  // writes PALTBL.DAT
   for (const char* f : {"GUN.BMP", "WALL00.BMP", "FLOOR00.BMP", "TEXTURES.PAL", "PALTBL.DAT", "level1.bsp"})
     chmod(f, 0444);
-  TWorld w;
+  TScene w;
   w.LevelName = "level1.bsp";
-  w.AssetOpenMode = TFileMode::ReadOnly;
-  EXPECT_NO_THROW(w.LoadLevel());
-  EXPECT_NO_THROW(w.LoadPalette());
+  EXPECT_NO_THROW(LoadLevel(w, TFileMode::ReadOnly));
+  EXPECT_NO_THROW(LoadPalette(w.Assets, TFileMode::ReadOnly));
   if (geteuid() != 0) {
     // Opening for writing would be refused (root is never refused, so this runs as a user only).
-    TWorld rw;
+    TScene rw;
     rw.LevelName = "level1.bsp";
     try {
-      rw.LoadLevel();
+      LoadLevel(rw, TFileMode::ReadWrite);
       ADD_FAILURE() << "read/write open of a read-only file succeeded";
     } catch (const EInOutError& e) {
       EXPECT_EQ(e.Code(), 5);

@@ -3,47 +3,47 @@
 #include <gtest/gtest.h>
 
 #include "errors.h"
-#include "world_fixture.h"
+#include "scene_fixture.h"
 
 namespace {
 
-class LevelLoad : public WorldDirTest {
+class LevelLoad : public SceneDirTest {
  protected:
   // Loads `text` as level1.bsp; returns the error report, or "" on success.
   std::string Load(const std::string& text) {
     Write("level1.bsp", text);
-    world_.LevelName = "level1.bsp";
+    scene_.LevelName = "level1.bsp";
     try {
-      world_.LoadLevel();
+      LoadLevel(scene_, TFileMode::ReadWrite);
       return "";
     } catch (const EStartupError& e) {
       return e.what();
     }
   }
   static std::string Rec(const std::string& fields) { return fields + "\r\n"; }
-  TWorld world_;
+  TScene scene_;
 };
 
 TEST_F(LevelLoad, OneSolidWall) {
   ASSERT_EQ(Load("1 0 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n"), "");
-  ASSERT_EQ(world_.SegCount, 1);
-  const TSeg& s = world_.Segs[0];
+  ASSERT_EQ(scene_.Level.Segs.size(), 1u);
+  const TSeg& s = scene_.Level.Segs[0];
   EXPECT_EQ(s.X1, -10);
   EXPECT_EQ(s.Y2, 100);
   EXPECT_EQ(s.FrontCeiling, 64);
   EXPECT_EQ(s.Length, 20);
-  EXPECT_EQ(world_.PlayerX, 0);
-  EXPECT_EQ(world_.EyeZ, 32);
-  EXPECT_EQ(world_.Heading, 0);
-  EXPECT_EQ(world_.HorizonShift, 0);
-  ASSERT_NE(world_.WallTextures[0], nullptr);
-  ASSERT_NE(world_.FlatTextures[0], nullptr);
-  EXPECT_EQ(world_.WallTextures[0][0], 10);  // pixels from byte 1078 on
-  EXPECT_EQ(world_.FlatTextures[0][5], 25);
-  EXPECT_EQ(world_.GunImage[0], 1);
+  EXPECT_EQ(scene_.Level.Start.X, 0);
+  EXPECT_EQ(scene_.Level.Start.EyeZ, 32);
+  EXPECT_EQ(scene_.Level.Start.Heading, 0);
+  EXPECT_EQ(scene_.Level.Start.HorizonShift, 0);
+  ASSERT_NE(scene_.Assets.WallTextures[0], nullptr);
+  ASSERT_NE(scene_.Assets.FlatTextures[0], nullptr);
+  EXPECT_EQ(scene_.Assets.WallTextures[0][0], 10);  // pixels from byte 1078 on
+  EXPECT_EQ(scene_.Assets.FlatTextures[0][5], 25);
+  EXPECT_EQ(scene_.Assets.GunImage[0], 1);
   for (int i = 1; i < 10; ++i) {
-    EXPECT_EQ(world_.WallTextures[i], nullptr);
-    EXPECT_EQ(world_.FlatTextures[i], nullptr);
+    EXPECT_EQ(scene_.Assets.WallTextures[i], nullptr);
+    EXPECT_EQ(scene_.Assets.FlatTextures[i], nullptr);
   }
 }
 
@@ -62,7 +62,7 @@ TEST_F(LevelLoad, LengthIsTheRoundedEuclideanLength) {
       EXPECT_NE(report.find("Invalid floating point operation"), std::string::npos) << report;
     } else {
       ASSERT_EQ(report, "") << c.ends;
-      EXPECT_EQ(world_.Segs[0].Length, c.length) << c.ends;
+      EXPECT_EQ(scene_.Level.Segs[0].Length, c.length) << c.ends;
     }
   }
 }
@@ -70,7 +70,7 @@ TEST_F(LevelLoad, LengthIsTheRoundedEuclideanLength) {
 TEST_F(LevelLoad, HeadingKeepsItsLowEightBits) {
   for (auto [text, heading] : {std::pair{"300", 44}, {"-1", 255}, {"$1FF", 255}, {"128", 128}}) {
     ASSERT_EQ(Load(Rec(std::string("1 0 0 0 ") + text) + Rec("0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0")), "");
-    EXPECT_EQ(world_.Heading, heading) << text;
+    EXPECT_EQ(scene_.Level.Start.Heading, heading) << text;
   }
 }
 
@@ -101,8 +101,8 @@ TEST_F(LevelLoad, RefusesFilesThatEndBeforeTheirRecords) {
   for (const auto& c : cases) EXPECT_EQ(Load(c.level), c.report) << c.what;
   // A refused record loads none of its textures.
   Load(Rec("2 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 4 4 4 4 4 0 0 0 0") + "0 0 1 0 0 0 0 0 6 6 6 6");
-  EXPECT_NE(world_.WallTextures[4], nullptr);
-  EXPECT_EQ(world_.WallTextures[6], nullptr);
+  EXPECT_NE(scene_.Assets.WallTextures[4], nullptr);
+  EXPECT_EQ(scene_.Assets.WallTextures[6], nullptr);
 }
 
 // The files that fuzzing found, kept as they were found among the fuzzer's seeds.
@@ -117,14 +117,14 @@ TEST_F(LevelLoad, RefusesTheFuzzedFilesAtOnce) {
   };
   for (const auto& c : cases) {
     std::filesystem::copy_file(std::string(O2VRAX_SOURCE_DIR) + "/fuzz/corpus/level_startup/" + c.file, c.file);
-    world_.LevelName = c.file;
+    scene_.LevelName = c.file;
     try {
-      world_.LoadLevel();
+      LoadLevel(scene_, TFileMode::ReadWrite);
       ADD_FAILURE() << c.file << " loaded";
     } catch (const EInvalidLevel& e) {
       EXPECT_EQ(std::string(e.what()), c.report);
     }
-    EXPECT_TRUE(world_.Segs.size() <= 3) << "a table was allocated from the header of " << c.file;
+    EXPECT_TRUE(scene_.Level.Segs.size() <= 3) << "a table was allocated from the header of " << c.file;
   }
 }
 
@@ -142,9 +142,9 @@ TEST_F(LevelLoad, RefusesLevelsThatAreNotRegularFiles) {
       {"dir.bsp", "I/O error 5: File access denied: dir.bsp"},
   };
   for (const auto& c : cases) {
-    world_.LevelName = c.file;
+    scene_.LevelName = c.file;
     try {
-      world_.LoadLevel();
+      LoadLevel(scene_, TFileMode::ReadWrite);
       ADD_FAILURE() << c.file << " loaded";
     } catch (const EInOutError& e) {
       EXPECT_EQ(std::string(e.what()), c.report);
@@ -158,12 +158,12 @@ TEST_F(LevelLoad, EachSlotIsReadOnceAtItsFirstRecord) {
             "");
   // Replacing the file after loading shows whether the slot is read again: it is not.
   WriteImage("WALL03.BMP", kWallTextureBytes, 99);
-  world_.LoadWallTexture(3);
-  EXPECT_EQ(world_.WallTextures[3][0], 13);
-  EXPECT_NE(world_.WallTextures[0], nullptr);
-  EXPECT_EQ(world_.WallTextures[1], nullptr);
-  EXPECT_EQ(world_.FlatTextures[0], nullptr);
-  EXPECT_NE(world_.FlatTextures[1], nullptr);
+  LoadWallTexture(scene_.Assets, 3, TFileMode::ReadWrite);
+  EXPECT_EQ(scene_.Assets.WallTextures[3][0], 13);
+  EXPECT_NE(scene_.Assets.WallTextures[0], nullptr);
+  EXPECT_EQ(scene_.Assets.WallTextures[1], nullptr);
+  EXPECT_EQ(scene_.Assets.FlatTextures[0], nullptr);
+  EXPECT_NE(scene_.Assets.FlatTextures[1], nullptr);
 }
 
 TEST_F(LevelLoad, FailuresAndWhenTheyArise) {
@@ -171,17 +171,17 @@ TEST_F(LevelLoad, FailuresAndWhenTheyArise) {
   EXPECT_EQ(Load(Rec("2 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 1 1 1 1 1 0 0 0 0") +
                  Rec("0 0 1 0 0 0 0 0 2 2 2 2 2 0 0 0 17;x")),
             "I/O error 106: Invalid numeric format: level1.bsp");
-  EXPECT_NE(world_.WallTextures[1], nullptr);
-  EXPECT_EQ(world_.WallTextures[2], nullptr);
+  EXPECT_NE(scene_.Assets.WallTextures[1], nullptr);
+  EXPECT_EQ(scene_.Assets.WallTextures[2], nullptr);
 
   // A missing texture is reported while its record is handled, after earlier textures.
   std::filesystem::remove("FLOOR04.BMP");
   EXPECT_EQ(Load(Rec("3 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 1 1 1 1 1 0 0 0 0") +
                  Rec("0 0 1 0 0 0 0 0 2 3 4 3 3 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 5 5 5 5 5 0 0 0 0")),
             "I/O error 2: File not found: FLOOR04.BMP");
-  EXPECT_NE(world_.WallTextures[2], nullptr);
-  EXPECT_NE(world_.FlatTextures[3], nullptr);
-  EXPECT_EQ(world_.WallTextures[5], nullptr);
+  EXPECT_NE(scene_.Assets.WallTextures[2], nullptr);
+  EXPECT_NE(scene_.Assets.FlatTextures[3], nullptr);
+  EXPECT_EQ(scene_.Assets.WallTextures[5], nullptr);
 
   // Malformed header: raised after the header line.
   EXPECT_EQ(Load(Rec("1 0 0 0 x") + Rec("0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0")),
@@ -195,9 +195,9 @@ TEST_F(LevelLoad, FailuresAndWhenTheyArise) {
 
 TEST_F(LevelLoad, MissingGunIsReportedBeforeTheMissingLevel) {
   std::filesystem::remove("GUN.BMP");
-  world_.LevelName = "absent.bsp";
+  scene_.LevelName = "absent.bsp";
   try {
-    world_.LoadLevel();
+    LoadLevel(scene_, TFileMode::ReadWrite);
     FAIL() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.Code(), 2);
@@ -205,7 +205,7 @@ TEST_F(LevelLoad, MissingGunIsReportedBeforeTheMissingLevel) {
   }
   WriteImage("GUN.BMP", kGunImageBytes, 1);
   try {
-    world_.LoadLevel();
+    LoadLevel(scene_, TFileMode::ReadWrite);
     FAIL() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_EQ(std::string(e.what()), "I/O error 2: File not found: absent.bsp");
@@ -222,10 +222,10 @@ TEST_F(LevelLoad, RefusesLevelsTheRendererCannotWalk) {
       {Rec("-4 0 0 0 0"), "Invalid level: level1.bsp: SegCount is -4; a level needs at least one record"},
       {Rec("29826162 0 0 0 0"),
        "Invalid level: level1.bsp: SegCount is 29826162; the segment table would not fit 2147483647 bytes"},
-      {Rec("2 0 0 0 0") + Rec(ok + "0 0") + Rec("0 0 1 0 0 0 0 0 0 0 10 0 0 0 0 0 0"),
-       "Invalid level: level1.bsp: record 1: FrontCeilTex is 10, must be 0..9"},
+      {Rec("2 0 0 0 0") + Rec(ok + "0 0") + Rec("0 0 1 0 0 0 0 0 0 0 100 0 0 0 0 0 0"),
+       "Invalid level: level1.bsp: record 1: FrontCeilTex is 100, must be 0..99"},
       {Rec("1 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 -1 0 0 0 0 0 0 0 0"),
-       "Invalid level: level1.bsp: record 0: WallTex is -1, must be 0..9"},
+       "Invalid level: level1.bsp: record 0: WallTex is -1, must be 0..99"},
       {Rec("2 0 0 0 0") + Rec(ok + "0 2") + Rec(ok + "0 0"),
        "Invalid level: level1.bsp: record 0: FrontChild is 2, must be below SegCount 2"},
       {Rec("3 0 0 0 0") + Rec(ok + "1 2") + Rec(ok + "2 0") + Rec(ok + "0 0"),
@@ -238,11 +238,31 @@ TEST_F(LevelLoad, RefusesLevelsTheRendererCannotWalk) {
   for (const auto& c : cases) EXPECT_EQ(Load(c.level), c.report);
 
   // A slot refusal comes before any texture of its record is loaded.
-  EXPECT_NE(Load(Rec("1 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 4 0 0 12 0 0 0 0 0")), "");
-  EXPECT_EQ(world_.WallTextures[4], nullptr);
+  EXPECT_NE(Load(Rec("1 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 4 0 0 120 0 0 0 0 0")), "");
+  EXPECT_EQ(scene_.Assets.WallTextures[4], nullptr);
 
   // Negative children mean no subtree, and unreached records are allowed.
   EXPECT_EQ(Load(Rec("3 0 0 0 0") + Rec(ok + "-1 -5") + Rec(ok + "0 2") + Rec(ok + "0 0")), "");
+}
+
+TEST_F(LevelLoad, SlotsAbove9LoadTheirOwnFilesAndOnlyTheNamedOnes) {
+  for (int n : {10, 57, 99}) WriteImage(WallSlotFileName(n), kWallTextureBytes, n);
+  for (int n : {42, 99}) WriteImage(FlatSlotFileName(n), kFlatTextureBytes, 100 + n);
+  // Record 0: wall 57, flats 42 and 3; record 1: wall 99, flats 99 and 10 (FLOOR10 is missing).
+  ASSERT_EQ(Load(Rec("2 0 0 32 0") + Rec("-10 100 10 100 0 0 0 64 57 42 3 42 42 0 0 0 0") +
+                 Rec("-10 200 10 200 0 0 0 64 99 99 99 99 99 0 0 0 0")),
+            "");
+  for (int n = 0; n < kTextureSlots; ++n) {
+    EXPECT_EQ(scene_.Assets.WallTextures[n] != nullptr, n == 57 || n == 99) << "wall slot " << n;
+    EXPECT_EQ(scene_.Assets.FlatTextures[n] != nullptr, n == 42 || n == 3 || n == 99) << "flat slot " << n;
+  }
+  EXPECT_EQ(scene_.Assets.WallTextures[57][0], 57);
+  EXPECT_EQ(scene_.Assets.WallTextures[99][1], 100);
+  EXPECT_EQ(scene_.Assets.FlatTextures[42][0], 142);
+  EXPECT_EQ(scene_.Assets.FlatTextures[99][0], 199);
+
+  EXPECT_EQ(Load(Rec("1 0 0 32 0") + Rec("-10 100 10 100 0 0 0 64 0 10 0 0 0 0 0 0 0")),
+            "I/O error 2: File not found: FLOOR10.BMP");
 }
 
 }  // namespace

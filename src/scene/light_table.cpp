@@ -1,5 +1,5 @@
 #include "extended.h"
-#include "world.h"
+#include "scene.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "demo_location.h"
 
-#include "world.h"
+#include "startup.h"
 
 namespace {
 

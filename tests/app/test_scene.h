@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "dib256.h"
-#include "world.h"
+#include "scene.h"
 
-// A small world built in memory: a square room of 512 x 512 units split across the middle by
+// A small scene built in memory: a square room of 512 x 512 units split across the middle by
 // an opening onto a raised, lower-ceilinged north half. The viewer stands in the south half
 // looking north. Textures, flats, light table and weapon image are synthetic patterns.
 // Palette entry 1 holds the components 63, 65 and 1 (65 is out of the 6-bit range).
-std::unique_ptr<TWorld> MakeTestWorld();
+std::shared_ptr<const TScene> MakeTestScene();
 
 // The colour that pixel (x, y) of the picture shows: its value looked up through the colour
 // table and the applied palette.

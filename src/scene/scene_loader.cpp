@@ -1,0 +1,142 @@
+#include "scene.h"
+
+#include <iostream>
+#include <new>
+#include <optional>
+
+#include "atomic_file.h"
+#include "errors.h"
+#include "file_layer.h"
+#include "level_checks.h"
+#include "level_reader.h"
+#include "seg_length.h"
+
+namespace {
+
+// Reads count bytes at offset 1078 of a BMP file: the pixels, whatever the headers say.
+void ReadImagePixels(TBlockFile& file, uint8_t* into, size_t count) {
+  file.Seek(kBmpPixelOffset);
+  file.Read(into, count);
+  file.Close();
+}
+
+void LoadSlot(std::unique_ptr<uint8_t[]>& slot, const std::string& name, size_t bytes, TFileMode mode) {
+  if (slot) return;
+  TBlockFile file;
+  file.Open(name, mode);
+  try {
+    slot.reset(new uint8_t[bytes]);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("texture " + name);
+  }
+  ReadImagePixels(file, slot.get(), bytes);
+}
+
+// Raises for the record that FindOversizedLength finds.
+int32_t SegmentLength(const TSeg& s, const std::string& file, int record) {
+  const std::optional<int32_t> length = LoaderSegmentLength(s);
+  if (!length) throw EInvalidOp(file, record);
+  return *length;
+}
+
+// Start-up goes on without a saved table, so a table that cannot be saved is only reported.
+void SaveLightTable(const uint8_t* table) {
+  try {
+    WriteFileAtomically(kLightTableFile, table, kLightTableBytes);
+  } catch (const EInOutError& e) {
+    std::cerr << "warning: cannot save the light table: " << e.what()
+              << "; it was computed for this run and will be computed again at the next start\n";
+  }
+}
+
+}  // namespace
+
+void LoadGun(TAssets& assets, TFileMode mode) {
+  TBlockFile file;
+  file.Open(kGunFile, mode);
+  ReadImagePixels(file, assets.GunImage.data(), assets.GunImage.size());
+}
+
+void LoadWallTexture(TAssets& assets, int32_t n, TFileMode mode) {
+  LoadSlot(assets.WallTextures[n], WallSlotFileName(n), kWallTextureBytes, mode);
+}
+
+void LoadFlatTexture(TAssets& assets, int32_t n, TFileMode mode) {
+  LoadSlot(assets.FlatTextures[n], FlatSlotFileName(n), kFlatTextureBytes, mode);
+}
+
+void LoadLevel(TScene& scene, TFileMode mode) {
+  TAssets& assets = scene.Assets;
+  const std::string& name = scene.LevelName;
+  std::vector<TSeg>& segs = scene.Level.Segs;
+  LoadGun(assets, mode);
+
+  TLevelReader level;
+  level.Open(name);
+  const TLevelHeader header = level.ReadHeader();
+  const int32_t count = header.SegCount;
+  scene.Level.Start = {header.PlayerX, header.PlayerY, header.EyeZ, header.Heading, 0};
+
+  RaiseFirstProblem(FindBadSegCount(name, count, level.FileSize()));
+  try {
+    segs.assign(static_cast<size_t>(count), TSeg{});
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("segment table of " + name);
+  }
+  for (auto& slot : assets.WallTextures) slot.reset();
+  for (auto& slot : assets.FlatTextures) slot.reset();
+
+  for (int32_t i = 0; i < count; ++i) {
+    TSeg& s = segs[i];
+    level.ReadRecord(s);
+    RaiseFirstProblem(FindEndInRecord(level, i, count));
+    RaiseFirstProblem(FindBadTextureSlots(name, i, s));
+    LoadWallTexture(assets, s.WallTex, mode);
+    LoadFlatTexture(assets, s.FrontFloorTex, mode);
+    LoadFlatTexture(assets, s.FrontCeilTex, mode);
+    LoadFlatTexture(assets, s.BackFloorTex, mode);
+    LoadFlatTexture(assets, s.BackCeilTex, mode);
+    s.Length = SegmentLength(s, name, i);
+  }
+  level.Close();
+  RaiseFirstProblem(FindBadChildLinks(name, segs));
+}
+
+void LoadPalette(TAssets& assets, TFileMode mode) {
+  {
+    TBlockFile file;
+    file.Open(kPaletteFile, mode);
+    file.Read(assets.Palette.data(), assets.Palette.size());
+    file.Close();
+  }
+  std::unique_ptr<uint8_t[]>& lightTable = assets.LightTable;
+  try {
+    lightTable.reset(new uint8_t[kLightTableBytes]);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("light table");
+  }
+  TBlockFile table;
+  if (table.TryOpen(kLightTableFile, mode)) {
+    const int64_t size = table.Size();
+    if (size == kLightTableBytes) {
+      table.Read(lightTable.get(), kLightTableBytes);
+      table.Close();
+      return;
+    }
+    // A table of another size was not written by this program (or not to its end): it would
+    // stop every later start, so it is replaced.
+    std::cerr << "warning: " << kLightTableFile << " holds " << size << " bytes instead of "
+              << kLightTableBytes << "; computing the light table again and replacing the file\n";
+  }
+  // A missing or unopenable table is expected: compute it and save it for later starts.
+  ComputeLightTable(assets.Palette, lightTable.get());
+  SaveLightTable(lightTable.get());
+}
+
+std::shared_ptr<const TScene> LoadScene(const std::string& levelFile) {
+  auto scene = std::make_shared<TScene>();
+  scene->LevelName = levelFile;
+  LoadLevel(*scene, TFileMode::ReadOnly);
+  LoadPalette(scene->Assets, TFileMode::ReadOnly);
+  return scene;
+}
