@@ -16,10 +16,11 @@ build() {
   cmake --build --preset release --target o2vrax-render o2vrax-import o2vrax-exactness demo
   cmake --preset web >/dev/null
   cmake --build --preset web
-  # The demo without its light table: the page computes the table as the viewer does.
+  # The demo with its light table, as it is installed, so that its first frame comes at once;
+  # levels opened in the page have theirs computed there.
   rm -rf build/web/site/demo
   mkdir -p build/web/site/demo
-  find build/release/demo -maxdepth 1 -type f ! -name PALTBL.DAT -exec cp {} build/web/site/demo/ \;
+  find build/release/demo -maxdepth 1 -type f -exec cp {} build/web/site/demo/ \;
 }
 
 command=${1:-serve}

@@ -84,6 +84,9 @@ class Browser:
         return result["result"].get("value")
 
     def goto(self, url):
+        """Loads the page afresh, even where only its fragment differs from the last one."""
+        self.call("Page.navigate", url="about:blank")
+        self.wait_for("location.href === 'about:blank' && document.readyState === 'complete'")
         self.call("Page.navigate", url=url)
         self.wait_for("document.readyState === 'complete'")
 

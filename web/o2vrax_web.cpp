@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@
 #include "bench.h"
 #include "errors.h"
 #include "level_import.h"
+#include "level_reader.h"
 #include "navigation_passes.h"
 #include "renderer.h"
+#include "slot_names.h"
 #include "startup.h"
 #include "view_text.h"
 #include "viewer.h"
@@ -162,6 +165,31 @@ EMSCRIPTEN_KEEPALIVE const char* o2_import(const char* path, const char* map, co
   } catch (const std::exception& e) {
     return Hand(std::string("o2vrax-import: ") + e.what());
   }
+}
+
+// The asset files that level file `path` names, one a line, with the weapon, palette and
+// light table: what a page fetches of a level served beside it. A level that cannot be read
+// to its end names what was read; loading it then reports what is wrong.
+EMSCRIPTEN_KEEPALIVE const char* o2_level_files(const char* path) {
+  std::set<std::string> files{"GUN.BMP", "TEXTURES.PAL", kLightTableFile};
+  try {
+    TLevelReader reader;
+    reader.Open(path);
+    const TLevelHeader header = reader.ReadHeader();
+    for (int32_t i = 0; i < header.SegCount && i <= reader.FileSize(); ++i) {
+      TSeg s{};
+      reader.ReadRecord(s);
+      if (reader.MetEnd()) break;
+      const auto inSlots = [](int32_t n) { return n >= 0 && n <= kLastTextureSlot; };
+      if (inSlots(s.WallTex)) files.insert(WallSlotFileName(s.WallTex));
+      for (const int32_t flat : {s.FrontFloorTex, s.FrontCeilTex, s.BackFloorTex, s.BackCeilTex})
+        if (inSlots(flat)) files.insert(FlatSlotFileName(flat));
+    }
+  } catch (const std::exception&) {
+  }
+  std::string list;
+  for (const std::string& f : files) list += f + "\n";
+  return Hand(list);
 }
 
 EMSCRIPTEN_KEEPALIVE int o2_loaded() { return Session != nullptr; }

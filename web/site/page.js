@@ -3,8 +3,6 @@
 'use strict';
 
 const kWidth = 640, kHeight = 400;
-const kLevelFiles = ['GUN.BMP', 'TEXTURES.PAL', 'PALTBL.DAT'];
-for (let i = 0; i < 10; ++i) kLevelFiles.push(`WALL0${i}.BMP`, `FLOOR0${i}.BMP`);
 const kActions = { Forward: 0, Back: 1, TurnLeft: 2, TurnRight: 3, StrafeLeft: 4, StrafeRight: 5 };
 
 const params = new URLSearchParams(location.search);
@@ -31,6 +29,7 @@ const core = {
   wadMaps: (path) => call('o2_wad_maps', 'string', ['string'], [path]),
   importMap: (path, map, dir) => call('o2_import', 'string', ['string', 'string', 'string'], [path, map, dir]),
   loaded: () => call('o2_loaded', 'number', [], []),
+  levelFiles: (path) => call('o2_level_files', 'string', ['string'], [path]),
   view: () => call('o2_view', 'string', [], []),
   setView: (text) => call('o2_set_view', 'string', ['string'], [text]),
   renderFresh: () => call('o2_render_fresh', null, [], []),
@@ -113,8 +112,10 @@ function applyFragmentView() {
 }
 
 window.addEventListener('hashchange', () => {
+  if (!core.loaded()) return;
   const error = applyFragmentView();
   if (error) showError(error); else show();
+  testHook();
 });
 
 // ---- levels -------------------------------------------------------------------------------
@@ -141,14 +142,18 @@ function openDirectory(dir, level, label) {
   return true;
 }
 
+// A level served beside the page: its level file, then the files that it names. A file
+// missing there stays missing, and loading reports it as the viewer does.
 async function fetchLevel(base) {
   if (!base.endsWith('/')) base += '/';
   const dir = newDirectory();
-  const names = ['level1.bsp', ...kLevelFiles];
-  await Promise.all(names.map(async (name) => {
+  const fetchInto = async (name) => {
     const response = await fetch(base + name);
     if (response.ok) M.FS.writeFile(`${dir}/${name}`, new Uint8Array(await response.arrayBuffer()));
-  }));
+  };
+  await fetchInto('level1.bsp');
+  const names = core.levelFiles(`${dir}/level1.bsp`).trim().split('\n');
+  await Promise.all(names.map(fetchInto));
   mapName = '';
   return openDirectory(dir, '', base);
 }
