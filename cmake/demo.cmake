@@ -31,16 +31,16 @@ add_custom_command(
   DEPENDS o2vrax-render ${O2VRAX_DEMO_DIR}/TEXTURES.PAL ${O2VRAX_DEMO_DIR}/level1.bsp
   COMMENT "Rendering the demo's first frame and its light table")
 
-# The icons: the square around the striped pillar, scaled down.
-set(O2VRAX_ICON_SIZES 48 128 256)
+# The icons, drawn at each size.
+set(O2VRAX_ICON_SIZES 16 32 48 128 256)
 set(O2VRAX_ICONS)
 foreach(size ${O2VRAX_ICON_SIZES})
   set(icon ${O2VRAX_SHARE_BUILD_DIR}/icons/hicolor/${size}x${size}/apps/o2vrax.png)
   add_custom_command(
     OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${O2VRAX_SHARE_BUILD_DIR}/icons/hicolor/${size}x${size}/apps
-    COMMAND o2vrax-make-icon ${O2VRAX_SCREENSHOT} 200 10 260 ${size} ${icon}
-    DEPENDS o2vrax-make-icon ${O2VRAX_SCREENSHOT}
+    COMMAND o2vrax-make-icon ${size} ${icon}
+    DEPENDS o2vrax-make-icon
     COMMENT "Making the ${size} pixel icon")
   list(APPEND O2VRAX_ICONS ${icon})
 endforeach()

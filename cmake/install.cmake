@@ -1,10 +1,12 @@
 # What `cmake --install` puts into a prefix, and the Debian package made from the same rules.
 include(GNUInstallDirs)
 
-set(O2VRAX_APPSTREAM_ID "invalid.o2vrax.O2VRAX" CACHE STRING
-    "The AppStream component id: reverse-DNS of the project's web domain")
-set(O2VRAX_SCREENSHOT_URL "https://o2vrax.invalid/screenshots/demo.png" CACHE STRING
-    "Where the published screenshot (build/<preset>/share/o2vrax/screenshots/demo.png) is found")
+set(O2VRAX_APPSTREAM_ID "org.o2vrax.O2VRAX" CACHE STRING
+    "The AppStream component id, in reverse-DNS form")
+set(O2VRAX_SCREENSHOT_URL "" CACHE STRING
+    "Where the published screenshot (build/<preset>/share/o2vrax/screenshots/demo.png) is found; none: no screenshot in the metadata")
+set(O2VRAX_MAINTAINER "O2VRAX developers <o2vrax@o2vrax.invalid>" CACHE STRING
+    "The package maintainer and the changelog signature, NAME <ADDRESS>; set it to the real address when publishing")
 set(O2VRAX_SHARE_SOURCE_DIR ${PROJECT_SOURCE_DIR}/data/share)
 
 # The programs; the viewer only where it is built.
@@ -21,6 +23,13 @@ install(FILES ${O2VRAX_DEMO_DIR}/level1.bsp ${O2VRAX_DEMO_DIR}/TEXTURES.PAL ${O2
 
 # The desktop: launcher, metadata, icons.
 install(FILES ${O2VRAX_SHARE_SOURCE_DIR}/o2vrax.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+set(O2VRAX_SCREENSHOTS_XML "")
+if(O2VRAX_SCREENSHOT_URL)
+  string(CONCAT O2VRAX_SCREENSHOTS_XML "  <screenshots>\n    <screenshot type=\"default\">\n"
+         "      <caption>The demo level, rendered by o2vrax-render</caption>\n"
+         "      <image type=\"source\" width=\"640\" height=\"400\">${O2VRAX_SCREENSHOT_URL}</image>\n"
+         "    </screenshot>\n  </screenshots>\n")
+endif()
 configure_file(${O2VRAX_SHARE_SOURCE_DIR}/o2vrax.metainfo.xml.in ${O2VRAX_SHARE_BUILD_DIR}/o2vrax.metainfo.xml @ONLY)
 install(FILES ${O2VRAX_SHARE_BUILD_DIR}/o2vrax.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${O2VRAX_ICON_SIZES})
@@ -61,7 +70,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "first-person viewer of 3D levels with a s
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "O2VRAX developers <o2vrax@o2vrax.invalid>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${O2VRAX_MAINTAINER}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # CPack puts the summary first and indents every line; an empty line becomes " .".

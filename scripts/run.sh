@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset release
-cmake --build --preset release
+# Only what runs below: the viewer, the renderer and the demo level with its assets.
+cmake --build --preset release --target o2vrax o2vrax-render demo
 cd build/release/demo
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ../o2vrax "$@"

@@ -40,6 +40,7 @@ struct TSession {
   TDIB256 DIB;
   std::unique_ptr<TRenderer> Renderer;
   std::unique_ptr<TViewerMotion> Motion;
+  TFrameResult LastFrame;  // what the frame shown last tells the walking loop
   std::vector<uint8_t> Seen;
   TMapView Map{640, 400};
   bool ShowUnseen = false;
@@ -89,7 +90,7 @@ void FrameToRgba(TSession& s) {
 
 void Render(TSession& s) {
   const TClock::time_point t = TClock::now();
-  s.Renderer->RenderView(s.Viewer);
+  s.LastFrame = s.Renderer->RenderView(s.Viewer);
   s.FrameMs = std::chrono::duration<double, std::milli>(TClock::now() - t).count();
   FrameToRgba(s);
 }
@@ -104,7 +105,7 @@ std::unique_ptr<TSession> OpenSession(const std::string& dir, const std::string&
   s->Renderer = std::make_unique<TRenderer>(*s->Scene, s->DIB);
   s->Seen.assign(s->Scene->Level.Segs.size(), 0);
   s->Renderer->SeenFlags = s->Seen.data();
-  s->Motion = std::make_unique<TViewerMotion>(s->Viewer, s->Scene->Level);
+  s->Motion = std::make_unique<TViewerMotion>(s->Scene->Level);
   return s;
 }
 
@@ -117,7 +118,9 @@ TViewer View() { return Session->Viewer; }
 
 // Every pass ends alike: the eye eases on after a step in walk mode, and the frame is drawn.
 void EndPass(TSession& s, double seconds) {
-  s.Motion->Settle(seconds);
+  TMotionRequest pass;
+  pass.PassSeconds = seconds;
+  s.Viewer = s.Motion->Step(s.Viewer, pass);
   Render(s);
 }
 
@@ -134,7 +137,7 @@ EMSCRIPTEN_KEEPALIVE const char* o2_open(const char* dir, const char* level) {
     auto s = OpenSession(dir, level);
     const bool walking = Session && Session->Motion->Walking();
     Session = std::move(s);
-    if (walking) Session->Motion->SetWalking(true);
+    if (walking) Session->Viewer = Session->Motion->SetWalking(Session->Viewer, true);
     Render(*Session);
     return Hand("");
   } catch (const std::exception& e) {
@@ -212,7 +215,7 @@ EMSCRIPTEN_KEEPALIVE const char* o2_set_view(const char* text) {
   const std::optional<TViewer> v = ParseView(text, error);
   if (!v) return Hand("--view '" + std::string(text) + "': " + error);
   Session->Viewer = *v;
-  Session->Motion->SetWalking(Session->Motion->Walking());
+  if (Session->Motion->Walking()) Session->Viewer = Session->Motion->SetWalking(Session->Viewer, true);
   Render(*Session);
   return Hand("");
 }
@@ -238,9 +241,9 @@ EMSCRIPTEN_KEEPALIVE int o2_tracking() { return Session->Tracking; }
 EMSCRIPTEN_KEEPALIVE void o2_mouse_pass() {
   TSession& s = *Session;
   if (s.Moving)
-    MovePass(s.Viewer, *s.Motion, s.Renderer->SinA, s.Renderer->CosA, s.Pointer);
+    s.Viewer = MovePass(s.Viewer, *s.Motion, s.LastFrame.Sin, s.LastFrame.Cos, s.Pointer);
   else
-    LookPass(s.Viewer, s.PressHeading, s.Pointer);
+    s.Viewer = LookPass(s.Viewer, s.PressHeading, s.Pointer);
   EndPass(s, NominalPassSeconds());
 }
 
@@ -251,7 +254,7 @@ EMSCRIPTEN_KEEPALIVE int o2_key_down(int action, int running, double nowMs) {
   const bool first = std::none_of(s.Held.begin(), s.Held.end(), [](bool b) { return b; });
   s.Held[static_cast<size_t>(action)] = true;
   s.Running = running != 0;
-  TapKey(*s.Motion, static_cast<TKeyAction>(action), s.Running);
+  s.Viewer = s.Motion->Step(s.Viewer, TapRequest(static_cast<TKeyAction>(action), s.Running));
   EndPass(s, 0);
   if (first) s.LastKeyPassMs = s.KeyPassDueMs = nowMs;
   return first;
@@ -274,18 +277,20 @@ EMSCRIPTEN_KEEPALIVE double o2_keys_pass(double nowMs) {
   const int64_t due = NextPassDue(ns(s.KeyPassDueMs), period, ns(nowMs));
   s.KeyPassDueMs = static_cast<double>(due) / 1e6;
   if (!s.Tracking) {
-    if (held) HeldKeysPass(*s.Motion, s.Held, seconds, s.Running);
+    if (held) s.Viewer = s.Motion->Step(s.Viewer, HeldKeysRequest(s.Held, seconds, s.Running));
     EndPass(s, seconds);
   }
   return PassWaitMs(due, ns(nowMs));
 }
 
 EMSCRIPTEN_KEEPALIVE void o2_raise_eye(int dz) {
-  Session->Motion->RaiseEye(dz);
+  TMotionRequest raise;
+  raise.RaiseEye = dz;
+  Session->Viewer = Session->Motion->Step(Session->Viewer, raise);
   Render(*Session);
 }
 EMSCRIPTEN_KEEPALIVE void o2_set_walking(int on) {
-  Session->Motion->SetWalking(on != 0);
+  Session->Viewer = Session->Motion->SetWalking(Session->Viewer, on != 0);
   Render(*Session);
 }
 EMSCRIPTEN_KEEPALIVE int o2_walking() { return Session->Motion->Walking(); }

@@ -21,7 +21,7 @@ TForm1::TForm1(std::shared_ptr<const TScene> scene, const TViewer& start, QWidge
       Panel1(new TPanel(this)),
       SpinButton1(new TSpinButton(Panel1)),
       Renderer(*Scene, DIB),
-      Motion(Viewer, Scene->Level),
+      Motion(Scene->Level),
       Automap(Scene->Level, Viewer),
       StartView_(start) {
   BuildLayout();
@@ -64,7 +64,7 @@ void TForm1::BuildLayout() {
 
 void TForm1::FormCreate() {
   MakeFrameBuffer(*Scene, DIB);
-  Renderer.RenderView(Viewer);
+  LastFrame_ = Renderer.RenderView(Viewer);
 }
 
 QPoint TForm1::PictureOrigin() const {
@@ -124,7 +124,7 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::SetWalking(bool on) {
-  Motion.SetWalking(on);
+  Viewer = Motion.SetWalking(Viewer, on);
   RenderAndShow();
 }
 
@@ -166,7 +166,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::RenderAndShow() {
   const int64_t start = Clock_->Now();
-  Renderer.RenderView(Viewer);
+  LastFrame_ = Renderer.RenderView(Viewer);
   FrameNs_ = Clock_->Now() - start;
   if (Recorder_) Recorder_->Add(CurrentView());
   repaint();

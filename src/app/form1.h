@@ -181,6 +181,7 @@ class TForm1 : public QWidget {
   void LookPass();
   // Renders a frame and paints it at once.
   void RenderAndShow();
+  void RaiseEye(int32_t dz);
   void NoteInCaption(const QString& note);
   void ConnectWalkTimers();
   bool PlaybackKey(int key);
@@ -189,6 +190,7 @@ class TForm1 : public QWidget {
 
   QImage PaintCache_;   // the converted picture, reused from paint to paint
   TViewer StartView_;
+  TFrameResult LastFrame_;  // what the frame shown last tells the mouse loop
   TSteadyPassClock SteadyClock_;
   TPassClock* Clock_ = &SteadyClock_;
   int PassRate_ = kDefaultPassRate;

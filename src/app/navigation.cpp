@@ -50,7 +50,9 @@ void TForm1::RunLoop(void (TForm1::*pass)()) {
 // time, its frame is shown and counted, and whoever watches the passes hears of it. An eye
 // still on its way after a step gets passes of its own until it rests.
 void TForm1::EndPass(int64_t start, double seconds) {
-  Motion.Settle(seconds);
+  TMotionRequest pass;
+  pass.PassSeconds = seconds;
+  Viewer = Motion.Step(Viewer, pass);
   RenderAndShow();
   NotePass(start);
   if (OnPass) OnPass();
@@ -88,21 +90,22 @@ void TForm1::LookLoop() { RunLoop(&TForm1::LookPass); }
 
 // The window steers with its own size and coordinates, whatever scale the picture is shown at.
 void TForm1::MovePass() {
-  ::MovePass(Viewer, Motion, Renderer.SinA, Renderer.CosA, {MouseX, MouseY, ClientWidth(), ClientHeight()});
+  Viewer = ::MovePass(Viewer, Motion, LastFrame_.Sin, LastFrame_.Cos, {MouseX, MouseY, ClientWidth(), ClientHeight()});
 }
 
 void TForm1::LookPass() {
-  ::LookPass(Viewer, static_cast<uint8_t>(PressHeading), {MouseX, MouseY, ClientWidth(), ClientHeight()});
+  Viewer = ::LookPass(Viewer, static_cast<uint8_t>(PressHeading), {MouseX, MouseY, ClientWidth(), ClientHeight()});
 }
 
 // In walk mode the arrows set the eye's height above the floor.
-void TForm1::SpinButton1UpClick() {
-  Motion.RaiseEye(10);
-  RenderAndShow();
-}
+void TForm1::SpinButton1UpClick() { RaiseEye(10); }
 
-void TForm1::SpinButton1DownClick() {
-  Motion.RaiseEye(-10);
+void TForm1::SpinButton1DownClick() { RaiseEye(-10); }
+
+void TForm1::RaiseEye(int32_t dz) {
+  TMotionRequest raise;
+  raise.RaiseEye = dz;
+  Viewer = Motion.Step(Viewer, raise);
   RenderAndShow();
 }
 
@@ -173,7 +176,7 @@ void TForm1::PressHeldKey(int key, TKeyAction action) {
   const bool firstKey = HeldKeys_.isEmpty();
   HeldKeys_.insert(key, action);
   const int64_t now = Clock_->Now();
-  TapKey(Motion, action, Running_);
+  Viewer = Motion.Step(Viewer, TapRequest(action, Running_));
   EndPass(now, 0);
   if (firstKey) {
     LastKeyPass_ = now;
@@ -224,7 +227,7 @@ void TForm1::HeldKeysPass() {
   }
   THeldKeys held{};
   for (const TKeyAction action : std::as_const(HeldKeys_)) held[static_cast<size_t>(action)] = true;
-  ::HeldKeysPass(Motion, held, seconds, Running_);
+  Viewer = Motion.Step(Viewer, HeldKeysRequest(held, seconds, Running_));
   EndPass(now, seconds);
 }
 
@@ -326,6 +329,6 @@ void TForm1::focusOutEvent(QFocusEvent* event) {
 void TForm1::ReturnToStart() {
   StopPlayback(QStringLiteral("taken over"));
   Viewer = StartView_;
-  if (Motion.Walking()) Motion.SetWalking(true);
+  if (Motion.Walking()) Viewer = Motion.SetWalking(Viewer, true);
   RenderAndShow();
 }

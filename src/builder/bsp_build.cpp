@@ -158,10 +158,30 @@ class TBspBuilder {
   TBspBuilder(const std::vector<TWallRecord>& walls, const TBspOptions& options)
       : walls_(walls), options_(options), pieces_(walls) {}
 
+  // Builds the nodes in tree order from a stack of the sets still to build instead of
+  // recursing, so that the depth of the tree is bounded by memory, not by the call stack. A
+  // node's front set is on top of its back set, so the front subtree is finished (its cuts
+  // made, its records numbered) before the back one begins, as a recursion would.
   TBspResult Run() {
-    std::vector<int> all(pieces_.size());
-    std::iota(all.begin(), all.end(), 0);
-    if (!all.empty()) Build(all);
+    if (pieces_.empty()) return std::move(out_);
+    std::vector<TPending> pending(1);
+    pending[0].Set.resize(pieces_.size());
+    std::iota(pending[0].Set.begin(), pending[0].Set.end(), 0);
+    while (!pending.empty()) {
+      TPending next = std::move(pending.back());
+      pending.pop_back();
+      // The region of the node: the lines of its ancestors, the nearest one on its side.
+      bounds_.resize(next.Depth);
+      if (next.Parent >= 0) {
+        bounds_.back() = {out_.Segs[static_cast<size_t>(next.Parent)], next.Front ? 1 : -1};
+        TSeg& parent = out_.Segs[static_cast<size_t>(next.Parent)];
+        (next.Front ? parent.FrontChild : parent.BackChild) = static_cast<int32_t>(out_.Segs.size());
+      }
+      auto [front, back] = Build(next.Set);
+      const auto index = static_cast<int32_t>(out_.Segs.size() - 1);
+      if (!back.empty()) pending.push_back({std::move(back), index, false, next.Depth + 1});
+      if (!front.empty()) pending.push_back({std::move(front), index, true, next.Depth + 1});
+    }
     return std::move(out_);
   }
 
@@ -176,7 +196,19 @@ class TBspBuilder {
   };
   static constexpr TScore kWorst{std::numeric_limits<double>::infinity(), INT64_MAX};
 
-  int32_t Build(std::vector<int>& set) {
+  // A set of records still to build: the node it becomes is the child of record Parent (-1 for
+  // the root) on its Front side, Depth partition lines below the root.
+  struct TPending {
+    std::vector<int> Set;
+    int32_t Parent = -1;
+    bool Front = true;
+    size_t Depth = 0;
+  };
+
+  // Makes the node of a set: appends its splitter as the next record and sorts the other
+  // records of the set to the splitter's front and back, cutting those that cross it. The
+  // set's region is in bounds_. Returns the front and back sets; the children are linked by Run.
+  std::pair<std::vector<int>, std::vector<int>> Build(std::vector<int>& set) {
     const size_t at = ChooseSplitter(set);
     const TWallRecord splitter = pieces_[set[at]];
     const auto index = static_cast<int32_t>(out_.Segs.size());
@@ -204,14 +236,8 @@ class TBspBuilder {
       }
     }
     std::vector<int>().swap(set);
-    bounds_.push_back({splitter.Seg, 1});
-    const int32_t frontChild = front.empty() ? 0 : Build(front);
-    bounds_.back().Side = -1;
-    const int32_t backChild = back.empty() ? 0 : Build(back);
-    bounds_.pop_back();
-    out_.Segs[index].FrontChild = frontChild;
-    out_.Segs[index].BackChild = backChild;
-    return index;
+    out_.Segs[index].FrontChild = out_.Segs[index].BackChild = 0;
+    return {std::move(front), std::move(back)};
   }
 
   size_t ChooseSplitter(const std::vector<int>& set) const {

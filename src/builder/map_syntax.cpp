@@ -49,16 +49,17 @@ class TMapParser {
     if (sector_) {
       if (k == "floor" || k == "ceiling") return Surface(k == "floor");
       if (k == "wall") return SectorWall();
+      if (k == "light") return Light();
       if (k == "hole") return Hole();
       if (k == "end") return EndSector();
       if (LooksNumeric(k)) return Vertex();
       Fail("unknown word '" + k + "' in sector '" + sector_->Name +
-           "': expected floor, ceiling, wall, a vertex 'X Y', hole or end");
+           "': expected floor, ceiling, light, wall, a vertex 'X Y', hole or end");
     }
     if (k == "wall-texture" || k == "flat-texture") return TextureName(k == "wall-texture");
     if (k == "start") return Start();
     if (k == "sector") return BeginSector();
-    if (k == "end" || k == "hole" || k == "floor" || k == "ceiling" || k == "wall" || LooksNumeric(k))
+    if (k == "end" || k == "hole" || k == "floor" || k == "ceiling" || k == "light" || k == "wall" || LooksNumeric(k))
       Fail("'" + k + "' outside a sector: begin one with 'sector NAME'");
     Fail("unknown word '" + k + "': expected wall-texture, flat-texture, start or sector");
   }
@@ -151,6 +152,11 @@ class TMapParser {
     } else {
       sector_->Ceiling = h, sector_->CeilTex = tex, ceilingSet_ = true;
     }
+  }
+
+  void Light() {
+    Arity(2, "light LEVEL");
+    sector_->Light = Number(1, "light level", 0, 255);
   }
 
   // "wall TEX [xoff N] [yoff N]" from token i on, over a starting style.

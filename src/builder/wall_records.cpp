@@ -20,6 +20,7 @@ TSeg SolidWall(const TBuilderEdge& e, const TBuilderSector& s) {
   r.FrontFloorTex = r.BackFloorTex = s.FloorTex;
   r.FrontCeilTex = r.BackCeilTex = s.CeilTex;
   r.TexX = e.Style.TexX, r.TexY = e.Style.TexY;
+  r.FrontLight = r.BackLight = s.Light;
   return r;
 }
 
@@ -27,6 +28,7 @@ TSeg Opening(const TBuilderEdge& e, const TBuilderSector& s, const TBuilderSecto
   TSeg r = SolidWall(e, s);
   r.BackFloor = behind.Floor, r.BackCeiling = behind.Ceiling;
   r.BackFloorTex = behind.FloorTex, r.BackCeilTex = behind.CeilTex;
+  r.BackLight = behind.Light;
   return r;
 }
 
@@ -96,7 +98,7 @@ void MapSectorsAndEdges(const TMap& map, std::vector<TBuilderSector>& sectors, s
   edges.clear();
   for (int s = 0; s < static_cast<int>(map.Sectors.size()); ++s) {
     const TSector& sector = map.Sectors[s];
-    sectors.push_back({sector.Floor, sector.Ceiling, sector.FloorTex, sector.CeilTex});
+    sectors.push_back({sector.Floor, sector.Ceiling, sector.FloorTex, sector.CeilTex, sector.Light});
     for (const TLoop& loop : sector.Loops) {
       const size_t n = loop.Points.size();
       for (size_t i = 0; i < n; ++i) {

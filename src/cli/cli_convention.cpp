@@ -5,10 +5,10 @@
 
 #include "version.h"
 
-bool IsHelpOrVersion(const std::string& arg) { return arg == "--help" || arg == "--version"; }
+bool IsHelpOrVersion(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "--version"; }
 
 int AnswerHelpOrVersion(const TCommandLine& cli, const std::string& arg) {
-  if (arg == "--help")
+  if (arg == "--help" || arg == "-h")
     std::cout << cli.Help;
   else
     std::cout << cli.Program << " " O2VRAX_VERSION "\n";

@@ -5,7 +5,7 @@
 #include <string_view>
 
 // The command-line conventions every program of the project follows:
-//   --help     the help text on stdout, exit code 0
+//   --help, -h the help text on stdout, exit code 0
 //   --version  "PROGRAM VERSION" on stdout, exit code 0
 //   a usage error: "PROGRAM: message" and the usage on stderr, exit code 2
 //   a runtime error: "PROGRAM: FILE: message" on stderr, exit code 1

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <random>
 
 #include "errors.h"
 #include "file_layer.h"
@@ -29,15 +28,17 @@ void SyncDirectoryOf(const std::string& name) {
   ::close(fd);
 }
 
-// Where the bytes go: the destination itself, or the existing file a symbolic link names, so
-// that the link stays a link. A link to a file that is not there is replaced by the new file
-// rather than followed: creating files through dangling links is how links are abused. A
-// destination that is there but is no regular file (a device such as /dev/null, a FIFO, a
-// directory) is refused: renaming over it would replace it.
-std::string RegularDestination(const std::string& name) {
+// What the new file replaces: the destination itself, or the existing file a symbolic link
+// names, so that the link stays a link and the file is written in its own directory. A link
+// to a file that is not there is replaced by the new file rather than followed: creating
+// files through dangling links is how links are abused. `mode` receives the permission bits
+// of the file replaced, or -1 when there is none.
+std::string RegularDestination(const std::string& name, int& mode) {
+  mode = -1;
   struct stat st;
   if (::stat(name.c_str(), &st) != 0) return name;  // not there (yet): a new file
   if (!S_ISREG(st.st_mode)) RaiseNotRegularFile(name, st.st_mode);
+  mode = static_cast<int>(st.st_mode & 0777);
   char* resolved = ::realpath(name.c_str(), nullptr);
   if (!resolved) return name;
   std::string target = resolved;
@@ -45,59 +46,77 @@ std::string RegularDestination(const std::string& name) {
   return target;
 }
 
-// Creates a new file named `base` plus a random suffix, returning its descriptor (or -1 with
-// errno set) and its name in `temp`. It is created with mode 0666 so that the kernel applies the
-// umask (and a default ACL) as for any new file. mkstemp would make it 0600, and learning the
-// umask to widen that means setting it, which races with threads writing at the same time.
-int CreateTemporary(const std::string& base, std::string& temp) {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = base + ".";
-    for (int i = 0; i < 6; ++i) temp += kLetters[pick(random)];
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
 }  // namespace
 
-void WriteFileAtomically(const std::string& name, const void* data, size_t count) {
-  const std::string target = RegularDestination(name);
-  std::string temp;
-  const int fd = CreateTemporary(target, temp);
-  if (fd < 0) throw EInOutError(ResultCodeFromErrno(errno, name), name);
+// The temporary file is created with the mode it must end with, so that the kernel applies
+// the umask (and a default ACL) as for any new file. mkstemp would make it 0600, and learning
+// the umask to widen that means setting it, which races with threads writing at the same time.
+// A replaced file's bits are set again afterwards, since the umask may have narrowed them.
+TAtomicFile::TAtomicFile(const std::string& name) : name_(name) {
+  int replaced = -1;
+  target_ = RegularDestination(name, replaced);
+  const mode_t mode = replaced >= 0 ? static_cast<mode_t>(replaced) : 0666;
+  fd_ = temp_.Create(target_, false, mode);
+  if (fd_ < 0) throw EInOutError(ResultCodeFromErrno(errno, name), name);
+  if (replaced >= 0) ::fchmod(fd_, mode);
+}
 
-  // Each failure is reported with the errno of its own call, taken before any clean-up runs.
-  auto fail = [&](int code) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw EInOutError(code, name);
-  };
+TAtomicFile::~TAtomicFile() {
+  if (temp_.Name().empty()) return;
+  Close();
+  ::unlink(temp_.Name().c_str());
+}
+
+void TAtomicFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+// Each failure is reported with the errno of its own call, taken before any clean-up runs.
+void TAtomicFile::Fail(int code) {
+  Close();
+  ::unlink(temp_.Name().c_str());
+  temp_.Forget();
+  throw EInOutError(code, name_);
+}
+
+void TAtomicFile::Write(const void* data, size_t count) {
   const auto* p = static_cast<const uint8_t*>(data);
   size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::write(fd, p + done, count - done);
+    const ssize_t n = ::write(fd_, p + done, count - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(WriteFailureCode(errno, name));
-    if (n == 0) fail(101);
+    if (n < 0) Fail(WriteFailureCode(errno, name_));
+    if (n == 0) Fail(101);
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) fail(WriteFailureCode(errno, name));
-  if (::close(fd) != 0) {
-    const int code = WriteFailureCode(errno, name);
-    ::unlink(temp.c_str());
-    throw EInOutError(code, name);
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int code = ResultCodeFromErrno(errno, name);
-    ::unlink(temp.c_str());
-    throw EInOutError(code, name);
-  }
-  SyncDirectoryOf(target);
+}
+
+void TAtomicFile::Sync() {
+  if (::fdatasync(fd_) != 0) Fail(WriteFailureCode(errno, name_));
+}
+
+void TAtomicFile::Commit() {
+  if (::fsync(fd_) != 0) Fail(WriteFailureCode(errno, name_));
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) Fail(WriteFailureCode(errno, name_));
+  if (::rename(temp_.Name().c_str(), target_.c_str()) != 0) Fail(ResultCodeFromErrno(errno, name_));
+  temp_.Forget();
+  SyncDirectoryOf(target_);
+}
+
+std::string TAtomicFile::Keep() {
+  Close();
+  std::string kept = temp_.Name();
+  temp_.Forget();
+  return kept;
+}
+
+void WriteFileAtomically(const std::string& name, const void* data, size_t count) {
+  TAtomicFile file(name);
+  file.Write(data, count);
+  file.Commit();
 }
 
 void WriteFileAtomically(const std::string& name, const std::string& bytes) {

@@ -3,16 +3,19 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "atomic_file.h"
+#include "errors.h"
 #include "frame_files.h"
 #include "playback.h"
 
@@ -21,6 +24,24 @@ extern char** environ;
 int64_t PassOfVideoFrame(int64_t frame, int64_t passes, int32_t passRate, int32_t fps) {
   const int64_t pass = passRate == 0 || passRate == fps ? frame : frame * passRate / fps;
   return pass < passes ? pass : -1;
+}
+
+std::optional<TVideoContainer> VideoContainerOf(const std::string& file) {
+  const size_t dot = file.find_last_of("./");
+  if (dot == std::string::npos || file[dot] != '.') return std::nullopt;
+  std::string extension = file.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::vector<std::string> h264 = {"-c:v", "libx264", "-pix_fmt", "yuv420p"};
+  if (extension == "mp4") {
+    std::vector<std::string> codec = h264;
+    codec.insert(codec.end(), {"-movflags", "+faststart"});
+    return TVideoContainer{"mp4", codec};
+  }
+  if (extension == "mkv") return TVideoContainer{"matroska", h264};
+  // Sharp pixels compress poorly at VP9's default rate: a constant quality instead.
+  if (extension == "webm")
+    return TVideoContainer{"webm", {"-c:v", "libvpx-vp9", "-pix_fmt", "yuv420p", "-crf", "30", "-b:v", "0"}};
+  return std::nullopt;
 }
 
 std::string FindOnPath(const std::string& name) {
@@ -40,31 +61,26 @@ std::string FindOnPath(const std::string& name) {
 namespace {
 
 // ffmpeg reading raw frames from a pipe. The process ends in Finish, or when this is destroyed.
-// ffmpeg writes a temporary file beside the destination, which Finish renames into place once
-// the video is whole, so a failed or killed encoder never leaves a truncated video or clobbers
-// the file already there.
+// ffmpeg writes the atomic writer's temporary file, which Finish puts in place once the video
+// is whole, so a failed or killed encoder never leaves a truncated video or clobbers the file
+// already there.
 class TFfmpegPipe {
  public:
-  TFfmpegPipe(const std::string& program, const TVideoOptions& o, int32_t fps) : File_(o.File) {
-    MakeTemporaryFile();
+  TFfmpegPipe(const std::string& program, const TVideoOptions& o, const TVideoContainer& container, int32_t fps)
+      : Out_(o.File) {
     const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
     const std::string scale =
         "scale=iw*" + std::to_string(o.Scale) + ":ih*" + std::to_string(o.Scale) + ":flags=neighbor";
     std::vector<std::string> args = {program, "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
                                      "-pix_fmt", "rgb24", "-s", size, "-framerate", std::to_string(fps), "-i",
-                                     "-", "-vf", scale, "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                                     "-movflags", "+faststart", "-f", "mp4", Temp_};
+                                     "-", "-vf", scale};
+    args.insert(args.end(), container.Codec.begin(), container.Codec.end());
+    args.insert(args.end(), {"-f", container.Format, Out_.TemporaryName()});
     int fds[2];
-    if (::pipe(fds) != 0) {
-      const int err = errno;
-      RemoveTemporaryFile();
-      throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(err));
-    }
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -73,15 +89,15 @@ class TFfmpegPipe {
     ::close(fds[0]);
     if (spawned != 0) {
       ::close(fds[1]);
-      RemoveTemporaryFile();
       throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
     }
+    Child_.emplace(Pid_);
     In_ = fds[1];
   }
   ~TFfmpegPipe() {
     if (In_ >= 0) ::close(In_);
+    Child_.reset();
     if (Pid_ > 0) ::waitpid(Pid_, nullptr, 0);
-    RemoveTemporaryFile();
   }
 
   void Write(const uint8_t* data, size_t size) {
@@ -94,48 +110,21 @@ class TFfmpegPipe {
     }
   }
 
+  // ffmpeg closes its output without flushing it to the disk; the commit flushes it first.
   void Finish() {
-    ::close(In_);
-    In_ = -1;
     const std::string status = Status();
     if (!status.empty()) throw std::runtime_error("ffmpeg failed" + status);
-    // ffmpeg closes its output without flushing it to the disk; the rename must not land first.
-    const int fd = ::open(Temp_.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    const int err = errno;
-    if (fd >= 0) ::close(fd);
-    if (!synced) throw std::runtime_error(Temp_ + ": cannot flush the video: " + std::strerror(err));
-    if (::rename(Temp_.c_str(), File_.c_str()) != 0) {
-      const int err = errno;
-      throw std::runtime_error(File_ + ": cannot put the video in place: " + std::strerror(err));
-    }
-    Temp_.clear();
+    Out_.Commit();
   }
 
  private:
-  // Named and made as the atomic writer makes its temporary files, with an ordinary file's mode.
-  void MakeTemporaryFile() {
-    std::string temp = File_ + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw std::runtime_error(File_ + ": cannot write the video here: " + std::strerror(errno));
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
-    Temp_ = temp;
-  }
-
-  void RemoveTemporaryFile() {
-    if (!Temp_.empty()) ::unlink(Temp_.c_str());
-    Temp_.clear();
-  }
-
   // Waits for ffmpeg to end; empty when it ended well.
   std::string Status() {
     if (In_ >= 0) {
       ::close(In_);
       In_ = -1;
     }
+    Child_.reset();
     int status = 0;
     if (::waitpid(Pid_, &status, 0) != Pid_) return ": " + std::string(std::strerror(errno));
     Pid_ = -1;
@@ -143,8 +132,8 @@ class TFfmpegPipe {
     return " on signal " + std::to_string(WTERMSIG(status));
   }
 
-  std::string File_;
-  std::string Temp_;  // empty once renamed into place or removed
+  TAtomicFile Out_;
+  std::optional<TChildProcess> Child_;  // while ffmpeg runs, for the signal handler
   pid_t Pid_ = -1;
   int In_ = -1;
 };
@@ -167,6 +156,8 @@ void FrameToRgb(const TDIB256& dib, std::vector<uint8_t>& rgb) {
 void WriteVideo(const TScene& scene, const TWalk& walk, const TVideoOptions& options) {
   const int32_t fps = options.Fps > 0 ? options.Fps : walk.Rate;
   if (fps <= 0) throw std::runtime_error("the walk was recorded without a pass rate; give the video's rate with --fps");
+  const std::optional<TVideoContainer> container = VideoContainerOf(options.File);
+  if (!container) throw std::runtime_error(std::string("a video's name must end in ") + kVideoExtensions);
   const std::string ffmpeg = FindOnPath("ffmpeg");
   if (ffmpeg.empty()) throw std::runtime_error(kFfmpegMissing);
   // A pipe whose reader has died must fail a write, not end this process.
@@ -178,19 +169,24 @@ void WriteVideo(const TScene& scene, const TWalk& walk, const TVideoOptions& opt
   std::vector<uint8_t> rgb(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3);
   const int64_t passes = static_cast<int64_t>(walk.Passes.size());
   const int64_t frames = walk.Rate == 0 || walk.Rate == fps ? passes : (passes * fps + walk.Rate - 1) / walk.Rate;
-  TFfmpegPipe pipe(ffmpeg, options, fps);
-  TProgressLine progress("video frame", frames);
-  int64_t shown = -1;
-  for (int64_t f = 0;; ++f) {
-    const int64_t pass = PassOfVideoFrame(f, passes, walk.Rate, fps);
-    if (pass < 0) break;
-    if (pass != shown) {
-      RenderFreshFrame(renderer, dib, walk.Passes[static_cast<size_t>(pass)]);
-      FrameToRgb(dib, rgb);
-      shown = pass;
+  // The file's own failures name it through the caller.
+  try {
+    TFfmpegPipe pipe(ffmpeg, options, *container, fps);
+    TProgressLine progress("video frame", frames);
+    int64_t shown = -1;
+    for (int64_t f = 0;; ++f) {
+      const int64_t pass = PassOfVideoFrame(f, passes, walk.Rate, fps);
+      if (pass < 0) break;
+      if (pass != shown) {
+        RenderFreshFrame(renderer, dib, walk.Passes[static_cast<size_t>(pass)]);
+        FrameToRgb(dib, rgb);
+        shown = pass;
+      }
+      pipe.Write(rgb.data(), rgb.size());
+      progress.Update(f + 1);
     }
-    pipe.Write(rgb.data(), rgb.size());
-    progress.Update(f + 1);
+    pipe.Finish();
+  } catch (const EInOutError& e) {
+    throw std::runtime_error(e.Message());
   }
-  pipe.Finish();
 }

@@ -53,6 +53,7 @@ void ReadLevel(const std::string& path, TAudit& a) {
     }
     if (ListRefused(a, FindEndInRecord(in, i, header.SegCount))) return;
     ListRefused(a, FindBadTextureSlots(path, i, s));
+    ListRefused(a, FindBadLights(path, i, s));
     if (const TLevelProblems length = FindOversizedLength(path, i, s); !length.empty()) {
       RefuseWith(a, EInvalidOp(path, i).what());
       List(a, length);

@@ -34,7 +34,7 @@ void RaiseFirstProblem(const TLevelProblems& problems) {
 TLevelProblems FindBadSegCount(const std::string& file, int32_t segCount, int64_t fileSize) {
   const std::string is = "SegCount is " + std::to_string(segCount);
   if (segCount < 1) return {{file, -1, "SegCount", is + "; a level needs at least one record"}};
-  if (int64_t{segCount} * int64_t{sizeof(TSeg)} > INT32_MAX)
+  if (int64_t{segCount} * kSegTableRecordBytes > INT32_MAX)
     return {{file, -1, "SegCount", is + "; the segment table would not fit 2147483647 bytes"}};
   if (segCount > fileSize)
     return {{file, -1, "SegCount",
@@ -51,14 +51,29 @@ TLevelProblems FindEndInRecord(const TLevelReader& reader, int32_t index, int32_
   return {{reader.Name(), index, "", message}};
 }
 
-TLevelProblems FindBadTextureSlots(const std::string& file, int32_t index, const TSeg& s) {
+namespace {
+
+// The fields of a group whose values lie outside 0..last.
+template <size_t N>
+TLevelProblems FindOutOfRange(const std::string& file, int32_t index, const TSeg& s, const TSegMember (&fields)[N],
+                              int32_t last) {
   TLevelProblems out;
-  for (TSegMember f : kTextureSlotFields) {
+  for (TSegMember f : fields) {
     const int32_t v = s.*f;
-    if (v < 0 || v > kLastTextureSlot)
-      out.push_back(FieldProblem(file, index, f, "is " + std::to_string(v) + ", must be 0..99"));
+    if (v < 0 || v > last)
+      out.push_back(FieldProblem(file, index, f, "is " + std::to_string(v) + ", must be 0.." + std::to_string(last)));
   }
   return out;
+}
+
+}  // namespace
+
+TLevelProblems FindBadTextureSlots(const std::string& file, int32_t index, const TSeg& s) {
+  return FindOutOfRange(file, index, s, kTextureSlotFields, kLastTextureSlot);
+}
+
+TLevelProblems FindBadLights(const std::string& file, int32_t index, const TSeg& s) {
+  return FindOutOfRange(file, index, s, kLightFields, kFullLight);
 }
 
 TLevelProblems FindOversizedLength(const std::string& file, int32_t index, const TSeg& s) {

@@ -31,8 +31,39 @@ TLevelHeader TLevelReader::ReadHeader() {
 
 void TLevelReader::ReadRecord(TSeg& s) {
   for (int f = 0; f < kSegFileFieldCount; ++f) *SegField(s, f) = ReadNumber();
+  ReadLights(s);
   SkipLine();
   Test();
+}
+
+void TLevelReader::ReadLights(TSeg& s) {
+  int32_t front = 0, back = 0;
+  if (ReadNumberOnLine(front) && ReadNumberOnLine(back)) {
+    s.FrontLight = front;
+    s.BackLight = back;
+  } else {
+    s.FrontLight = s.BackLight = kFullLight;
+  }
+}
+
+bool TLevelReader::ReadNumberOnLine(int32_t& value) {
+  int b = Peek();
+  while (b == ' ' || b == '\t') {
+    Consume(b);
+    b = Peek();
+  }
+  if (b <= 32) return false;  // the end of the line (or of the file), or a control byte
+  return ReadWord(value);
+}
+
+bool TLevelReader::ReadWord(int32_t& value) {
+  char text[kMaxNumberBytes];
+  int length = 0;
+  for (int b = Peek(); length < kMaxNumberBytes && b > 32; b = Peek()) {
+    text[length++] = static_cast<char>(b);
+    Consume(b);
+  }
+  return ParseNumber(text, length, value);
 }
 
 bool TLevelReader::Fill() {
@@ -63,16 +94,8 @@ int32_t TLevelReader::ReadNumber() {
     metEnd_ = true;
     return 0;
   }
-
-  char text[kMaxNumberBytes];
-  int length = 0;
-  while (length < kMaxNumberBytes && b > 32) {
-    text[length++] = static_cast<char>(b);
-    Consume(b);
-    b = Peek();
-  }
   int32_t value = 0;
-  if (!ParseNumber(text, length, value)) {
+  if (!ReadWord(value)) {
     Record(106);
     return 0;
   }

@@ -37,8 +37,13 @@ class TLevelReader {
   // The five header numbers, then the rest of the line; then the test, which raises code 106
   // for a malformed number.
   TLevelHeader ReadHeader();
-  // Fields 0..16 of one record, the rest of its line, and the test. Length is left alone.
+  // Fields 0..16 of one record, its light, the rest of its line, and the test. Length is left
+  // alone.
   void ReadRecord(TSeg& s);
+  // FrontLight and BackLight: the two words after field 16 when both stand on its line
+  // (separated by blanks and tabs only) and both are numbers; otherwise what follows field 16
+  // is a remark and both sides have full light. The range is left to the checks.
+  void ReadLights(TSeg& s);
 
   int32_t ReadNumber();
   // Skips the rest of the line: up to and including the next CR, and an LF right after it.
@@ -67,6 +72,11 @@ class TLevelReader {
     return b == kEndOfFile ? -1 : b;
   }
   bool Fill();
+  // The next word of the current line as a number; false, with no error recorded, at the end
+  // of the line or for a word that is no number.
+  bool ReadNumberOnLine(int32_t& value);
+  // The word that starts at the next byte (above 32), at most kMaxNumberBytes long, parsed.
+  bool ReadWord(int32_t& value);
   void Consume(int b) {
     if (b == 10 && (pos_ > 0 ? buffer_[pos_ - 1] : lastOfFill_) != 13) lineFeedAlone_ = true;
     ++pos_;

@@ -18,6 +18,9 @@ std::string LevelText(const TLevel& level) {
   text += "\r\n";
   for (const TSeg& s : level.Segs) {
     for (int f = 0; f < kSegFileFieldCount; ++f) number(*SegField(s, f), f == 0);
+    // A fully lit record is written as levels without light always were.
+    if (HasLight(s))
+      for (TSegMember f : kLightFields) number(s.*f, false);
     text += "\r\n";
   }
   return text;

@@ -1,8 +1,13 @@
 #pragma once
 #include <cstdint>
 
+// A side's light on the scale of a WAD sector's light level: 0 darkest, 255 brightest.
+inline constexpr int32_t kFullLight = 255;
+
 // One level record: a wall segment and a node of the BSP tree in one.
-// Fields 0..16 come from the level file in this order; Length is computed on load.
+// Fields 0..16 come from the level file in this order; Length is computed on load. The light
+// of the two sides may follow field 16 on the record's line; without it both sides are lit
+// fully, as every level was before it had light.
 struct TSeg {
   int32_t X1, Y1;           // first end point
   int32_t X2, Y2;           // second end point; the front side is on the right going from 1 to 2
@@ -20,8 +25,13 @@ struct TSeg {
   int32_t BackChild;        // root of the subtree on the back side; <= 0 means none
   int32_t FrontChild;       // root of the subtree on the front side; <= 0 means none
   int32_t Length;           // rounded length of the segment
+  int32_t FrontLight = kFullLight;  // light of the front side's space, 0..255 as a WAD sector's
+  int32_t BackLight = kFullLight;   // light of the back side's space
 };
-static_assert(sizeof(TSeg) == 72, "a level record is 18 32-bit fields");
+static_assert(sizeof(TSeg) == 80, "a level record is 20 32-bit fields");
+
+// The size of the 18 fields that every record has, by which the largest level is measured.
+inline constexpr int64_t kSegTableRecordBytes = 72;
 
 // A record whose back space has no height is a wall seen from its front side only.
 inline bool IsSolid(const TSeg& s) { return s.BackFloor == s.BackCeiling; }
@@ -46,12 +56,21 @@ inline const int32_t* SegField(const TSeg& s, int i) { return &(s.*kSegFields[i]
 
 using TSegMember = int32_t TSeg::*;
 
+// The two optional light fields, in the order they follow field 16.
+inline constexpr TSegMember kLightFields[] = {&TSeg::FrontLight, &TSeg::BackLight};
+inline constexpr const char* kLightFieldNames[] = {"FrontLight", "BackLight"};
+
 // The name of a field, for messages.
 constexpr const char* SegFieldName(TSegMember field) {
   for (int i = 0; i < kSegFieldCount; ++i)
     if (kSegFields[i] == field) return kSegFieldNames[i];
+  for (int i = 0; i < 2; ++i)
+    if (kLightFields[i] == field) return kLightFieldNames[i];
   return "?";
 }
+
+// Whether a record carries light other than the full light of a level without it.
+inline bool HasLight(const TSeg& s) { return s.FrontLight != kFullLight || s.BackLight != kFullLight; }
 
 // Groups of fields that the checks and the tools treat alike.
 // The texture slots, in the order the loader loads them.

@@ -1,7 +1,6 @@
 #include "navigation_passes.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -9,46 +8,42 @@ namespace {
 // Window arithmetic is 32-bit signed with wrap-around; the wrap is made explicit.
 int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
-// The distance D times a sine or cosine of the last frame, rounded to nearest, ties to even.
-// The double product is exact for every D below 2^29 in magnitude, which covers every
-// distance a window can produce.
-int64_t Nearest(int32_t d, float factor) {
-  return static_cast<int64_t>(std::nearbyint(static_cast<double>(d) * static_cast<double>(factor)));
-}
-
 }  // namespace
 
-void MovePass(TViewer& viewer, TViewerMotion& motion, float sinA, float cosA, const TPointer& p) {
-  const int32_t fromX = viewer.X, fromY = viewer.Y;
-  const int32_t distance = Wrap32(int64_t{p.Height * 2 / 3} - p.Y);
-  viewer.X = Wrap32(int64_t{viewer.X} + Nearest(distance, sinA));
-  viewer.Y = Wrap32(int64_t{viewer.Y} + Nearest(distance, cosA));
-  motion.WalkFrom(fromX, fromY);
+TViewer MovePass(const TViewer& from, TViewerMotion& motion, float sinA, float cosA, const TPointer& p) {
+  TMotionRequest stride;
+  stride.Stride = TStride{Wrap32(int64_t{p.Height * 2 / 3} - p.Y), sinA, cosA};
+  TViewer v = motion.Step(from, stride);
   const int32_t step = Wrap32(int64_t{p.X} - p.Width / 2) / 10;
-  viewer.Heading = static_cast<uint8_t>(viewer.Heading + (step & 0xFF));
+  v.Heading = static_cast<uint8_t>(v.Heading + (step & 0xFF));
+  return v;
 }
 
-void LookPass(TViewer& viewer, uint8_t pressHeading, const TPointer& p) {
-  viewer.HorizonShift = Wrap32(int64_t{p.Height / 2} - p.Y);
-  if (p.Width == 0) return;  // no width to map across: the heading stays for this pass
+TViewer LookPass(const TViewer& from, uint8_t pressHeading, const TPointer& p) {
+  TViewer v = from;
+  v.HorizonShift = Wrap32(int64_t{p.Height / 2} - p.Y);
+  if (p.Width == 0) return v;  // no width to map across: the heading stays for this pass
   const int32_t fromCentre = Wrap32(int64_t{p.Width / 2} - p.X);
   const int32_t offset = Wrap32(int64_t{fromCentre} * 255) / p.Width;
-  viewer.Heading = static_cast<uint8_t>(pressHeading - (offset & 0xFF));
+  v.Heading = static_cast<uint8_t>(pressHeading - (offset & 0xFF));
+  return v;
 }
 
-void TapKey(TViewerMotion& motion, TKeyAction action, bool running) {
+TMotionRequest TapRequest(TKeyAction action, bool running) {
   const double step = kKeyWalkStep * (running ? kKeyRunFactor : 1);
+  TMotionRequest tap;
   switch (action) {
-    case TKeyAction::Forward: motion.MoveAlongHeading(step, 0); break;
-    case TKeyAction::Back: motion.MoveAlongHeading(-step, 0); break;
-    case TKeyAction::TurnLeft: motion.Turn(-1); break;
-    case TKeyAction::TurnRight: motion.Turn(1); break;
-    case TKeyAction::StrafeLeft: motion.MoveAlongHeading(0, -step); break;
-    case TKeyAction::StrafeRight: motion.MoveAlongHeading(0, step); break;
+    case TKeyAction::Forward: tap.Forward = step; break;
+    case TKeyAction::Back: tap.Forward = -step; break;
+    case TKeyAction::TurnLeft: tap.Turn = -1; break;
+    case TKeyAction::TurnRight: tap.Turn = 1; break;
+    case TKeyAction::StrafeLeft: tap.Right = -step; break;
+    case TKeyAction::StrafeRight: tap.Right = step; break;
   }
+  return tap;
 }
 
-void HeldKeysPass(TViewerMotion& motion, const THeldKeys& held, double seconds, bool running) {
+TMotionRequest HeldKeysRequest(const THeldKeys& held, double seconds, bool running) {
   seconds = std::clamp(seconds, 0.0, kLongestKeyPass);
   const auto axis = [&](TKeyAction plus, TKeyAction minus) {
     return (held[static_cast<size_t>(plus)] ? 1.0 : 0.0) - (held[static_cast<size_t>(minus)] ? 1.0 : 0.0);
@@ -57,8 +52,10 @@ void HeldKeysPass(TViewerMotion& motion, const THeldKeys& held, double seconds, 
   const double right = axis(TKeyAction::StrafeRight, TKeyAction::StrafeLeft);
   const double turn = axis(TKeyAction::TurnRight, TKeyAction::TurnLeft);
   const double distance = kKeyWalkSpeed * (running ? kKeyRunFactor : 1) * seconds;
-  if (forward != 0 || right != 0) motion.MoveAlongHeading(forward * distance, right * distance);
-  if (turn != 0) motion.Turn(turn * kKeyTurnSpeed * seconds);
+  TMotionRequest keys;
+  if (forward != 0 || right != 0) keys.Forward = forward * distance, keys.Right = right * distance;
+  if (turn != 0) keys.Turn = turn * kKeyTurnSpeed * seconds;
+  return keys;
 }
 
 int64_t NextPassDue(int64_t due, int64_t period, int64_t now) { return std::max(due + period, now); }

@@ -26,22 +26,23 @@ struct TPointer {
   int32_t Width = 0, Height = 0;
 };
 
-// A pass of the walking loop: speed is the pointer's height above the line at two thirds of
-// the area, the turn one heading step per full 10 pixels from the centre. The step uses the
-// sine and cosine of the frame shown last (`sinA`, `cosA`), before this pass's turn; in walk
-// mode walls stop it.
-void MovePass(TViewer& viewer, TViewerMotion& motion, float sinA, float cosA, const TPointer& p);
+// A pass of the walking loop from `from`: speed is the pointer's height above the line at two
+// thirds of the area, the turn one heading step per full 10 pixels from the centre. The stride
+// uses the sine and cosine of the frame shown last (`sinA`, `cosA`), before this pass's turn;
+// in walk mode walls stop it.
+TViewer MovePass(const TViewer& from, TViewerMotion& motion, float sinA, float cosA, const TPointer& p);
 
-// A pass of the looking loop: across the area, 255 heading steps around `pressHeading`, the
-// heading when the button went down; up and down, the horizon's shift from the middle.
-void LookPass(TViewer& viewer, uint8_t pressHeading, const TPointer& p);
+// A pass of the looking loop from `from`: across the area, 255 heading steps around
+// `pressHeading`, the heading when the button went down; up and down, the horizon's shift
+// from the middle.
+TViewer LookPass(const TViewer& from, uint8_t pressHeading, const TPointer& p);
 
 // The step a key takes when pressed, so that a tap moves a little.
-void TapKey(TViewerMotion& motion, TKeyAction action, bool running);
+TMotionRequest TapRequest(TKeyAction action, bool running);
 
 // A pass of the held keys, `seconds` after the last one (at most kLongestKeyPass counts):
 // opposite keys cancel, walking and stepping sideways add up.
-void HeldKeysPass(TViewerMotion& motion, const THeldKeys& held, double seconds, bool running);
+TMotionRequest HeldKeysRequest(const THeldKeys& held, double seconds, bool running);
 
 // The held keys' schedule: a pass due at DUE that ran at NOW makes the next one due a period
 // after DUE, so waking late does not shift the passes that follow. A pass that ran more than

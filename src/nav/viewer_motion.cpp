@@ -19,16 +19,32 @@ int32_t WrapToWhole(double& v) {
   return static_cast<int32_t>(wrapped);
 }
 
-}  // namespace
+// Window arithmetic is 32-bit signed with wrap-around; the wrap is made explicit.
+int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
-TViewerMotion::TViewerMotion(TViewer& viewer, const TLevel& level, TWalkRules rules)
-    : Viewer_(viewer), Level_(level), Rules_(rules) {
-  X_ = WrittenX_ = viewer.X;
-  Y_ = WrittenY_ = viewer.Y;
-  Heading_ = WrittenHeading_ = viewer.Heading;
+// The distance D times a sine or cosine of the last frame, rounded to nearest, ties to even.
+// The double product is exact for every D below 2^29 in magnitude, which covers every
+// distance a window can produce.
+int64_t Nearest(int32_t d, float factor) {
+  return static_cast<int64_t>(std::nearbyint(static_cast<double>(d) * static_cast<double>(factor)));
 }
 
-void TViewerMotion::Sync() {
+}  // namespace
+
+TViewerMotion::TViewerMotion(const TLevel& level, TWalkRules rules) : Level_(level), Rules_(rules) {}
+
+TViewer TViewerMotion::Step(const TViewer& from, const TMotionRequest& request) {
+  Viewer_ = from;
+  if (request.Stride) StrideFrom(*request.Stride);
+  if (request.Forward != 0 || request.Right != 0) MoveAlongHeading(request.Forward, request.Right);
+  if (request.Turn != 0) Turn(request.Turn);
+  if (request.RaiseEye != 0) RaiseEye(request.RaiseEye);
+  if (request.PassSeconds) Settle(*request.PassSeconds);
+  return Viewer_;
+}
+
+// A viewer moved by another hand since the last step restarts the fractions from there.
+void TViewerMotion::RestartFractionsIfMoved() {
   if (Viewer_.X != WrittenX_ || Viewer_.Y != WrittenY_) {
     X_ = WrittenX_ = Viewer_.X;
     Y_ = WrittenY_ = Viewer_.Y;
@@ -39,20 +55,22 @@ void TViewerMotion::Sync() {
   if (Viewer_.Heading != WrittenHeading_) Heading_ = WrittenHeading_ = Viewer_.Heading;
 }
 
-void TViewerMotion::SetWalking(bool on) {
-  Sync();
+TViewer TViewerMotion::SetWalking(const TViewer& from, bool on) {
+  Viewer_ = from;
+  RestartFractionsIfMoved();
   Walking_ = on;
   EyeLag_ = EyeLagSpan_ = 0;
   FollowedFloor_.reset();
-  if (!on) return;
+  if (!on) return Viewer_;
   const auto space = Footprint();
   const int64_t above = space ? int64_t{Viewer_.EyeZ} - space->Floor : 0;
   EyeAboveFloor_ = above > 0 && above <= INT32_MAX ? FitEye(static_cast<int32_t>(above)) : FitEye(kEyeAboveNoFloor);
   FollowFloor();
+  return Viewer_;
 }
 
 void TViewerMotion::MoveAlongHeading(double forward, double right) {
-  Sync();
+  RestartFractionsIfMoved();
   const THeadingTrig& trig = HeadingTrig(Viewer_.Heading);
   const double s = trig.MoveSin, c = trig.MoveCos;
   // Heading 0 faces +Y and 32 faces +X; the right hand of +Y is +X.
@@ -68,7 +86,12 @@ void TViewerMotion::MoveTo(TPoint2 to) {
   FollowFloor();
 }
 
-void TViewerMotion::WalkFrom(int32_t oldX, int32_t oldY) {
+// The stride is whole-unit arithmetic on the viewer as it stands, fractions aside: in fly mode
+// the next move starts its fractions again from there.
+void TViewerMotion::StrideFrom(const TStride& stride) {
+  const int32_t oldX = Viewer_.X, oldY = Viewer_.Y;
+  Viewer_.X = Wrap32(int64_t{oldX} + Nearest(stride.Distance, stride.Sin));
+  Viewer_.Y = Wrap32(int64_t{oldY} + Nearest(stride.Distance, stride.Cos));
   if (!Walking_) return;
   const TPoint2 to{static_cast<double>(Viewer_.X), static_cast<double>(Viewer_.Y)};
   X_ = WrittenX_ = oldX;
@@ -77,7 +100,7 @@ void TViewerMotion::WalkFrom(int32_t oldX, int32_t oldY) {
 }
 
 void TViewerMotion::Turn(double steps) {
-  Sync();
+  RestartFractionsIfMoved();
   Heading_ = std::fmod(Heading_ + steps, 256.0);
   if (Heading_ < 0) Heading_ += 256.0;
   Viewer_.Heading = WrittenHeading_ = static_cast<uint8_t>(static_cast<int64_t>(std::nearbyint(Heading_)) & 0xFF);

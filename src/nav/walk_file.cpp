@@ -1,9 +1,8 @@
 #include "walk_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -93,62 +92,56 @@ std::string WalkLevelWarning(const std::string& walkFile, const TWalk& walk, con
   return "warning: " + walkFile + " was recorded on " + walk.LevelName + ", playing it on " + level;
 }
 
+// The atomic writer's temporary file is created at once, so that an unwritable place fails
+// before the walk starts.
 TWalkRecorder::TWalkRecorder(const std::string& file, const std::string& levelName, int32_t rate) : File_(file) {
-  const std::filesystem::path dest(file);
-  Temp_ = (dest.parent_path() / ("." + dest.filename().string() + ".tmp-" + std::to_string(::getpid()))).string();
-  Out_ = std::fopen(Temp_.c_str(), "wbx");
-  if (!Out_) throw EWalkError(file + ": cannot record a walk here: " + std::strerror(errno));
-  // A constructor that throws runs no destructor: the file it opened is closed and removed here.
   try {
-    Write(WalkHeader(levelName, rate) + "\n");
-    Flush();
-  } catch (...) {
-    std::fclose(Out_);
-    std::remove(Temp_.c_str());
-    throw;
+    Out_ = std::make_unique<TAtomicFile>(file);
+  } catch (const EInOutError& e) {
+    throw EWalkError(file + ": cannot record a walk here: " + e.Message());
   }
+  Temp_ = Out_->TemporaryName();
+  Pending_ = WalkHeader(levelName, rate) + "\n";
+  Flush();
 }
 
+// A recorder given up without Finish leaves what it flushed, a walk that plays as far as it
+// got.
 TWalkRecorder::~TWalkRecorder() {
-  if (Out_) std::fclose(Out_);
+  if (Out_) Out_->Keep();
 }
 
-void TWalkRecorder::Fail(const std::string& what) const {
-  throw EWalkError(File_ + ": recording failed: " + what);
-}
-
-void TWalkRecorder::Write(const std::string& text) {
-  Text_ += text;
-  // The first failure's reason is kept: errno will have moved on by the next flush.
-  if (std::fputs(text.c_str(), Out_) < 0 && WriteError_ == 0) WriteError_ = errno;
+void TWalkRecorder::Fail(const EInOutError& e) {
+  Out_.reset();  // the atomic writer has removed its temporary file
+  throw EWalkError(File_ + ": recording failed: " + e.Message());
 }
 
 void TWalkRecorder::Add(const TViewer& pass) {
   if (!Out_) return;
-  Write(FormatView(pass) + "\n");
+  Pending_ += FormatView(pass) + "\n";
   ++Passes_;
 }
 
 void TWalkRecorder::Flush() {
   if (!Out_) return;
-  if (WriteError_ != 0) Fail(std::strerror(WriteError_));
-  if (std::fflush(Out_) != 0 || ::fdatasync(::fileno(Out_)) != 0) Fail(std::strerror(errno));
+  try {
+    Out_->Write(Pending_.data(), Pending_.size());
+    Pending_.clear();
+    Out_->Sync();
+  } catch (const EInOutError& e) {
+    Fail(e);
+  }
 }
 
-// The temporary file is only the crash copy: the walk file itself is written whole from the
-// passes kept in memory, through the atomic writer, and the crash copy goes once that is done.
 void TWalkRecorder::Finish() {
   if (!Out_) return;
   Flush();
-  const int closed = std::fclose(Out_);
-  Out_ = nullptr;
-  if (closed != 0) Fail(std::strerror(errno));
   try {
-    WriteFileAtomically(File_, Text_);
+    Out_->Commit();
   } catch (const EInOutError& e) {
-    Fail(e.what());
+    Fail(e);
   }
-  std::remove(Temp_.c_str());
+  Out_.reset();
 }
 
 std::string NextFreeWalkFile(const std::string& dir) {

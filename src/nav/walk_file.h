@@ -10,13 +10,15 @@
 // line, the name of the level file. Each further line is one pass in the --view syntax
 // X,Y,Z,HEADING,SHIFT. Lines end in LF or CR LF; the last line may lack its line end.
 #include <cstdint>
-#include <cstdio>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
+#include "errors.h"
 #include "view_text.h"
 
 inline constexpr const char* kWalkMagic = "o2vrax-walk";
@@ -53,10 +55,11 @@ std::string WalkLevelName(const std::string& levelFile);
 // program puts its own prefix before it.
 std::string WalkLevelWarning(const std::string& walkFile, const TWalk& walk, const std::string& levelFile);
 
-// Writes a walk as it happens. The passes go into a temporary file beside the destination,
-// created at once so that an unwritable place fails before the walk starts; Flush makes what
-// was recorded so far durable, and Finish moves the complete file into place. A recorder that
-// is destroyed without Finish leaves the temporary file, which holds every flushed pass.
+// Writes a walk as it happens, through the atomic writer: the passes go into its temporary
+// file beside the destination, created at once so that an unwritable place fails before the
+// walk starts; Flush makes what was recorded so far durable, and Finish renames the complete
+// file into place. A recorder that is destroyed without Finish leaves the temporary file,
+// which holds every flushed pass; one whose write failed has removed it.
 class TWalkRecorder {
  public:
   // Throws EWalkError naming the file when the temporary file cannot be created.
@@ -66,10 +69,10 @@ class TWalkRecorder {
   TWalkRecorder& operator=(const TWalkRecorder&) = delete;
 
   void Add(const TViewer& pass);
-  // Hands the recorded passes to the disk. Throws EWalkError on a write failure.
+  // Hands the recorded passes to the disk. Throws EWalkError on a write failure, after which
+  // nothing more is recorded.
   void Flush();
-  // Flushes and closes the temporary file, writes the walk file through the atomic writer and
-  // removes the temporary file. Throws EWalkError.
+  // Flushes and renames the temporary file into place. Throws EWalkError.
   void Finish();
 
   const std::string& File() const { return File_; }
@@ -77,14 +80,12 @@ class TWalkRecorder {
   int64_t PassCount() const { return Passes_; }
 
  private:
-  [[noreturn]] void Fail(const std::string& what) const;
-  void Write(const std::string& text);
+  [[noreturn]] void Fail(const EInOutError& e);
 
   std::string File_, Temp_;
-  std::string Text_;  // everything recorded, for the walk file at the end
-  std::FILE* Out_ = nullptr;
+  std::string Pending_;  // passes added since the last flush
+  std::unique_ptr<TAtomicFile> Out_;  // until finished or failed
   int64_t Passes_ = 0;
-  int WriteError_ = 0;  // errno of the first failed write, 0 while none has failed
 };
 
 // The first "o2vrax-walk-NNNN.txt" (0000 to 9999) in `dir` that does not exist; empty when

@@ -9,10 +9,10 @@ void TRenderer::FillBack(int32_t FromX, int32_t ToX) {
   // The regions keep separate start arrays for the ceiling and the floor: with a single shared
   // one, a ceiling move could restart rows still pending in the floor region and lose their
   // floor spans. Columns closed here are not counted in OpenColumns.
-  const auto openColumn = [&](int32_t col, TFlatRegions::TRows rows) {
-    if ((DrawFlags & kClipTopDown) && ClipTop[col] < rows.Top) ClipTop[col] = rows.Top;
-    if ((DrawFlags & kClipBottomUp) && ClipBottom[col] > rows.Bottom) ClipBottom[col] = rows.Bottom;
+  const auto openColumn = [&](int32_t flags, int32_t col, TFlatRegions::TRows rows) {
+    if ((flags & kClipTopDown) && ClipTop[col] < rows.Top) ClipTop[col] = rows.Top;
+    if ((flags & kClipBottomUp) && ClipBottom[col] > rows.Bottom) ClipBottom[col] = rows.Bottom;
     if (ClipTop[col] >= ClipBottom[col]) MarkClosed(col);
   };
-  FillColumns(*this, FromX, ToX, openColumn, [] {});
+  WithDrawFlags(DrawFlags, [&](auto flags) { FillColumns(*this, FromX, ToX, flags, openColumn, [] {}); });
 }

@@ -7,9 +7,9 @@
 using namespace render;
 
 void TRenderer::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
-  const auto openColumn = [&](int32_t col, TFlatRegions::TRows rows) {
-    if ((DrawFlags & kClipTopDown) && ClipTop[col] < rows.Bottom) ClipTop[col] = rows.Bottom;
-    if ((DrawFlags & kClipBottomUp) && ClipBottom[col] > rows.Top) ClipBottom[col] = rows.Top;
+  const auto openColumn = [&](int32_t flags, int32_t col, TFlatRegions::TRows rows) {
+    if ((flags & kClipTopDown) && ClipTop[col] < rows.Bottom) ClipTop[col] = rows.Bottom;
+    if ((flags & kClipBottomUp) && ClipBottom[col] > rows.Top) ClipBottom[col] = rows.Top;
     if (ClipTop[col] >= ClipBottom[col]) {
       --OpenColumns;
       MarkClosed(col);
@@ -18,9 +18,11 @@ void TRenderer::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
     if (rows.Bottom - rows.Top <= 0) return;
 
     const float pixelSize = Single(static_cast<double>(Det) / Den);
-    // 512 / pixelSize above 254 means full brightness: 254 * pixelSize is exact, so the test
-    // spares the division for every wall nearer than about 646 units.
-    const int32_t level = pixelSize > 0 && 254.0 * pixelSize < 512.0 ? kFullBrightness : ShadeLevel(512.0 / pixelSize);
+    // 512 / pixelSize above 254 - ShadeOffset means full brightness: the product is exact, so
+    // the test spares the division for every wall nearer than about 646 units in full light.
+    const int32_t level = pixelSize > 0 && static_cast<double>(kFullBrightness - ShadeOffset) * pixelSize < 512.0
+                              ? kFullBrightness
+                              : LitShadeLevel(RawShadeLevel(512.0 / pixelSize), ShadeOffset);
     ShadeRow = Scene.Assets.LightTable.get() + level * 256;
     const uint32_t vStep = NearestU16(static_cast<double>(pixelSize) * 256.0);
     const uint32_t rowsFromHorizon = static_cast<uint32_t>(Sub32(Sub32(rows.Top, 200), Viewer.HorizonShift));
@@ -40,7 +42,7 @@ void TRenderer::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
     Num = Single(static_cast<double>(Num) + UStep);
     Den = Single(static_cast<double>(Den) + DenStep);
   };
-  FillColumns(*this, FromX, ToX, openColumn, stepColumn);
+  WithDrawFlags(DrawFlags, [&](auto flags) { FillColumns(*this, FromX, ToX, flags, openColumn, stepColumn); });
   // Within a frame the slices wait for those of the next segments (RenderView draws the rest
   // before the weapon); a filler called on its own draws them before it returns.
   if (!InFrame) DrawQueuedWallColumns();

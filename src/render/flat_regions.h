@@ -4,6 +4,7 @@
 // spans are pending; a row's span is drawn in one call when the row leaves the region or the
 // run ends, so a row that stays visible over many columns costs one span set-up.
 #include <cstdint>
+#include <type_traits>
 
 #include "numerics.h"
 #include "renderer.h"
@@ -21,6 +22,8 @@ class TSpanRegion {
   // The starts are written before anything is drawn, so the rows of a gap between a new
   // interval and an old one get no span.
   void Move(int32_t newFirst, int32_t newEnd, int32_t col) {
+    // Far from the viewer the edges keep their rows over several columns.
+    if (newFirst == First && newEnd == End) return;
     for (int32_t r = newFirst; r < First; ++r) Starts[r] = col;
     for (int32_t r = End; r < newEnd; ++r) Starts[r] = col;
     for (int32_t r = First; r < newFirst; ++r) Emit(r, col);
@@ -51,6 +54,7 @@ class TSpanRegion {
 };
 
 // Both regions of one filler run, and the column steps that the two fillers have in common.
+// `flags` are the run's DrawFlags, which the column loop hands in as a constant where it can.
 class TFlatRegions {
  public:
   // The regions start empty at the window edges of the run's first column.
@@ -59,35 +63,36 @@ class TFlatRegions {
 
   bool IsClosed(int32_t col) const { return R.ClipTop[col] >= R.ClipBottom[col]; }
 
-  void CloseColumn(int32_t col) {
-    if (R.DrawFlags & kDrawCeiling) Ceiling.Close(col);
-    if (R.DrawFlags & kDrawFloor) Floor.Close(col);
+  void CloseColumn(int32_t flags, int32_t col) {
+    if (flags & kDrawCeiling) Ceiling.Close(col);
+    if (flags & kDrawFloor) Floor.Close(col);
   }
 
-  // The edges of the piece in an open column as screen rows clamped to its window, with the
-  // ceiling area above them and the floor area below them moved into the regions.
+  // The edges of the piece in an open column (topY and bottomY) as screen rows clamped to its
+  // window, with the ceiling area above them and the floor area below them moved into the
+  // regions.
   struct TRows {
     int32_t Top, Bottom;
   };
-  TRows OpenColumn(int32_t col) {
+  TRows OpenColumn(int32_t flags, int32_t col, float topY, float bottomY) {
     const int32_t clipTop = R.ClipTop[col], clipBottom = R.ClipBottom[col];
-    TRows rows{NearestRow(R.TopY), NearestRow(R.BottomY)};
+    TRows rows{NearestRow(topY), NearestRow(bottomY)};
     if (rows.Top < clipTop) rows.Top = clipTop;
     if (rows.Bottom > clipBottom) rows.Bottom = clipBottom;
-    if (R.DrawFlags & kDrawCeiling) {
+    if (flags & kDrawCeiling) {
       if (rows.Top > clipBottom) rows.Top = clipBottom;
       Ceiling.Move(clipTop, rows.Top, col);
     }
-    if (R.DrawFlags & kDrawFloor) {
+    if (flags & kDrawFloor) {
       if (rows.Bottom < clipTop) rows.Bottom = clipTop;
       Floor.Move(rows.Bottom, clipBottom, col);
     }
     return rows;
   }
 
-  void Flush(int32_t endCol) {
-    if (R.DrawFlags & kDrawCeiling) Ceiling.Flush(endCol);
-    if (R.DrawFlags & kDrawFloor) Floor.Flush(endCol);
+  void Flush(int32_t flags, int32_t endCol) {
+    if (flags & kDrawCeiling) Ceiling.Flush(endCol);
+    if (flags & kDrawFloor) Floor.Flush(endCol);
   }
 
  private:
@@ -101,30 +106,55 @@ class TFlatRegions {
 
 // The column loop of both fillers over the centred columns [FromX, ToX). The set-up hands
 // over the edges as heights above the horizon; they are turned into screen rows first. In each
-// open column openColumn(col, rows) does the filler's own work once the regions have moved;
-// every column, open or closed, then runs stepColumn() and steps the edges.
-template <class OpenColumn, class StepColumn>
-void FillColumns(TRenderer& r, int32_t FromX, int32_t ToX, OpenColumn openColumn, StepColumn stepColumn) {
-  r.TopY = Single(200.0 - r.TopY + r.Viewer.HorizonShift);
-  r.BottomY = Single(200.0 - r.BottomY + r.Viewer.HorizonShift);
-  if (FromX >= ToX) return;
+// open column openColumn(flags, col, rows) does the filler's own work once the regions have
+// moved; every column, open or closed, then runs stepColumn() and steps the edges, which end
+// up in the renderer's record. `flags` is DrawFlags, as a std::integral_constant for the
+// values the set-ups use, so that each of those gets a loop of its own without the tests of
+// the others; the edges are kept in locals meanwhile, since the span calls could change the
+// record's.
+template <class Flags, class OpenColumn, class StepColumn>
+void FillColumns(TRenderer& r, int32_t FromX, int32_t ToX, Flags flags, OpenColumn openColumn, StepColumn stepColumn) {
+  float topY = Single(200.0 - r.TopY + r.Viewer.HorizonShift);
+  float bottomY = Single(200.0 - r.BottomY + r.Viewer.HorizonShift);
+  const float topStep = r.TopStep, bottomStep = r.BottomStep;
   // Over closed columns only, nothing is drawn, clipped or counted. The edges are then left
   // as the rows of the first column instead of being stepped across the run: every set-up
   // sets them afresh before a filler reads them, and nothing else does.
-  if (!r.AnyOpen(FromX + 320, ToX + 319)) return;
-  TFlatRegions regions(r, FromX + 320);
-  const int32_t endCol = ToX + 320;
-  for (int32_t col = FromX + 320; col < endCol; ++col) {
-    if (regions.IsClosed(col))
-      regions.CloseColumn(col);
-    else
-      openColumn(col, regions.OpenColumn(col));
-    stepColumn();
-    // In screen rows an edge that rises to the right moves up, hence the subtraction.
-    r.TopY = Single(static_cast<double>(r.TopY) - r.TopStep);
-    r.BottomY = Single(static_cast<double>(r.BottomY) - r.BottomStep);
+  if (FromX < ToX && r.AnyOpen(FromX + 320, ToX + 319)) {
+    TFlatRegions regions(r, FromX + 320);
+    const int32_t endCol = ToX + 320;
+    for (int32_t col = FromX + 320; col < endCol; ++col) {
+      if (regions.IsClosed(col))
+        regions.CloseColumn(flags, col);
+      else
+        openColumn(flags, col, regions.OpenColumn(flags, col, topY, bottomY));
+      stepColumn();
+      // In screen rows an edge that rises to the right moves up, hence the subtraction.
+      topY = Single(static_cast<double>(topY) - topStep);
+      bottomY = Single(static_cast<double>(bottomY) - bottomStep);
+    }
+    regions.Flush(flags, endCol);
   }
-  regions.Flush(endCol);
+  r.TopY = topY;
+  r.BottomY = bottomY;
+}
+
+// Calls run(flags) with DrawFlags `flags` as a std::integral_constant when it is one of the
+// values the segment set-ups use, otherwise as it is.
+template <class Run>
+void WithDrawFlags(int32_t flags, Run run) {
+  constexpr int32_t kSolid = kDrawFloor | kClipBottomUp | kDrawCeiling | kClipTopDown;
+  constexpr int32_t kLower = kDrawFloor | kClipBottomUp, kUpper = kDrawCeiling | kClipTopDown;
+  switch (flags) {
+    case kSolid:
+      return run(std::integral_constant<int32_t, kSolid>{});
+    case kLower:
+      return run(std::integral_constant<int32_t, kLower>{});
+    case kUpper:
+      return run(std::integral_constant<int32_t, kUpper>{});
+    default:
+      return run(flags);
+  }
 }
 
 }  // namespace render

@@ -54,7 +54,7 @@ void TRenderer::DrawGun() {
   }
 }
 
-void TRenderer::RenderView(const TViewer& viewer) {
+TFrameResult TRenderer::RenderView(const TViewer& viewer) {
   Viewer = viewer;
   // A table replaced without LevelChanged (at another address or of another size) still gets
   // bounds of its own.
@@ -65,4 +65,5 @@ void TRenderer::RenderView(const TViewer& viewer) {
   InFrame = false;
   DrawQueuedWallColumns();
   DrawGun();
+  return {SinA, CosA};
 }

@@ -4,6 +4,9 @@
 // integers round to nearest with ties to even (the default rounding mode).
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace render {
 
@@ -41,6 +44,17 @@ inline int32_t NearestRow(double x) {
   return static_cast<int32_t>(x > 0 ? kRowLimit : -kRowLimit);
 }
 
+// The same for a float. SSE converts a float to the nearest int32 in the current rounding
+// mode, ties to even by default, in one instruction; every float inside the 2^30 range is
+// such an int32 away from its nearest integer, which is what the double path gives.
+inline int32_t NearestRow(float x) {
+#if defined(__SSE__)
+  constexpr float kLimit = static_cast<float>(kRowLimit);
+  if (x >= -kLimit && x <= kLimit) return _mm_cvtss_si32(_mm_set_ss(x));
+#endif
+  return NearestRow(static_cast<double>(x));
+}
+
 // Texture positions and steps keep only their low bits. The exact low 32 bits of the nearest
 // integer are returned for every finite value (values in the 32-bit range are unchanged);
 // non-finite values give 0.
@@ -60,6 +74,29 @@ inline int32_t ShadeLevel(double q) {
   if (!(q >= 0.0)) return 0;
   if (q > kFullBrightness) return kFullBrightness;
   return static_cast<int32_t>(NearestSmall(q));
+}
+
+// The shade offset of a side's light L (0..255, as a WAD sector's): 2L - 510, 0 for full light.
+// Their game darkens a sector by one of its 32 shades for every 4 steps below 255, and a
+// shade there is 254 / 32, nearly 8, of the light table's levels: 2 levels a step. The offset
+// is added to the distance shade, so a dark room is bright only close to the eye and a bright
+// one far into the distance.
+inline constexpr int32_t ShadeOffset(int32_t light) { return 2 * light - 2 * 255; }
+
+// The distance shade of a quotient before clamping: the nearest integer, ties to even, 0 for
+// NaN and negatives, at most kRawShadeLimit (far beyond the brightest level any offset reaches).
+inline constexpr int32_t kRawShadeLimit = 1 << 20;
+inline int32_t RawShadeLevel(double q) {
+  if (!(q >= 0.0)) return 0;
+  if (q > kRawShadeLimit) return kRawShadeLimit;
+  return static_cast<int32_t>(NearestSmall(q));
+}
+
+// A raw distance shade with a side's offset, clamped to 0..254. With offset 0 this is
+// ShadeLevel of the same quotient.
+inline int32_t LitShadeLevel(int32_t raw, int32_t offset) {
+  const int32_t level = raw + offset;
+  return level < 0 ? 0 : level > kFullBrightness ? kFullBrightness : level;
 }
 
 }  // namespace render

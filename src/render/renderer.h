@@ -31,6 +31,12 @@ class TDrawListener {
   virtual void Segment(bool front, int32_t Index) = 0;
 };
 
+// What a frame tells its caller besides its pixels: the sine and cosine of its heading, as the
+// frame used them, which the window's mouse loop moves by.
+struct TFrameResult {
+  float Sin = 0, Cos = 0;
+};
+
 // The software renderer: walks the level's BSP tree front to back and draws one frame into
 // a 640 x 400 frame buffer. It reads the level and the assets from the scene, which it never
 // changes, and keeps its working state in the record below, through which its stages hand
@@ -44,7 +50,7 @@ class TRenderer {
 
   // One complete frame seen by `viewer`: BeginFrame, the tree walk from record 0, the weapon
   // overlay.
-  void RenderView(const TViewer& viewer);
+  TFrameResult RenderView(const TViewer& viewer);
 
   // What a segment set-up hands on: the projected columns of the ends (Visible is false when
   // nothing of the segment can be on the screen), the edge lines of a wall piece or opening,
@@ -105,6 +111,7 @@ class TRenderer {
   uint16_t SpanStepU = 0, SpanStepV = 0;  // 8.8 fixed point
   uint16_t SpanU = 0, SpanV = 0;
   const uint8_t* ShadeRow = nullptr;
+  int32_t ShadeOffset = 0;  // of the light of the side being drawn, added to the distance shade
   const uint8_t* WallTexture = nullptr;
   const uint8_t* TexColumn = nullptr;
   const uint8_t* FloorTexture = nullptr;
@@ -134,7 +141,7 @@ class TRenderer {
     uint32_t CosBits, SinBits;  // the plane's products, bit for bit
     int32_t Height, RowDist;
     uint16_t StepU, StepV;
-    int32_t Level;
+    int32_t Level;  // the raw distance shade, before the side's light and the clamping
     bool Made;  // false until the entry is first made
   };
   TRowSteps CeilingRowSteps[kScreenHeight] = {};

@@ -1,6 +1,9 @@
 // The innermost drawers: flat spans along a screen row, wall slices down a screen column.
 #include <algorithm>
 #include <bit>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "numerics.h"
 #include "renderer.h"
@@ -33,9 +36,46 @@ struct TPackedSpan {
   }
 };
 
+#if defined(__SSE2__) && defined(__x86_64__)
+// Eight pixels at a time: the positions of eight neighbouring pixels in 16-bit lanes, all
+// stepped by one add, and their texels by two shifts, two masks and an or, as FlatTexel
+// makes them. A position's lane is its exact low 16 bits, and only bits 8..13 count, so the
+// texels are those of the scalar loop. Returns the pixels left over, fewer than eight; u and
+// v move past the pixels drawn.
+inline uint32_t SpanPixelsByEights(uint8_t*& dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t& u,
+                                   uint32_t& v, uint32_t du, uint32_t dv) {
+  alignas(16) uint16_t us[8], vs[8], texelAt[8];
+  for (uint32_t k = 0; k < 8; ++k) {
+    us[k] = static_cast<uint16_t>(u + k * du);
+    vs[k] = static_cast<uint16_t>(v - k * dv);
+  }
+  __m128i lanesU = _mm_load_si128(reinterpret_cast<const __m128i*>(us));
+  __m128i lanesV = _mm_load_si128(reinterpret_cast<const __m128i*>(vs));
+  const __m128i stepU = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(8 * du)));
+  const __m128i stepV = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(0u - 8 * dv)));
+  const __m128i rowMask = _mm_set1_epi16(0xFC0), columnMask = _mm_set1_epi16(63);
+  const uint32_t eights = count / 8;
+  for (uint32_t n = eights; n > 0; --n, dst += 8) {
+    const __m128i texels = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(lanesV, 2), rowMask),
+                                        _mm_and_si128(_mm_srli_epi16(lanesU, 8), columnMask));
+    // Through memory: a load of a texel number is cheaper than taking it out of a register.
+    _mm_store_si128(reinterpret_cast<__m128i*>(texelAt), texels);
+    for (int k = 0; k < 8; ++k) dst[k] = shade[tex[texelAt[k]]];
+    lanesU = _mm_add_epi16(lanesU, stepU);
+    lanesV = _mm_add_epi16(lanesV, stepV);
+  }
+  u += eights * 8 * du;
+  v -= eights * 8 * dv;
+  return count % 8;
+}
+#endif
+
 // The pixels of a span that lies inside its row; v goes down by dv a pixel, u up by du.
 inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t u, uint32_t v,
                        uint32_t du, uint32_t dv) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  if (count >= 8) count = SpanPixelsByEights(dst, count, tex, shade, u, v, du, dv);
+#endif
   TPackedSpan p(u, v);
   const TPackedSpan step(du, 0u - dv);
   const auto next = [&] {
@@ -88,15 +128,15 @@ struct TPlane {
 
 }  // namespace
 
-// The steps and the shade of a row of a plane: three divisions, the same for every span of
-// that row and plane.
+// The steps and the distance shade (before the side's light) of a row of a plane: three
+// divisions, the same for every span of that row and plane.
 static TRenderer::TRowSteps RowSteps(const TPlane& p) {
   TRenderer::TRowSteps steps{std::bit_cast<uint32_t>(p.Cos), std::bit_cast<uint32_t>(p.Sin), p.Height, p.RowDist, 0, 0, 0, true};
   if (p.RowDist != 0) {
     steps.StepU = NearestU16(static_cast<double>(p.Cos) / p.RowDist);
     steps.StepV = NearestU16(static_cast<double>(p.Sin) / p.RowDist);
   }
-  steps.Level = p.Shaded ? ShadeLevel(512.0 * p.RowDist / p.Height) : kFullBrightness;
+  steps.Level = p.Shaded ? RawShadeLevel(512.0 * p.RowDist / p.Height) : kFullBrightness;
   return steps;
 }
 
@@ -129,7 +169,7 @@ static TRenderer::TRowSteps RowSteps(const TPlane& p) {
     u = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosX256)));
     v = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosY256)));
   }
-  const uint8_t* shade = r.Scene.Assets.LightTable.get() + steps.Level * 256;
+  const uint8_t* shade = r.Scene.Assets.LightTable.get() + LitShadeLevel(steps.Level, r.ShadeOffset) * 256;
   r.SpanStepU = steps.StepU;
   r.SpanStepV = steps.StepV;
   r.ShadeRow = shade;

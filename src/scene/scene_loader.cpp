@@ -91,6 +91,7 @@ void LoadLevel(TScene& scene, TFileMode mode) {
     level.ReadRecord(s);
     RaiseFirstProblem(FindEndInRecord(level, i, count));
     RaiseFirstProblem(FindBadTextureSlots(name, i, s));
+    RaiseFirstProblem(FindBadLights(name, i, s));
     LoadWallTexture(assets, s.WallTex, mode);
     LoadFlatTexture(assets, s.FrontFloorTex, mode);
     LoadFlatTexture(assets, s.FrontCeilTex, mode);

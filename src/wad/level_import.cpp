@@ -1,16 +1,13 @@
 #include "level_import.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <stdexcept>
-#include <system_error>
 
+#include "level_directory.h"
 #include "map_walls.h"
 #include "slot_pictures.h"
 #include "texture_slots.h"
@@ -60,6 +57,10 @@ TSlots FillSlots(const TCandidates& candidates, const TPicture& none, std::vecto
   return slots;
 }
 
+// A sector's light as a record's: its light level, which a map may set past either end of the
+// range, clamped to 0..255.
+int32_t SideLight(const TWadSector& s) { return std::clamp<int32_t>(s.Light, 0, kFullLight); }
+
 class TImporter {
  public:
   TImporter(const TWadFile& wad, const TWadFile* iwad, const TImportOptions& options)
@@ -69,6 +70,8 @@ class TImporter {
     const auto t0 = std::chrono::steady_clock::now();
     map_ = ReadMap(wad_, options_.Map);
     out_.MapName = map_.Name;
+    if (MapFileStem(map_.Name) != map_.Name)
+      out_.Notes.push_back("the map's name is no file name: its level copy is " + MapFileStem(map_.Name) + ".bsp");
     out_.Sectors = static_cast<int>(map_.Sectors.size());
     out_.Lines = static_cast<int>(map_.Lines.size());
     out_.MapSegs = map_.SegCount;
@@ -153,7 +156,8 @@ class TImporter {
       return found == flatSlots_.Slot.end() ? 0 : found->second;
     };
     std::vector<TBuilderSector> sectors;
-    for (const TWadSector& s : map_.Sectors) sectors.push_back({s.Floor, s.Ceiling, slot(s.FloorFlat), slot(CeilingKey(s))});
+    for (const TWadSector& s : map_.Sectors)
+      sectors.push_back({s.Floor, s.Ceiling, slot(s.FloorFlat), slot(CeilingKey(s)), SideLight(s)});
     std::vector<TBuilderEdge> edges;
     for (const TMapWall& w : walls) {
       const TSeg& r = w.Record.Seg;
@@ -217,36 +221,12 @@ std::vector<TAssetFile> ImportFiles(const TImport& import) {
   const std::string text = LevelText(import.Level);
   const std::vector<uint8_t> level(text.begin(), text.end());
   files.push_back({"level1.bsp", level});
-  files.push_back({import.MapName + ".bsp", level});
+  files.push_back({MapFileStem(import.MapName) + ".bsp", level});
   return files;
 }
 
-void WriteImport(const TImport& import, const std::filesystem::path& dir) {
-  namespace fs = std::filesystem;
-  const std::vector<TAssetFile> files = ImportFiles(import);
-  const fs::path target = dir.has_filename() ? dir : dir.parent_path();
-  const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::error_code error;
-  fs::create_directories(parent, error);
-  std::string templ = (parent / ("." + target.filename().string() + ".import-XXXXXX")).string();
-  if (!mkdtemp(templ.data()))
-    throw std::runtime_error(target.string() + ": cannot create a directory beside it: " + std::strerror(errno));
-  const fs::path temp = templ;
-  try {
-    WriteAssetFiles(temp, files);
-    if (!fs::exists(target)) {
-      fs::rename(temp, target);
-      return;
-    }
-    if (!fs::is_directory(target)) throw std::runtime_error("exists and is not a directory");
-    for (const TAssetFile& f : files) fs::rename(temp / f.Name, target / f.Name);
-    fs::remove(target / "PALTBL.DAT");
-    fs::remove_all(temp);
-  } catch (const std::exception& e) {
-    std::error_code ignored;
-    fs::remove_all(temp, ignored);
-    throw std::runtime_error(target.string() + ": " + e.what());
-  }
+void WriteImport(const TImport& import, const std::filesystem::path& dir, TExistingDirectory existing) {
+  WriteLevelDirectory(dir, ImportFiles(import), existing);
 }
 
 namespace {

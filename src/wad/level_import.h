@@ -5,6 +5,7 @@
 
 #include "asset_set.h"
 #include "builder.h"
+#include "level_directory.h"
 #include "wad_file.h"
 
 // A WAD map made into a complete level directory: the level with its tree, a wall texture
@@ -46,14 +47,15 @@ struct TImport {
 // partition.
 TImport ImportMap(const TWadFile& wad, const TWadFile* iwad, const TImportOptions& options);
 
-// Every file of the level directory: "level1.bsp", "MAPNAME.bsp" and the asset set.
+// Every file of the level directory: "level1.bsp", the copy named after the map (MapFileStem)
+// and the asset set.
 std::vector<TAssetFile> ImportFiles(const TImport& import);
 
-// Writes the directory. The files are made in a new directory beside `dir` and moved into
-// place only once all are written, so a failure leaves no partial directory; into an existing
-// directory they are moved one by one, and a stale "PALTBL.DAT" there is removed. Raises
-// std::runtime_error naming what could not be written.
-void WriteImport(const TImport& import, const std::filesystem::path& dir);
+// Writes the level directory `dir` (see WriteLevelDirectory): made whole beside it and renamed
+// into place, replacing an existing one only when `existing` allows and it is a level
+// directory. Raises std::runtime_error naming what could not be written or was refused.
+void WriteImport(const TImport& import, const std::filesystem::path& dir,
+                 TExistingDirectory existing = TExistingDirectory::Refuse);
 
 // What the tool prints: map, sectors, lines, records, cuts, depth, slots, start, notes, time.
 std::string ImportSummary(const TImport& import, const std::string& wadPath, const std::filesystem::path& dir);

@@ -71,8 +71,11 @@ class TWallMaker {
     if (!frontSees && !backSees && !Alike(f, k)) Add(index, l, ahead, true);
   }
 
+  // Sectors that differ in light alone still need a record between them: the floor and the
+  // ceiling on each side are drawn with the light of the record they are drawn with.
   static bool Alike(const TWadSector& a, const TWadSector& b) {
-    return a.Floor == b.Floor && a.Ceiling == b.Ceiling && a.FloorFlat == b.FloorFlat && a.CeilingFlat == b.CeilingFlat;
+    return a.Floor == b.Floor && a.Ceiling == b.Ceiling && a.FloorFlat == b.FloorFlat &&
+           a.CeilingFlat == b.CeilingFlat && a.Light == b.Light;
   }
 
   // The ceiling of the sector behind as seen from the facing one: between two skies it is no

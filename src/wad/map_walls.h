@@ -58,7 +58,7 @@ struct TMapWall {
 // The walls of a map. A one-sided line is a solid wall facing its sector. A two-sided line is
 // a solid wall facing each side where the sectors' heights leave no gap, else an opening
 // facing each side that sees a lower or upper wall; where neither does, one opening facing the
-// front, unless both sides have the same heights and flats, where no record is needed at all.
+// front, unless both sides have the same heights, flats and light, where no record is needed.
 // Walls facing into a closed sector are left out: no one sees them. Between two sky ceilings
 // no upper wall shows. `textureHeight` gives a texture's height for its vertical alignment
 // (0 for an unknown one).

@@ -18,7 +18,7 @@ class THeldKeysTest : public TFormFixture {
     Form->SetClock(&Clock);
     Form->SetPassRate(rate);
     Form->Viewer.Heading = 0;  // facing +Y: forward is +Y, the right hand +X
-    Form->Renderer.RenderView(Form->Viewer);
+    Form->FormCreate();  // the frame shown last, which the mouse loop steers by
     return ShowAtClientSize(640, 441);
   }
 

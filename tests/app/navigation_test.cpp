@@ -43,7 +43,7 @@ class TNavigationTest : public TFormFixture {
 
   void SetHeadingAndRender(int heading) {
     Form->Viewer.Heading = static_cast<uint8_t>(heading);
-    Form->Renderer.RenderView(Form->Viewer);
+    Form->FormCreate();  // the frame shown last, which the mouse loop steers by
   }
 
  private slots:

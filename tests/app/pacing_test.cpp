@@ -96,7 +96,7 @@ class TPacingTest : public TFormFixture {
   void EventsWhileWaitingAreHandled() {
     QVERIFY(Start(60, 0, 2));
     Form->Viewer.Heading = 0;
-    Form->Renderer.RenderView(Form->Viewer);
+    Form->FormCreate();  // the frame shown last, which the mouse loop steers by
     const int32_t eye = Form->Viewer.EyeZ, y0 = Form->Viewer.Y;
     Clock.Happenings << qMakePair(int64_t{4000000}, std::function<void()>([this] {
                          Post(Form.get(), QEvent::MouseMove, Qt::NoButton, {320, 194});
@@ -113,7 +113,7 @@ class TPacingTest : public TFormFixture {
   void NestedPressWhileWaiting() {
     QVERIFY(Start(60, 0, 4));
     Form->Viewer.Heading = 20;
-    Form->Renderer.RenderView(Form->Viewer);
+    Form->FormCreate();  // the frame shown last, which the mouse loop steers by
     Clock.Happenings << qMakePair(int64_t{8000000}, std::function<void()>([this] {
                          Post(Form.get(), QEvent::MouseButtonPress, Qt::RightButton, {0, 100});
                        }));

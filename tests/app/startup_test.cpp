@@ -102,8 +102,8 @@ class TStartupTest : public QObject {
     QTest::newRow("missing walk") << "offscreen" << QStringList{"--play", "none.txt"}
                                   << "o2vrax: none.txt: cannot open walk file: No such file or directory\n";
     QTest::newRow("unwritable recording") << "offscreen" << QStringList{"--record", "no-such-dir/w.txt"}
-                                          << "o2vrax: no-such-dir/w.txt: cannot record a walk here: No such file or "
-                                             "directory\n";
+                                          << "o2vrax: no-such-dir/w.txt: cannot record a walk here: I/O error 3: Path "
+                                             "not found\n";
     QTest::newRow("walk of another level") << "" << QStringList{"--play", "other.txt"}
                                            << "o2vrax: warning: other.txt was recorded on e1m1.bsp, playing it on "
                                               "level1.bsp\n" + noDisplay;

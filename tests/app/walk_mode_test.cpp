@@ -24,7 +24,7 @@ class TWalkModeTest : public TFormFixture {
   [[nodiscard]] bool StartWalking() {
     if (!ShowAtClientSize(640, 441)) return false;
     Form->Viewer.Heading = 0;  // north, towards the raised half: floor 16, ceiling 112
-    Form->Renderer.RenderView(Form->Viewer);
+    Form->FormCreate();  // the frame shown last, which the mouse loop steers by
     Form->SetWalking(true);
     return true;
   }

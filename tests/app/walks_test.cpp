@@ -35,7 +35,7 @@ class TWalksTest : public TFormFixture {
     QTest::keyClick(Form.get(), Qt::Key_PageUp);
     // A second later the passes are on disk, beside the file that is to be.
     QVERIFY(QTest::qWaitFor([] {
-      const QStringList temps = QDir().entryList({QStringLiteral(".o2vrax-walk-0001.txt.tmp-*")}, QDir::Files | QDir::Hidden);
+      const QStringList temps = QDir().entryList({QStringLiteral("o2vrax-walk-0001.txt.*")}, QDir::Files | QDir::Hidden);
       try {
         return temps.size() == 1 && ReadWalk(temps[0].toStdString()).Passes.size() == 3;
       } catch (const EWalkError&) {

@@ -49,6 +49,33 @@ TEST_F(LoaderRoundTrip, LevelFileLinesEndWithCarriageReturnAndLineFeed) {
   EXPECT_EQ(text.back(), '\n');
 }
 
+TEST_F(LoaderRoundTrip, LightIsWrittenAfterTheFieldsOnlyWhereASideIsNotFullyLit) {
+  TBuild b = BuildLevel(DocumentedExampleMap(), "example");
+  ASSERT_GE(b.Level.Segs.size(), 3u);
+  const std::string unlit = LevelText(b.Level);
+  b.Level.Segs[1].FrontLight = 0;
+  b.Level.Segs[2].BackLight = 144;
+  const std::string lit = LevelText(b.Level);
+  const auto line = [](const std::string& text, int n) {
+    size_t at = 0;
+    for (int i = 0; i < n; ++i) at = text.find("\r\n", at) + 2;
+    return text.substr(at, text.find("\r\n", at) - at);
+  };
+  EXPECT_EQ(line(lit, 2), line(unlit, 2) + " 0 255");
+  EXPECT_EQ(line(lit, 3), line(unlit, 3) + " 255 144");
+  EXPECT_EQ(line(lit, 1), line(unlit, 1));
+  EXPECT_EQ(line(lit, 4), line(unlit, 4));
+
+  WriteLevelFile("lit.bsp", b.Level);
+  const std::shared_ptr<const TScene> scene = StartUp({"lit.bsp"}).Scene;
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->Level.Segs.size(), b.Level.Segs.size());
+  for (size_t i = 0; i < b.Level.Segs.size(); ++i) {
+    EXPECT_EQ(scene->Level.Segs[i].FrontLight, b.Level.Segs[i].FrontLight) << i;
+    EXPECT_EQ(scene->Level.Segs[i].BackLight, b.Level.Segs[i].BackLight) << i;
+  }
+}
+
 // A corruption of the built demo level's file text.
 struct TCorruption {
   const char* What;
@@ -76,6 +103,7 @@ TEST_F(LoaderRoundTrip, CheckReportsWhatTheLoaderRefuses) {
                                 l.Segs[1].BackChild = 0, l.Segs[2].FrontChild = 1, l.Segs[2].BackChild = 0; },
        "is its own descendant", true},
       {"no records", [](TLevel& l) { l.Segs.clear(); }, "SegCount is 0", true},
+      {"light past 255", [](TLevel& l) { l.Segs[4].FrontLight = 300; }, "record 4: FrontLight is 300, must be 0..255", true},
       {"children swapped", [&](TLevel& l) { TSeg& s = firstWithChild(l); std::swap(s.FrontChild, s.BackChild); },
        "subtree of record", false},
   };

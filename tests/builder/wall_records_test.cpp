@@ -85,6 +85,32 @@ TEST(WallRecords, SharedEdgeGetsARecordFacingEachSideThatSeesAWall) {
   }
 }
 
+// The west room lit at 96, the east one at 200 (given after its vertices), or unlit: every
+// record's sides carry the light of the room they face into.
+TEST(WallRecords, RecordsCarryTheLightOfTheSectorsTheirSidesFace) {
+  std::string map = TwoRooms(0, 96, 16, 128);
+  map.insert(map.find("  wall 2"), "  light 96\n");
+  map.insert(map.rfind("end"), "  light 200\n");
+  const TBuild b = BuildLevel(map, "rooms");
+  int shared = 0;
+  for (const TWallRecord& w : b.Walls) {
+    const TSeg& s = w.Seg;
+    const bool facesWest = s.X1 < 128 || s.X2 < 128 || (s.X1 == 128 && s.Y1 > s.Y2);
+    EXPECT_EQ(s.FrontLight, facesWest ? 96 : 200) << w.Line;
+    if (s.X1 == 128 && s.X2 == 128) {
+      ++shared;
+      EXPECT_EQ(s.BackLight, facesWest ? 200 : 96) << w.Line;
+    } else {
+      EXPECT_EQ(s.BackLight, s.FrontLight) << w.Line;
+    }
+  }
+  EXPECT_EQ(shared, 2);
+  for (const TWallRecord& w : BuildLevel(TwoRooms(0, 96, 16, 128), "rooms").Walls) {
+    EXPECT_EQ(w.Seg.FrontLight, 255);
+    EXPECT_EQ(w.Seg.BackLight, 255);
+  }
+}
+
 TEST(WallRecords, OutsideWallsAreSolidAndFaceIntoTheirRoom) {
   const TBuild b = BuildLevel(TwoRooms(0, 128, 0, 128), "rooms");
   int solid = 0;

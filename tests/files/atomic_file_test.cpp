@@ -107,13 +107,79 @@ TEST_F(AtomicFile, WhatIsNoRegularFileIsNeverReplaced) {
     }
     EXPECT_TRUE(fs::is_character_file(device)) << device;
   }
-  // A link to a file stays a link; the file it names gets the bytes.
-  WriteFileAtomically((dir_ / "target").string(), std::string("old"));
-  fs::create_symlink("target", dir_ / "link");
-  WriteFileAtomically((dir_ / "link").string(), data);
-  EXPECT_TRUE(fs::is_symlink(dir_ / "link"));
-  EXPECT_EQ(Read(dir_ / "target"), data);
-  EXPECT_EQ(Leftovers({"target", "link"}), std::vector<std::string>{});
+}
+
+// A file replaced keeps its permission bits, through a link too; the link stays a link and the
+// file is replaced in its own directory; a hard link's other name keeps the old bytes.
+TEST_F(AtomicFile, LinksAndModesOfTheFileReplaced) {
+  fs::create_directory(dir_ / "elsewhere");
+  const fs::path target = dir_ / "elsewhere" / "target";
+  struct TCase {
+    const char* What;
+    fs::path Written;  // the name given to the writer
+    mode_t Mode;       // the target's mode before and after
+  };
+  fs::create_symlink(fs::path("elsewhere") / "target", dir_ / "relative-link");
+  fs::create_symlink(target, dir_ / "absolute-link");
+  fs::create_symlink("absolute-link", dir_ / "link-to-link");
+  const TCase cases[] = {
+      {"the file itself, private", target, 0600},
+      {"a relative link, private", dir_ / "relative-link", 0600},
+      {"an absolute link, group-readable", dir_ / "absolute-link", 0640},
+      {"a link to a link, wide open", dir_ / "link-to-link", 0666},
+      {"a file the owner cannot write", dir_ / "relative-link", 0444},
+  };
+  // The umask must not narrow a replaced file's bits.
+  const mode_t mask = umask(022);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteFileAtomically(target.string(), std::string("old"));
+    ASSERT_EQ(chmod(target.c_str(), c.Mode), 0);
+    WriteFileAtomically(c.Written.string(), std::string("new ") + c.What);
+    EXPECT_EQ(Read(target), std::string("new ") + c.What);
+    EXPECT_EQ(fs::status(target).permissions(), static_cast<fs::perms>(c.Mode));
+    for (const char* link : {"relative-link", "absolute-link", "link-to-link"}) EXPECT_TRUE(fs::is_symlink(dir_ / link));
+    EXPECT_EQ(Leftovers({"elsewhere", "relative-link", "absolute-link", "link-to-link"}), std::vector<std::string>{});
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "elsewhere"), fs::directory_iterator()), 1);
+  }
+  umask(mask);
+  // A rename makes a new file: the other name of a hard link keeps what it had.
+  fs::create_hard_link(target, dir_ / "hard");
+  WriteFileAtomically(target.string(), std::string("newest"));
+  EXPECT_EQ(Read(target), "newest");
+  EXPECT_EQ(Read(dir_ / "hard"), "new a file the owner cannot write");
+}
+
+// A file written in steps is there only once committed; given up, it leaves nothing, or,
+// kept, its temporary file with what was written.
+TEST_F(AtomicFile, AFileWrittenInSteps) {
+  const std::string name = (dir_ / "steps.txt").string();
+  {
+    TAtomicFile file(name);
+    file.Write("one ", 4);
+    file.Sync();
+    EXPECT_EQ(Read(file.TemporaryName()), "one ");
+    EXPECT_EQ(fs::path(file.TemporaryName()).parent_path(), dir_);
+    EXPECT_FALSE(fs::exists(name));
+    file.Write("two", 3);
+    file.Commit();
+    EXPECT_EQ(file.TemporaryName(), "");
+  }
+  EXPECT_EQ(Read(name), "one two");
+  {
+    TAtomicFile file(name);
+    file.Write("given up", 8);
+  }
+  EXPECT_EQ(Read(name), "one two");
+  EXPECT_EQ(Leftovers({"steps.txt"}), std::vector<std::string>{});
+  std::string kept;
+  {
+    TAtomicFile file(name);
+    file.Write("kept", 4);
+    kept = file.Keep();
+  }
+  EXPECT_EQ(Read(kept), "kept");
+  EXPECT_EQ(Read(name), "one two");
 }
 
 TEST_F(AtomicFile, WritersOnSeveralThreadsKeepTheUmask) {

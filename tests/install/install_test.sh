@@ -24,6 +24,8 @@ expected=(
   bin/o2vrax bin/o2vrax-render bin/o2vrax-build bin/o2vrax-assets bin/o2vrax-import
   share/applications/o2vrax.desktop
   share/metainfo/o2vrax.metainfo.xml
+  share/icons/hicolor/16x16/apps/o2vrax.png
+  share/icons/hicolor/32x32/apps/o2vrax.png
   share/icons/hicolor/48x48/apps/o2vrax.png
   share/icons/hicolor/128x128/apps/o2vrax.png
   share/icons/hicolor/256x256/apps/o2vrax.png
@@ -47,7 +49,7 @@ done
 # A PNG's width and height are the 32-bit big-endian numbers after its signature and the
 # header chunk's length and type.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216 + $2*65536 + $3*256 + $4 "x" $5*16777216 + $6*65536 + $7*256 + $8 }'; }
-for size in 48 128 256; do
+for size in 16 32 48 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/o2vrax.png
   [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "the ${size} pixel icon is no PNG"
   [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "the ${size} pixel icon is $(png_size "$icon")"

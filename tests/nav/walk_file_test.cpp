@@ -122,7 +122,7 @@ TEST_F(WalkRecorderTest, AFailedFirstFlushLeavesNoTemporaryFile) {
   }
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(error, (Dir / "walk.txt").string() + ": recording failed: " + std::strerror(EFBIG));
+  EXPECT_EQ(error, (Dir / "walk.txt").string() + ": recording failed: I/O error " + std::to_string(EFBIG) + ": " + std::strerror(EFBIG));
   EXPECT_TRUE(fs::is_empty(Dir));
 }
 

@@ -89,5 +89,28 @@ TEST_F(FrameTest, PixelsNoSegmentReachesKeepThePreviousFrame) {
   EXPECT_EQ(CountPixels(0, 0, 288, 400, 250), 288 * 400);
 }
 
+// The window's mouse loop moves by the sine and cosine that the frame it shows used: the
+// frame hands them back, exact at the axes and the float of the long double value elsewhere.
+TEST_F(FrameTest, TheFrameGivesTheSineAndCosineOfItsHeading) {
+  SetSegs({MakeSeg(-10, 100, 10, 100, 0, 0, 0, 64)});
+  const struct {
+    uint8_t Heading;
+    float Sin, Cos;
+  } cases[] = {
+      {0, 0.0f, 1.0f},
+      {32, 1.0f, static_cast<float>(std::cos(3.14159265358979323846264338327950288L / 2))},
+      {20, static_cast<float>(std::sin(2 * 20 * 3.14159265358979323846264338327950288L / 128)),
+       static_cast<float>(std::cos(2 * 20 * 3.14159265358979323846264338327950288L / 128))},
+      {200, static_cast<float>(std::sin(2 * 200 * 3.14159265358979323846264338327950288L / 128)),
+       static_cast<float>(std::cos(2 * 200 * 3.14159265358979323846264338327950288L / 128))},
+  };
+  for (const auto& c : cases) {
+    const TFrameResult frame = R->RenderView({0, 0, 32, c.Heading, 0});
+    EXPECT_EQ(frame.Sin, c.Sin) << int(c.Heading);
+    EXPECT_EQ(frame.Cos, c.Cos) << int(c.Heading);
+  }
+  EXPECT_NEAR(R->RenderView({0, 0, 32, 20, 0}).Sin, 0.83147f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace render_test

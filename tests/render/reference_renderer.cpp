@@ -1,5 +1,6 @@
 #include "reference_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,10 +18,12 @@ uint32_t Low(double x) {
   if (!std::isfinite(r)) return 0;
   return static_cast<uint32_t>(static_cast<int64_t>(std::fmod(r, 4294967296.0)));
 }
-int32_t Level(double q) {
-  if (!(q >= 0)) return 0;
-  if (q > 254) return 254;
-  return static_cast<int32_t>(std::nearbyint(q));
+// The distance shade q rounded (0 below range), with the side's light added: two levels for
+// each step of the light below 255, then clamped to the table's levels 0..254.
+int32_t Level(double q, int32_t light) {
+  const double distance = q >= 0 ? std::nearbyint(std::min(q, 1e9)) : 0;
+  const double level = distance + 2.0 * light - 510;
+  return level < 0 ? 0 : level > 254 ? 254 : static_cast<int32_t>(level);
 }
 int32_t Diff(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
 int32_t Shl8(int32_t a) { return static_cast<int32_t>(static_cast<uint32_t>(a) << 8); }
@@ -120,6 +123,7 @@ void TReferenceRenderer::DrawSegFront(int32_t index) {
   WallTexture = W.Assets.WallTextures[s.WallTex].get();
   TexX = s.TexX;
   TexY = s.TexY;
+  Light = s.FrontLight;
   Flats(s.FrontCeiling, s.FrontFloor, s.FrontCeilTex, s.FrontFloorTex);
   const float num = static_cast<float>((320.0 * VX1 - double{SX1} * VZ1) * s.Length);
   const float den = static_cast<float>(double{SX1} * DZ - 320.0 * DX);
@@ -140,6 +144,7 @@ void TReferenceRenderer::DrawSegBack(int32_t index) {
   if (!Project(s.X2, s.Y2, s.X1, s.Y1)) return;
   Edges(Diff(s.BackCeiling, V.EyeZ), Diff(s.BackFloor, V.EyeZ));
   Flats(s.BackCeiling, s.BackFloor, s.BackCeilTex, s.BackFloorTex);
+  Light = s.BackLight;
   Flags = 27;
   Fill(false, static_cast<int32_t>(std::nearbyint(SX1)), static_cast<int32_t>(std::nearbyint(SX2)), 0, 0);
 }
@@ -159,8 +164,8 @@ void TReferenceRenderer::Span(bool ceiling, int32_t x, int32_t y, int32_t count)
     u = static_cast<uint16_t>(Low(PosX256));
     v = static_cast<uint16_t>(Low(PosY256));
   }
-  int32_t level = 254;
-  if (ceiling ? height > 0 : height != 0) level = Level(512.0 * rowDist / height);
+  const bool shaded = ceiling ? height > 0 : height != 0;
+  const int32_t level = Level(shaded ? 512.0 * rowDist / height : 254, Light);
   const uint8_t* shade = W.Assets.LightTable.get() + level * 256;
   const uint8_t* tex = ceiling ? CeilingTexture : FloorTexture;
   for (int32_t i = 0; i < count; ++i) {
@@ -221,7 +226,7 @@ void TReferenceRenderer::Fill(bool front, int32_t fromX, int32_t toX, float num,
       if (front && ClipTop[col] >= ClipBottom[col]) --Open;
       if (front && bottom - top > 0) {
         const float pixel = static_cast<float>(double{Det} / den);
-        const int32_t level = Level(512.0 / pixel);
+        const int32_t level = Level(512.0 / pixel, Light);
         const uint8_t* shade = W.Assets.LightTable.get() + level * 256;
         const uint16_t vstep = static_cast<uint16_t>(Low(double{pixel} * 256));
         uint16_t v = static_cast<uint16_t>(static_cast<uint32_t>(top - 200 - V.HorizonShift) * vstep -

@@ -32,6 +32,6 @@ class TReferenceRenderer {
   float VX1, VZ1, VX2, VZ2, Det, DX, DZ, SX1, SX2;
   float TopY, BottomY, TopStep, BottomStep, UStep, DenStep;
   float CeilSin, CeilCos, FloorSin, FloorCos;
-  int32_t CeilAbove, FloorBelow, Flags, TexX, TexY;
+  int32_t CeilAbove, FloorBelow, Flags, TexX, TexY, Light;
   const uint8_t *WallTexture, *FloorTexture, *CeilingTexture;
 };

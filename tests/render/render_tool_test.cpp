@@ -274,7 +274,8 @@ TEST_F(RenderToolTest, PlaybackOptionsThatDoNotFitAreUsageErrors) {
                            "--play walk.txt --view 0,0,0,0,0", "--play walk.txt --views-file walk.txt",
                            "--play walk.txt --png-pattern out.png", "--play walk.txt --png-pattern out-%d-%d.png",
                            "--play walk.txt --png-pattern out-%s.png", "--play walk.txt --video v.mp4 --scale 0",
-                           "--play walk.txt --video v.mp4 --fps 1001", "--bench"}) {
+                           "--play walk.txt --video v.mp4 --fps 1001", "--play walk.txt --video v.avi",
+                           "--play walk.txt --video video", "--bench"}) {
     EXPECT_EQ(Run(args), 2) << args;
     EXPECT_NE(Stderr.find("Usage: o2vrax-render"), std::string::npos) << args << ": " << Stderr;
   }
@@ -321,6 +322,26 @@ TEST_F(RenderToolTest, VideoHasOneFrameAPassAtTheWalksRateScaledUp) {
   // At twice the pass rate each pass shows twice.
   ASSERT_EQ(Run("--play walk.txt --video v20.mp4 --fps 20"), 0) << Stderr;
   EXPECT_EQ(probe("v20.mp4"), "h264,640,400,yuv420p,20/1,6");
+}
+
+// The extension names the container, in any case: MP4 and Matroska hold H.264, WebM VP9.
+TEST_F(RenderToolTest, VideoContainerIsTheOneItsExtensionNames) {
+  if (std::system("command -v ffprobe > /dev/null 2>&1 && command -v ffmpeg > /dev/null 2>&1") != 0)
+    FAIL() << "ffmpeg and ffprobe are not installed (apt-get install ffmpeg)";
+  std::ofstream(Dir / "walk.txt") << kWalk;
+  const struct {
+    const char* file;
+    const char* codec;
+    const char* header;  // what the container's first bytes hold
+  } cases[] = {{"v.mp4", "h264", "ftyp"}, {"v.MKV", "h264", "matroska"}, {"v.webm", "vp9", "webm"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Run(std::string("--play walk.txt --video ") + c.file), 0) << c.file << ": " << Stderr;
+    const std::string cmd = "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 '" +
+                            (Dir / c.file).string() + "' > '" + (Dir / "probe.txt").string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << c.file;
+    EXPECT_EQ(Text(ReadFile(Dir / "probe.txt")), std::string(c.codec) + "\n") << c.file;
+    EXPECT_NE(Text(ReadFile(Dir / c.file)).substr(0, 64).find(c.header), std::string::npos) << c.file;
+  }
 }
 
 TEST_F(RenderToolTest, BatchWritesEveryViewToItsOwnFileAsASingleViewWould) {

@@ -11,21 +11,36 @@
 
 namespace {
 
+// The slots an extended random level uses: the ten of every older level and two higher ones.
+constexpr int32_t kSlots[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 57, 99};
+
 class RandomWorld {
  public:
   explicit RandomWorld(uint32_t seed) : rng_(seed) {
-    for (int i = 0; i < kTextureSlots; ++i) {
-      world.Assets.WallTextures[i].reset(new uint8_t[kWallTextureBytes]);
-      world.Assets.FlatTextures[i].reset(new uint8_t[kFlatTextureBytes]);
-      for (int b = 0; b < kWallTextureBytes; ++b) world.Assets.WallTextures[i][b] = static_cast<uint8_t>(rng_());
-      for (int b = 0; b < kFlatTextureBytes; ++b) world.Assets.FlatTextures[i][b] = static_cast<uint8_t>(rng_());
-    }
+    for (int i = 0; i < 10; ++i) RandomTextures(i);
     world.Assets.LightTable.reset(new uint8_t[kLightTableBytes]);
     for (int b = 0; b < kLightTableBytes; ++b) world.Assets.LightTable[b] = static_cast<uint8_t>(rng_());
     for (auto& g : world.Assets.GunImage) g = rng_() % 3 == 0 ? 255 : static_cast<uint8_t>(rng_());
   }
+  void RandomTextures(int i) {
+    world.Assets.WallTextures[i].reset(new uint8_t[kWallTextureBytes]);
+    world.Assets.FlatTextures[i].reset(new uint8_t[kFlatTextureBytes]);
+    for (int b = 0; b < kWallTextureBytes; ++b) world.Assets.WallTextures[i][b] = static_cast<uint8_t>(rng_());
+    for (int b = 0; b < kFlatTextureBytes; ++b) world.Assets.FlatTextures[i][b] = static_cast<uint8_t>(rng_());
+  }
+  // From the next MakeLevel on, records use slots above 9 too and have light.
+  void Extend() {
+    extended_ = true;
+    for (int i : {57, 99}) RandomTextures(i);
+  }
 
   int32_t Pick(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng_); }
+  int32_t Slot() { return extended_ ? kSlots[Pick(0, std::size(kSlots) - 1)] : Pick(0, 9); }
+  // Levels round the edges of the range as often as in between.
+  int32_t Light() {
+    const int32_t edges[] = {0, 1, 128, 254, 255};
+    return Pick(0, 1) ? edges[Pick(0, 4)] : Pick(0, 255);
+  }
   // A coordinate within +-span; a span of 0 means anywhere in the 32-bit range.
   int32_t Coord(int32_t span) { return span ? Pick(-span, span) : Pick(INT32_MIN, INT32_MAX); }
 
@@ -48,11 +63,9 @@ class RandomWorld {
       const bool solid = Pick(0, 2) == 0;
       s.BackFloor = Pick(-64, 64);
       s.BackCeiling = solid ? s.BackFloor : s.BackFloor + Pick(-16, 256);
-      s.WallTex = Pick(0, 9);
-      s.FrontFloorTex = Pick(0, 9);
-      s.FrontCeilTex = Pick(0, 9);
-      s.BackFloorTex = Pick(0, 9);
-      s.BackCeilTex = Pick(0, 9);
+      for (TSegMember slot : kTextureSlotFields) s.*slot = Slot();
+      // Light on about two records in three, at any level, full light included.
+      if (extended_ && Pick(0, 2) != 0) s.FrontLight = Light(), s.BackLight = Light();
       s.TexX = Pick(-300, 300);
       s.TexY = Pick(-300, 300);
       // The loader's rounded length of the wrapped differences, kept to lengths it accepts.
@@ -95,12 +108,14 @@ class RandomWorld {
 
  private:
   std::mt19937 rng_;
+  bool extended_ = false;
 };
 
-TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevels) {
+void ExpectFramesEqualTheReference(bool extended) {
   int differing = 0;
   for (uint32_t seed = 1; seed <= 300 && differing < 5; ++seed) {
     RandomWorld r(seed);
+    if (extended) r.Extend();
     const int32_t spans[] = {20, 400, 5000, 0};
     const int32_t span = spans[seed % 4];
     r.MakeLevel(r.Pick(1, 40), span);
@@ -126,5 +141,10 @@ TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevels) {
     }
   }
 }
+
+TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevels) { ExpectFramesEqualTheReference(false); }
+
+// Slots above 9 and light on both sides of about two records in three.
+TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevelsWithLightAndHighSlots) { ExpectFramesEqualTheReference(true); }
 
 }  // namespace

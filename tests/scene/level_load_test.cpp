@@ -265,4 +265,38 @@ TEST_F(LevelLoad, SlotsAbove9LoadTheirOwnFilesAndOnlyTheNamedOnes) {
             "I/O error 2: File not found: FLOOR10.BMP");
 }
 
+TEST_F(LevelLoad, LightFollowsTheSeventeenFieldsOnTheirLine) {
+  const std::string wall = "-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0";
+  const struct {
+    std::string after;
+    int32_t front, back;
+  } cases[] = {
+      {"", 255, 255},
+      {" 128 64", 128, 64},
+      {"\t0  255", 0, 255},
+      {" $80 $40", 128, 64},
+      {" 12 34 a remark", 12, 34},
+      {" 128 ;one number is a remark", 255, 255},
+      {" ;remark 3 4", 255, 255},
+      {" 12 x", 255, 255},
+      {"\r\n5 6", 255, 255},  // a line of its own after the last record is never read
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Load(Rec("1 0 0 32 0") + Rec(wall + c.after)), "") << c.after;
+    EXPECT_EQ(scene_.Level.Segs[0].FrontLight, c.front) << c.after;
+    EXPECT_EQ(scene_.Level.Segs[0].BackLight, c.back) << c.after;
+    EXPECT_EQ(scene_.Level.Segs[0].Length, 20);
+  }
+  // A second record on the next line keeps its own fields whatever the first one's light.
+  ASSERT_EQ(Load(Rec("2 0 0 32 0") + Rec(wall + " 7 8") + Rec("-10 200 10 200 0 0 0 64 0 0 0 0 0 0 0 0 0")), "");
+  EXPECT_EQ(scene_.Level.Segs[0].FrontLight, 7);
+  EXPECT_EQ(scene_.Level.Segs[1].X1, -10);
+  EXPECT_EQ(scene_.Level.Segs[1].BackLight, 255);
+
+  EXPECT_EQ(Load(Rec("1 0 0 32 0") + Rec(wall + " 256 0")),
+            "Invalid level: level1.bsp: record 0: FrontLight is 256, must be 0..255");
+  EXPECT_EQ(Load(Rec("1 0 0 32 0") + Rec(wall + " 0 -1")),
+            "Invalid level: level1.bsp: record 0: BackLight is -1, must be 0..255");
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// Every program answers its command line the same way: --help and --version on stdout with
+// Every program answers its command line the same way: --help (or -h) and --version on stdout with
 // exit code 0, usage errors with a message and the usage on stderr and exit code 2, runtime
 // errors as "PROGRAM: FILE: message" on stderr with exit code 1.
 #include <vector>
@@ -51,6 +51,10 @@ class CliConvention : public SceneDirTest {
     EXPECT_EQ(help.Code, 0);
     EXPECT_TRUE(StartsWith(help.Out, usage)) << help.Out;
     EXPECT_EQ(help.Err, "");
+    const TRun shortHelp = Run(tool, "-h");
+    EXPECT_EQ(shortHelp.Code, 0);
+    EXPECT_EQ(shortHelp.Out, help.Out);
+    EXPECT_EQ(shortHelp.Err, "");
 
     const TRun version = Run(tool, "--version");
     EXPECT_EQ(version.Code, 0);

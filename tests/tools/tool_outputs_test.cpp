@@ -3,6 +3,7 @@
 
 #include "../files/file_size_limit.h"
 #include "../scene/scene_fixture.h"
+#include "signal_run.h"
 #include "tool_run.h"
 
 namespace {
@@ -70,6 +71,96 @@ TEST_F(ToolOutputs, AnOptionsValueIsNeverTakenForAnOption) {
   EXPECT_EQ(r.Code, 0) << r.Err;
   EXPECT_EQ(r.Out, "");
   EXPECT_EQ(Read("--help").substr(1, 3), "PNG");
+}
+
+// A view a line, turning on the spot, so that a batch runs long enough to be interrupted.
+std::string ManyViews(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "0,0,32," + std::to_string(i % 128) + ",0\n";
+  return text;
+}
+
+bool IsWholePng(const std::string& bytes) {
+  static const std::string kEnd("IEND\xae\x42\x60\x82", 8);
+  return bytes.rfind("\x89PNG", 0) == 0 && bytes.size() > kEnd.size() &&
+         bytes.compare(bytes.size() - kEnd.size(), kEnd.size(), kEnd) == 0;
+}
+
+// A batch interrupted while it writes: the frames finished are whole, no temporary file stays,
+// and the tool dies of the signal, which a shell shows as 128 + N.
+TEST_F(ToolOutputs, AnInterruptedBatchLeavesWholeFramesOnly) {
+  Write("views.txt", ManyViews(20000));
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    fs::create_directory("out");
+    const TInterrupted run =
+        InterruptWhen({O2VRAX_RENDER_TOOL, "--views-file", "views.txt", "--png-pattern", "out/f%04d.png", "--raw-pattern",
+                       "out/f%04d.raw", "--jobs", "3"},
+                      ".", signal, [] {
+                        return fs::exists("out/f0010.png") && (HoldsNameWith("out", ".png.") || HoldsNameWith("out", ".raw."));
+                      });
+    ASSERT_TRUE(run.Caught) << Read("err.txt");
+    EXPECT_TRUE(WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == signal) << run.Status;
+    int pngs = 0;
+    for (const std::string& name : Files("out")) {
+      const std::string bytes = Read("out/" + name);
+      if (name.ends_with(".png")) {
+        EXPECT_TRUE(IsWholePng(bytes)) << name;
+        ++pngs;
+      } else {
+        EXPECT_TRUE(name.ends_with(".raw")) << "temporary file " << name;
+        EXPECT_EQ(bytes.size(), 256000u) << name;
+      }
+    }
+    EXPECT_GT(pngs, 0);
+    fs::remove_all("out");
+  }
+}
+
+// ffmpeg writes the video's temporary file; an interrupted video leaves the old video and
+// nothing else.
+TEST_F(ToolOutputs, AnInterruptedVideoLeavesTheOldOne) {
+  if (std::system("command -v ffmpeg > /dev/null 2>&1") != 0) FAIL() << "ffmpeg is not installed (apt-get install ffmpeg)";
+  Write("walk.txt", "o2vrax-walk 1 rate=60 level=level1.bsp\n" + ManyViews(3000));
+  Write("v.mp4", "old video");
+  // Once ffmpeg has written part of the video.
+  const auto encoding = [] {
+    for (const auto& e : fs::directory_iterator("."))
+      if (e.path().filename().string().starts_with("v.mp4.") && e.file_size() > 0) return true;
+    return false;
+  };
+  const TInterrupted run =
+      InterruptWhen({O2VRAX_RENDER_TOOL, "--play", "walk.txt", "--video", "v.mp4"}, ".", SIGTERM, encoding);
+  ASSERT_TRUE(run.Caught) << Read("err.txt");
+  EXPECT_TRUE(WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == SIGTERM) << run.Status;
+  EXPECT_EQ(Read("v.mp4"), "old video");
+  EXPECT_FALSE(HoldsNameWith(".", "v.mp4.")) << "a temporary video is left";
+}
+
+// The outputs written through a link: the link stays, the file it names gets the frame or the
+// video in its own directory and keeps its mode.
+TEST_F(ToolOutputs, OutputsThroughALinkKeepTheLinkAndTheMode) {
+  const bool video = std::system("command -v ffmpeg > /dev/null 2>&1") == 0;
+  Write("walk.txt", "o2vrax-walk 1 rate=10 level=level1.bsp\n0,0,32,0,0\n0,0,32,4,0\n");
+  fs::create_directory("private");
+  for (const char* option : {"--png", "--raw", "--map", "--video"}) {
+    if (std::string(option) == "--video" && !video) {
+      ADD_FAILURE() << "ffmpeg is not installed (apt-get install ffmpeg)";
+      continue;
+    }
+    SCOPED_TRACE(option);
+    Write("private/target", "old");
+    fs::permissions("private/target", fs::perms::owner_read | fs::perms::owner_write);
+    const std::string link = std::string(option) == "--video" ? "link.mp4" : "link";  // the name gives the container
+    fs::create_symlink("private/target", link);
+    const TRun r = Run(O2VRAX_RENDER_TOOL, std::string("--play walk.txt ") + option + " " + link);
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(Read("private/target"), "old");
+    EXPECT_EQ(fs::status("private/target").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Files("private"), std::vector<std::string>{"target"});
+    fs::remove(link);
+  }
 }
 
 }  // namespace

@@ -43,6 +43,17 @@ std::vector<TFreedoomMap> AllMaps() {
   return maps;
 }
 
+// The records' light levels are those of the sectors their walls face or open onto, every one.
+void ExpectTheLightOfEverySector(const TWadFile& wad, const TWadMap& map, const TScene& scene) {
+  const TWadGraphics graphics({&wad});
+  std::set<int32_t> sectorLights, recordLights;
+  for (const TMapWall& w : MakeMapWalls(map, [&](const std::string& t) { return graphics.TextureHeight(t); }))
+    for (int sector : {w.Front, w.Back}) sectorLights.insert(std::clamp<int32_t>(map.Sectors[static_cast<size_t>(sector)].Light, 0, 255));
+  for (const TSeg& s : scene.Level.Segs) recordLights.insert({s.FrontLight, s.BackLight});
+  EXPECT_EQ(recordLights, sectorLights);
+  EXPECT_GT(recordLights.size(), 1u) << "a map lit alike throughout";
+}
+
 class FreedoomMap : public ::testing::TestWithParam<TFreedoomMap> {
  protected:
   void ImportLoadAndDraw(bool openDoors);
@@ -99,6 +110,7 @@ void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
     EXPECT_EQ(OpenDoors(map), import.OpenedDoors);
   }
   ExpectASlotForEveryTexture(wad, map, import, *scene);
+  ExpectTheLightOfEverySector(wad, map, *scene);
   for (const TViewer& v : RandomViews(map, 20, 1 + static_cast<uint32_t>(import.Lines)))
     EXPECT_EQ(frames.Unwritten(*scene, v), 0) << "view " << FormatView(v);
   // The start is a view inside the level too.
@@ -130,14 +142,16 @@ TEST(FreedoomWalk, E1M1StartWalksForwardIntoThePit) {
   WriteImport(import, dir.Path() / "level");
   const std::shared_ptr<const TScene> scene = StartUpIn(dir.Path() / "level");
   TViewer viewer = scene->Level.Start;
-  TViewerMotion motion(viewer, scene->Level);
-  motion.SetWalking(true);
+  TViewerMotion motion(scene->Level);
+  viewer = motion.SetWalking(viewer, true);
   const int32_t startEye = viewer.EyeZ;
   const int32_t startX = viewer.X, startY = viewer.Y;
   // Three seconds of the Up key at 60 passes a second.
   for (int pass = 0; pass < 180; ++pass) {
-    motion.MoveAlongHeading(256.0 / 60, 0);
-    motion.Settle(1.0 / 60);
+    TMotionRequest up;
+    up.Forward = 256.0 / 60;
+    up.PassSeconds = 1.0 / 60;
+    viewer = motion.Step(viewer, up);
   }
   // Facing east: past the strip's far line at X 64, and well on.
   EXPECT_GT(viewer.X, 64 + 16) << viewer.X << "," << viewer.Y;

@@ -171,21 +171,6 @@ TEST_F(ImportedLevel, TheDirectoryHoldsEveryFileAndNothingElse) {
   EXPECT_EQ(scene_->Level.Segs.size(), static_cast<size_t>(import_.Stats.Records));
 }
 
-TEST_F(ImportedLevel, WritingIntoTheDirectoryAgainKeepsOtherFilesAndDropsTheOldLightTable) {
-  const auto level = dir_.Path() / "level";
-  std::ofstream(level / "notes.txt") << "mine";
-  ASSERT_TRUE(std::filesystem::exists(level / "PALTBL.DAT"));
-  WriteImport(import_, level);
-  EXPECT_TRUE(std::filesystem::exists(level / "notes.txt"));
-  EXPECT_FALSE(std::filesystem::exists(level / "PALTBL.DAT"));
-  EXPECT_TRUE(std::filesystem::exists(level / "level1.bsp"));
-  std::ofstream(dir_.Path() / "file") << "x";
-  EXPECT_THROW(WriteImport(import_, dir_.Path() / "file"), std::runtime_error);
-  size_t entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) ++entries, (void)e;
-  EXPECT_EQ(entries, 2u) << "a failed write leaves nothing beside the target";
-}
-
 // Facing north from the start: the west part of the north wall shows TWOPATCH's left half left of
 // its right half, its top band up and its bottom band down, and the floor's quarters lie as in
 // the WAD seen from above.

@@ -4,6 +4,7 @@
 
 #include "asset_set.h"
 #include "cli_convention.h"
+#include "temporary_paths.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ constexpr const char* kHelp =
     "WALL09.BMP, FLOOR00.BMP to FLOOR09.BMP and GUN.BMP. A PALTBL.DAT in DIR is removed, so\n"
     "that the viewer computes the light table of the new palette.\n"
     "\n"
-    "  --help     show this help\n"
-    "  --version  show the version\n"
+    "  -h, --help  show this help\n"
+    "  --version   show the version\n"
     "\n"
     "Exit codes: 0 success, 1 a file could not be written, 2 usage error.\n";
 
@@ -24,6 +25,7 @@ constexpr TCommandLine kCli{"o2vrax-assets", kHelp};
 }  // namespace
 
 int main(int argc, char** argv) {
+  RemoveTemporariesOnSignals();
   if (argc >= 2 && IsHelpOrVersion(argv[1])) return AnswerHelpOrVersion(kCli, argv[1]);
   if (argc != 2 || argv[1][0] == '\0') return ReportUsageError(kCli, "expected one directory name");
   if (argv[1][0] == '-') return ReportUsageError(kCli, std::string("unknown option ") + argv[1]);

@@ -18,8 +18,8 @@ constexpr const char* kHelp =
     "table of each map: sectors, lines, records against the map's own SEGS, cuts, cuts off\n"
     "the integer grid, the largest bend, tree depth and import time.\n"
     "\n"
-    "  --help     show this help\n"
-    "  --version  show the version\n"
+    "  -h, --help  show this help\n"
+    "  --version   show the version\n"
     "\n"
     "Exit codes: 0 success, 1 a WAD could not be read, 2 usage error.\n";
 

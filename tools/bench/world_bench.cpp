@@ -26,8 +26,8 @@ constexpr const char* kHelp =
     "records (default 1000000) in a temporary directory, each the front child of the one\n"
     "before, and the partition check of o2vrax-build --check on that chain.\n"
     "\n"
-    "  --help     show this help\n"
-    "  --version  show the version\n"
+    "  -h, --help  show this help\n"
+    "  --version   show the version\n"
     "\n"
     "Exit codes: 0 success, 1 the level could not be written or loaded, 2 usage error.\n";
 

@@ -11,6 +11,7 @@
 #include "builder.h"
 #include "cli_convention.h"
 #include "level_audit.h"
+#include "temporary_paths.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr const char* kHelp =
     "                      proper partition, and the tree's statistics\n"
     "  --generate-grid N   write a benchmark map of N x N rooms (N = 41: about 10,000 edges)\n"
     "  --compare MAP       build MAP with each heuristic and compare the trees and times\n"
-    "  --help              show this help\n"
+    "  -h, --help          show this help\n"
     "  --version           show the version\n"
     "\n"
     "Exit codes: 0 success, 1 a bad map or level, 2 usage error.\n";
@@ -155,6 +156,7 @@ int ParseInt(const std::string& text, int lo, int hi, int& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RemoveTemporariesOnSignals();
   TOptions opt;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];

@@ -1,87 +1,109 @@
-// o2vrax-make-icon: cuts a square out of a rendered frame and scales it to an icon, at build
-// time. Each icon pixel is the area-weighted mean of the source pixels it covers, so the
-// small sizes stay smooth rather than aliased.
-#include <png.h>
-
-#include <cmath>
+// o2vrax-make-icon: draws the program's icon at build time: a corridor in perspective, two
+// walls, floor and ceiling leading to a lit doorway, inside a dark frame. The shapes are few
+// and large so that they still read at 16 and 48 pixels; each pixel takes the mean of 4 x 4
+// samples, so the edges stay smooth at every size.
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "cli_convention.h"
+#include "errors.h"
 #include "png_write.h"
+#include "temporary_paths.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: o2vrax-make-icon FRAME.png X Y SIDE SIZE ICON.png\n"
+    "Usage: o2vrax-make-icon SIZE ICON.png\n"
     "\n"
-    "Writes ICON.png, SIZE x SIZE pixels in RGB, from the SIDE x SIDE square of FRAME.png\n"
-    "whose top left corner is at X, Y. SIZE is at most 65535.\n"
+    "Draws the program's icon, SIZE x SIZE pixels in RGB (SIZE 1 to 1024), into ICON.png.\n"
     "\n"
-    "Exit codes: 0 success, 1 a file could not be read or written, 2 usage error.\n";
+    "  -h, --help  show this help\n"
+    "  --version   show the version\n"
+    "\n"
+    "Exit codes: 0 success, 1 the file could not be written, 2 usage error.\n";
 
 constexpr TCommandLine kCli{"o2vrax-make-icon", kHelp};
+constexpr int64_t kMaxIconSize = 1024;
+constexpr int kSamples = 4;  // per side of a pixel
 
-// Keeps SIZE x SIZE x 3 bytes within size_t and SIZE within the int32_t the PNG writer takes.
-constexpr uint32_t kMaxIconSize = 65535;
+struct TPoint {
+  double X, Y;
+};
+using TRgb = std::array<uint8_t, 3>;
 
-struct TImage {
-  uint32_t Width = 0, Height = 0;
-  std::vector<uint8_t> Rgb;
+// A convex quadrilateral of the drawing, corners in order, on the unit square (Y down).
+struct TShape {
+  std::array<TPoint, 4> Corners;
+  TRgb Colour;
+  bool Holds(TPoint p) const {
+    bool left = false, right = false;
+    for (size_t i = 0; i < 4; ++i) {
+      const TPoint a = Corners[i], b = Corners[(i + 1) % 4];
+      const double cross = (b.X - a.X) * (p.Y - a.Y) - (b.Y - a.Y) * (p.X - a.X);
+      left |= cross < 0;
+      right |= cross > 0;
+    }
+    return !(left && right);
+  }
 };
 
-bool ParseCount(const char* text, uint32_t min, uint32_t& value) {
-  const std::optional<int64_t> parsed = ParseWholeNumber(text, min, UINT32_MAX);
-  if (parsed) value = static_cast<uint32_t>(*parsed);
-  return parsed.has_value();
+constexpr TRgb kFrame = {28, 32, 46};
+constexpr double kIn = 0.1, kOut = 0.9;                           // the corridor's mouth
+constexpr double kDoorLeft = 0.4, kDoorRight = 0.6, kDoorTop = 0.34, kDoorBottom = 0.62;  // its far end
+
+// Later shapes are drawn over earlier ones.
+const std::array<TShape, 5>& Drawing() {
+  static const std::array<TShape, 5> shapes = {{
+      {{{{kIn, kIn}, {kOut, kIn}, {kDoorRight, kDoorTop}, {kDoorLeft, kDoorTop}}}, {52, 58, 80}},           // ceiling
+      {{{{kIn, kOut}, {kDoorLeft, kDoorBottom}, {kDoorRight, kDoorBottom}, {kOut, kOut}}}, {96, 104, 112}},  // floor
+      {{{{kIn, kIn}, {kDoorLeft, kDoorTop}, {kDoorLeft, kDoorBottom}, {kIn, kOut}}}, {176, 84, 44}},         // left wall
+      {{{{kOut, kIn}, {kOut, kOut}, {kDoorRight, kDoorBottom}, {kDoorRight, kDoorTop}}}, {128, 58, 30}},     // right wall
+      {{{{kDoorLeft, kDoorTop}, {kDoorRight, kDoorTop}, {kDoorRight, kDoorBottom}, {kDoorLeft, kDoorBottom}}},
+       {255, 214, 96}},  // the lit doorway
+  }};
+  return shapes;
 }
 
-// Mean of the source over the square [x0, x0 + step) x [y0, y0 + step), in source pixels.
-void AreaMean(const TImage& src, double x0, double y0, double step, uint8_t* out) {
-  double sum[3] = {0, 0, 0};
-  for (auto y = static_cast<uint32_t>(y0); y < src.Height && y < y0 + step; ++y) {
-    const double wy = std::min<double>(y + 1, y0 + step) - std::max<double>(y, y0);
-    for (auto x = static_cast<uint32_t>(x0); x < src.Width && x < x0 + step; ++x) {
-      const double w = wy * (std::min<double>(x + 1, x0 + step) - std::max<double>(x, x0));
-      for (int c = 0; c < 3; ++c) sum[c] += w * src.Rgb[(static_cast<size_t>(y) * src.Width + x) * 3 + c];
+TRgb ColourAt(TPoint p) {
+  TRgb colour = kFrame;
+  for (const TShape& shape : Drawing())
+    if (shape.Holds(p)) colour = shape.Colour;
+  return colour;
+}
+
+// The pixel's colour: the mean of its samples, rounded.
+void DrawPixel(int64_t size, int64_t x, int64_t y, uint8_t* out) {
+  int sum[3] = {0, 0, 0};
+  for (int sy = 0; sy < kSamples; ++sy)
+    for (int sx = 0; sx < kSamples; ++sx) {
+      const TPoint p{(static_cast<double>(x) + (sx + 0.5) / kSamples) / static_cast<double>(size),
+                     (static_cast<double>(y) + (sy + 0.5) / kSamples) / static_cast<double>(size)};
+      const TRgb c = ColourAt(p);
+      for (int i = 0; i < 3; ++i) sum[i] += c[static_cast<size_t>(i)];
     }
-  }
-  for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(std::lround(sum[c] / (step * step)));
+  constexpr int n = kSamples * kSamples;
+  for (int i = 0; i < 3; ++i) out[i] = static_cast<uint8_t>((sum[i] + n / 2) / n);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  RemoveTemporariesOnSignals();
   if (argc >= 2 && IsHelpOrVersion(argv[1])) return AnswerHelpOrVersion(kCli, argv[1]);
-  if (argc != 7) return ReportUsageError(kCli, "expected six arguments");
-  uint32_t x = 0, y = 0, side = 0, size = 0;
-  if (!ParseCount(argv[2], 0, x) || !ParseCount(argv[3], 0, y) || !ParseCount(argv[4], 1, side) ||
-      !ParseCount(argv[5], 1, size))
-    return ReportUsageError(kCli, "X and Y must be whole numbers, SIDE and SIZE above 0");
-  if (size > kMaxIconSize) return ReportUsageError(kCli, "SIZE must be at most " + std::to_string(kMaxIconSize));
+  if (argc != 3) return ReportUsageError(kCli, "expected two arguments");
+  const std::optional<int64_t> size = ParseWholeNumber(argv[1], 1, kMaxIconSize);
+  if (!size) return ReportUsageError(kCli, "SIZE must be a whole number from 1 to " + std::to_string(kMaxIconSize));
 
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, argv[1])) return ReportRuntimeError(kCli, argv[1], image.message);
-  image.format = PNG_FORMAT_RGB;
-  TImage src{image.width, image.height, std::vector<uint8_t>(PNG_IMAGE_SIZE(image))};
-  if (!png_image_finish_read(&image, nullptr, src.Rgb.data(), 0, nullptr))
-    return ReportRuntimeError(kCli, argv[1], image.message);
-  if (uint64_t{x} + side > src.Width || uint64_t{y} + side > src.Height)
-    return ReportRuntimeError(kCli, argv[1], "the square lies outside the picture");
-
-  std::vector<uint8_t> icon(static_cast<size_t>(size) * size * 3);
-  const double step = static_cast<double>(side) / size;
-  for (uint32_t iy = 0; iy < size; ++iy)
-    for (uint32_t ix = 0; ix < size; ++ix)
-      AreaMean(src, x + ix * step, y + iy * step, step, &icon[(static_cast<size_t>(iy) * size + ix) * 3]);
-
+  std::vector<uint8_t> icon(static_cast<size_t>(*size * *size * 3));
+  for (int64_t y = 0; y < *size; ++y)
+    for (int64_t x = 0; x < *size; ++x) DrawPixel(*size, x, y, &icon[static_cast<size_t>((y * *size + x) * 3)]);
   try {
-    WriteRgbPng(argv[6], static_cast<int32_t>(size), static_cast<int32_t>(size), icon.data());
+    WriteRgbPng(argv[2], static_cast<int32_t>(*size), static_cast<int32_t>(*size), icon.data());
   } catch (const std::exception& e) {
-    return ReportRuntimeError(kCli, e.what());
+    return ReportRuntimeError(kCli, FailingFile(e, argv[2]), FailureMessage(e));
   }
   return 0;
 }

@@ -9,12 +9,13 @@
 
 #include "cli_convention.h"
 #include "level_import.h"
+#include "temporary_paths.h"
 #include "wad_map.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: o2vrax-import WAD [MAP] -o DIR [--iwad IWAD] [--open-doors]\n"
+    "Usage: o2vrax-import WAD [MAP] -o DIR [--force] [--iwad IWAD] [--open-doors]\n"
     "       o2vrax-import WAD --list\n"
     "\n"
     "Turns a map of a WAD file (classic binary format) into a level directory that the\n"
@@ -22,11 +23,15 @@ constexpr const char* kHelp =
     "texture and a FLOORnn.BMP for each flat (WALL00.BMP .. WALL99.BMP at most, at least ten),\n"
     "TEXTURES.PAL and GUN.BMP. Without MAP, the first map.\n"
     "\n"
-    "  -o DIR         the directory to make (or to update)\n"
+    "  -o DIR         the level directory to make; it is written beside DIR and\n"
+    "                 renamed to DIR once whole\n"
+    "  --force        replace DIR if it is a level directory already (level1.bsp and\n"
+    "                 only files an import or the viewer writes); anything else that\n"
+    "                 is there is never replaced\n"
     "  --iwad IWAD    take textures, flats, sprites and the palette that WAD lacks from IWAD\n"
     "  --open-doors   raise every door to 4 below the lowest ceiling next to it\n"
     "  --list         list the maps of WAD with their sizes\n"
-    "  --help         show this help\n"
+    "  -h, --help     show this help\n"
     "  --version      show the version\n"
     "\n"
     "Exit codes: 0 success, 1 a bad WAD or map, or the directory cannot be written,\n"
@@ -37,7 +42,7 @@ constexpr TCommandLine kCli{"o2vrax-import", kHelp};
 struct TOptions {
   std::vector<std::string> positional;
   std::string output, iwad;
-  bool list = false, openDoors = false, help = false, version = false;
+  bool list = false, openDoors = false, force = false, help = false, version = false;
 };
 
 struct TUsageError {
@@ -52,10 +57,11 @@ TOptions ParseArguments(int argc, char** argv) {
       if (i + 1 >= argc) throw TUsageError{a + " needs a value"};
       return argv[++i];
     };
-    if (a == "--help") o.help = true;
+    if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--list") o.list = true;
     else if (a == "--open-doors") o.openDoors = true;
+    else if (a == "--force") o.force = true;
     else if (a == "-o") o.output = value();
     else if (a == "--iwad") o.iwad = value();
     else if (a.size() > 1 && a[0] == '-') throw TUsageError{"unknown option " + a};
@@ -64,7 +70,7 @@ TOptions ParseArguments(int argc, char** argv) {
   if (o.help || o.version) return o;
   if (o.positional.empty()) throw TUsageError{"no WAD file given"};
   if (o.positional.size() > 2) throw TUsageError{"too many arguments: " + o.positional[2]};
-  if (o.list && (o.positional.size() > 1 || !o.output.empty() || o.openDoors))
+  if (o.list && (o.positional.size() > 1 || !o.output.empty() || o.openDoors || o.force))
     throw TUsageError{"--list takes only the WAD file"};
   if (!o.list && o.output.empty()) throw TUsageError{"no output directory given (-o DIR)"};
   return o;
@@ -97,7 +103,7 @@ int Import(const TOptions& o) {
   for (char& c : options.Map) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   options.OpenDoors = o.openDoors;
   const TImport import = ImportMap(wad, iwad ? &*iwad : nullptr, options);
-  WriteImport(import, o.output);
+  WriteImport(import, o.output, o.force ? TExistingDirectory::ReplaceLevel : TExistingDirectory::Refuse);
   std::cout << ImportSummary(import, wad.Path(), o.output);
   return 0;
 }
@@ -105,6 +111,7 @@ int Import(const TOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RemoveTemporariesOnSignals();
   TOptions options;
   try {
     options = ParseArguments(argc, argv);

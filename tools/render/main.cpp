@@ -11,6 +11,7 @@
 #include "cli_convention.h"
 #include "errors.h"
 #include "headless.h"
+#include "temporary_paths.h"
 #include "video.h"
 #include "view_text.h"
 #include "startup.h"
@@ -59,11 +60,12 @@ constexpr const char* kHelp =
     "                     would draw it, and the final frame is the last pass's; a walk recorded\n"
     "                     on a level file of another name is played with a warning\n"
     "  --bench [FRAMES]   with --play, time FRAMES frames (default: one a pass) over the walk\n"
-    "  --video FILE       with --play, write an H.264 MP4 video through ffmpeg, one frame a pass\n"
+    "  --video FILE       with --play, write a video through ffmpeg, one frame a pass: H.264 in\n"
+    "                     FILE.mp4 or FILE.mkv, VP9 in FILE.webm\n"
     "  --fps N            the video's frame rate (default the walk's pass rate); the video keeps\n"
     "                     the walk's speed, repeating or skipping passes\n"
     "  --scale K          enlarge the video K times (1 to 8), pixels kept sharp\n"
-    "  --help             show this help\n"
+    "  -h, --help         show this help\n"
     "  --version          show the version\n"
     "\n"
     "Exit codes: 0 success, 1 start-up or output failure, 2 usage error.\n";
@@ -93,6 +95,9 @@ void CheckCombinations(const TOptions& opt) {
   if (play && (!opt.job.Views.empty() || !opt.job.ViewsFile.empty()))
     throw TUsageError{"--play takes its views from the walk: leave out --view and --views-file"};
   if (!play && !opt.job.Video.File.empty()) throw TUsageError{"--video needs --play"};
+  if (!opt.job.Video.File.empty() && !VideoContainerOf(opt.job.Video.File))
+    throw TUsageError{"--video " + opt.job.Video.File + ": the name must end in " + kVideoExtensions +
+                      ", the container to write"};
   if (opt.job.Video.File.empty() && (opt.job.Video.Fps || opt.job.Video.Scale != 1)) throw TUsageError{"--fps and --scale need --video"};
   if (!play && opt.job.BenchFrames == 0) throw TUsageError{"--bench needs a frame count, or --play"};
 }
@@ -171,6 +176,7 @@ TOptions ParseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RemoveTemporariesOnSignals();
   TOptions opt;
   try {
     opt = ParseOptions(argc, argv);

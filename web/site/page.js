@@ -235,7 +235,9 @@ function openWad(name, bytes) {
 }
 
 function importMap(map, wadName) {
-  const dir = newDirectory();
+  // The importer makes the directory itself, as o2vrax-import -o does.
+  M.FS.mkdirTree('/levels');
+  const dir = `/levels/${++opened}`;
   const error = core.importMap(wadPath, map, dir);
   if (error) {
     showError(error);

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "../signal_run.h"
 #include "../tool_run.h"
 #include "level_views.h"
 #include "test_wad.h"
@@ -72,7 +73,7 @@ TEST_F(ImportCommand, MakesALevelDirectoryAndSaysWhatItDid) {
   EXPECT_EQ(ReadRunOutput("out/level1.bsp"), ReadRunOutput("out/E1M1.bsp"));
   EXPECT_EQ(StartUpIn("out")->Level.Start.X, 128);
 
-  const TRun again = Run("test.wad e1m1 -o out --open-doors");
+  const TRun again = Run("test.wad e1m1 -o out --open-doors --force");
   EXPECT_EQ(again.Code, 0) << again.Err;
   EXPECT_NE(again.Out.find("  doors opened   1\n"), std::string::npos) << again.Out;
 }
@@ -146,10 +147,26 @@ TEST_F(ImportCommand, RefusesBadInputAndLeavesNoDirectory) {
   for (const auto& c : cases) ExpectRefused(c.Args, 1, c.Message);
 }
 
+// An existing destination: a level directory is replaced with --force only, anything else never.
+TEST_F(ImportCommand, ReplacesALevelDirectoryOnlyWithForce) {
+  ASSERT_EQ(Run("test.wad -o out").Code, 0);
+  const TRun again = Run("test.wad -o out");
+  EXPECT_EQ(again.Code, 1);
+  EXPECT_EQ(again.Err, "o2vrax-import: out: exists: add --force to replace this level directory\n");
+  EXPECT_EQ(Run("test.wad -o out --force").Code, 0);
+  std::ofstream("out/notes.txt") << "mine";
+  const TRun foreign = Run("test.wad -o out --force");
+  EXPECT_EQ(foreign.Code, 1);
+  EXPECT_EQ(foreign.Err, "o2vrax-import: out: exists and is not a level directory (it holds notes.txt, which no import "
+                         "wrote); nothing was written: give a new directory\n");
+  EXPECT_EQ(ReadRunOutput("out/notes.txt"), "mine");
+  EXPECT_EQ(Made(), std::vector<std::string>{"out"});
+}
+
 TEST_F(ImportCommand, UsageErrorsShowTheUsageAndHelpAndVersionGoToStdout) {
   const TRun help = Run("--help");
   EXPECT_EQ(help.Code, 0);
-  EXPECT_EQ(help.Out.rfind("Usage: o2vrax-import WAD [MAP] -o DIR [--iwad IWAD] [--open-doors]\n", 0), 0u) << help.Out;
+  EXPECT_EQ(help.Out.rfind("Usage: o2vrax-import WAD [MAP] -o DIR [--force] [--iwad IWAD] [--open-doors]\n", 0), 0u) << help.Out;
   EXPECT_EQ(help.Err, "");
   const TRun version = Run("--version");
   EXPECT_EQ(version.Code, 0);
@@ -164,9 +181,27 @@ TEST_F(ImportCommand, UsageErrorsShowTheUsageAndHelpAndVersionGoToStdout) {
       {"test.wad --frobnicate -o out", "o2vrax-import: unknown option --frobnicate\n"},
       {"test.wad E1M1 E1M2 -o out", "o2vrax-import: too many arguments: E1M2\n"},
       {"test.wad --list -o out", "o2vrax-import: --list takes only the WAD file\n"},
+      {"test.wad --list --force", "o2vrax-import: --list takes only the WAD file\n"},
   };
   // The message, then the whole usage.
   for (const auto& c : cases) ExpectRefused(c.Args, 2, c.Message + help.Out);
+}
+
+// An import interrupted while it writes its temporary directory leaves neither that directory
+// nor the level directory, and dies of the signal.
+TEST_F(ImportCommand, AnInterruptedImportLeavesNoDirectory) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    // The writing takes a few milliseconds; the moment may be missed, and is tried again.
+    TInterrupted run{false, 0};
+    for (int attempt = 0; attempt < 100 && !run.Caught; ++attempt) {
+      std::filesystem::remove_all("out");
+      run = InterruptWhen({O2VRAX_IMPORT_EXE, "test.wad", "-o", "out"}, ".", signal, [] { return HoldsNameWith(".", ".out.import."); });
+    }
+    ASSERT_TRUE(run.Caught);
+    EXPECT_TRUE(WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == signal) << run.Status;
+    EXPECT_EQ(Made(), std::vector<std::string>{});
+  }
 }
 
 }  // namespace
