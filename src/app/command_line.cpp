@@ -91,7 +91,8 @@ std::string ViewerHelpText() {
   return ViewerUsageLine() +
          "\n"
          "Opens LEVEL (default level1; .bsp is added to a name without a dot) with its textures,\n"
-         "palette and light table from the working directory, and shows it in a window.\n"
+         "palette and light table from the working directory, and shows it in a window. A\n"
+         "directory given as LEVEL opens its level1.bsp with the pictures beside it.\n"
          "\n"
          "Options:\n"
          "  --dir DIR          change to DIR before loading\n"

@@ -72,6 +72,52 @@ int OpenRegularFile(const std::string& name, TFileMode mode, int64_t* size) {
   RaiseNotRegularFile(name, st.st_mode);
 }
 
+namespace {
+
+std::string SizeText(int64_t bytes) {
+  return bytes % (int64_t{1} << 20) == 0 ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
+// Reads at most `limit` bytes and refuses a file that holds more, even one that grew since
+// its size was taken.
+template <class TBytes>
+TBytes ReadWhole(const std::string& name, int64_t limit) {
+  int64_t size = 0;
+  const int fd = OpenRegularFile(name, TFileMode::ReadOnly, &size);
+  if (fd < 0) throw EInOutError(ResultCodeFromErrno(errno, name), name);
+  const auto tooLarge = [&](int64_t bytes) {
+    ::close(fd);
+    throw EInOutError(EFBIG, name, std::to_string(bytes) + " bytes, more than the " + SizeText(limit) + " it may have");
+  };
+  if (size > limit) tooLarge(size);
+  TBytes bytes(static_cast<size_t>(size), 0);
+  size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) bytes.resize(done + 65536);
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      throw EInOutError(ResultCodeFromErrno(err, name), name);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+    if (static_cast<int64_t>(done) > limit) tooLarge(static_cast<int64_t>(done));
+  }
+  ::close(fd);
+  bytes.resize(done);
+  return bytes;
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& name, int64_t limit) { return ReadWhole<std::string>(name, limit); }
+
+std::vector<uint8_t> ReadWholeFileBytes(const std::string& name, int64_t limit) {
+  return ReadWhole<std::vector<uint8_t>>(name, limit);
+}
+
 TBlockFile::~TBlockFile() {
   if (fd_ >= 0) ::close(fd_);
 }

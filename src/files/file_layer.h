@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The file layer under the loaders: untyped files read in blocks, each failing operation
 // raising EInOutError with the result code of the failure and the file's name.
@@ -26,6 +27,17 @@ const char* KindOfFile(mode_t mode);
 // device such as /dev/zero, a socket) raises EInOutError code 5 naming the file and its kind.
 // When `size` is given, it receives the file's size in bytes on success.
 int OpenRegularFile(const std::string& name, TFileMode mode, int64_t* size = nullptr);
+
+// The most that the text files a program reads whole (walks, views, maps) may hold; far more
+// than any of them needs, and little enough to read into memory.
+inline constexpr int64_t kMaxTextFileBytes = int64_t{256} << 20;
+
+// Reads the whole regular file `name`, of at most `limit` bytes. Raises EInOutError as
+// OpenRegularFile does: a FIFO, a device or a directory is refused at once, without waiting
+// or reading. A larger file raises code 27 (File too large) naming its size and the limit,
+// before anything is read.
+std::string ReadWholeFile(const std::string& name, int64_t limit);
+std::vector<uint8_t> ReadWholeFileBytes(const std::string& name, int64_t limit);
 
 class TBlockFile {
  public:

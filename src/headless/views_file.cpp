@@ -1,6 +1,6 @@
 #include "views_file.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "walk_file.h"
 
@@ -15,15 +15,19 @@ bool StartsAWalk(const std::string& line) { return line.rfind(std::string(kWalkM
 }  // namespace
 
 std::vector<TViewer> ReadViewsFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw EViewsError("cannot read views file " + file);
+  std::istringstream in;
+  try {
+    in.str(ReadWalkText(file));
+  } catch (const EWalkError& e) {
+    throw EViewsError(e.what());
+  }
   std::vector<TViewer> views;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (number == 1 && StartsAWalk(line)) {
-      in.close();
+      in.seekg(0);
       try {
-        return ReadWalk(file).Passes;
+        return ParseWalk(in, file).Passes;
       } catch (const EWalkError& e) {
         throw EViewsError(e.what());
       }

@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "atomic_file.h"
 #include "errors.h"
+#include "file_layer.h"
 
 namespace {
 
@@ -67,9 +68,16 @@ TWalk ParseWalk(std::istream& in, const std::string& name) {
 }
 
 TWalk ReadWalk(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw EWalkError(file + ": cannot open walk file: " + std::strerror(errno));
+  std::istringstream in(ReadWalkText(file));
   return ParseWalk(in, file);
+}
+
+std::string ReadWalkText(const std::string& file) {
+  try {
+    return ReadWholeFile(file, kMaxTextFileBytes);
+  } catch (const EInOutError& e) {
+    throw EWalkError(file + ": " + e.Message());
+  }
 }
 
 std::string WalkHeader(const std::string& levelName, int32_t rate) {

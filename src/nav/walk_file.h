@@ -42,7 +42,11 @@ class EWalkError : public std::runtime_error {
 // Reads a whole walk; any malformed line refuses the whole file, so nothing plays partially.
 // `name` is used in messages only.
 TWalk ParseWalk(std::istream& in, const std::string& name);
+// Reads the file through the file layer: a FIFO, a device or a directory is refused at once,
+// and so is a file larger than kMaxTextFileBytes.
 TWalk ReadWalk(const std::string& file);
+// The whole text of a walk or views file, read so; throws EWalkError naming the file.
+std::string ReadWalkText(const std::string& file);
 
 std::string WalkHeader(const std::string& levelName, int32_t rate);
 void WriteWalk(std::ostream& out, const TWalk& walk);

@@ -5,7 +5,7 @@
 
 #include "renderer.h"
 
-bool TRenderer::AnyOpen(int32_t first, int32_t last) const {
+bool TRenderStages::AnyOpen(int32_t first, int32_t last) const {
   if (first > last) return false;
   const int32_t w0 = first >> 6, w1 = last >> 6;
   const uint64_t head = ~uint64_t{0} << (first & 63), tail = ~uint64_t{0} >> (63 - (last & 63));
@@ -21,7 +21,7 @@ bool TRenderer::AnyOpen(int32_t first, int32_t last) const {
 // The test below works with the exact values of the box's corners widened by Slack, far more
 // than that difference, so that whatever it calls hidden the set-ups would reject or confine
 // to the columns it looked at.
-bool TRenderer::SubtreeHidden(int32_t Index) const {
+bool TRenderStages::SubtreeHidden(int32_t Index) const {
   if (!Bounds->Valid()) return false;
   const TBox& b = Bounds->Box(Index);
   const int64_t x0 = int64_t{b.MinX} - Viewer.X, x1 = int64_t{b.MaxX} - Viewer.X;

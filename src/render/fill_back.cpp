@@ -5,7 +5,7 @@
 
 using namespace render;
 
-void TRenderer::FillBack(int32_t FromX, int32_t ToX) {
+void TRenderStages::FillBack(int32_t FromX, int32_t ToX) {
   // The regions keep separate start arrays for the ceiling and the floor: with a single shared
   // one, a ceiling move could restart rows still pending in the floor region and lose their
   // floor spans. Columns closed here are not counted in OpenColumns.

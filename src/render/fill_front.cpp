@@ -6,7 +6,7 @@
 
 using namespace render;
 
-void TRenderer::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
+void TRenderStages::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
   const auto openColumn = [&](int32_t flags, int32_t col, TFlatRegions::TRows rows) {
     if ((flags & kClipTopDown) && ClipTop[col] < rows.Bottom) ClipTop[col] = rows.Bottom;
     if ((flags & kClipBottomUp) && ClipBottom[col] > rows.Top) ClipBottom[col] = rows.Top;

@@ -12,10 +12,10 @@
 namespace render {
 
 // One region: the rows [First, End) with pending spans, each started at Starts[row].
-template <void (TRenderer::*Span)(int32_t, int32_t, uint16_t)>
+template <void (TRenderStages::*Span)(int32_t, int32_t, uint16_t)>
 class TSpanRegion {
  public:
-  TSpanRegion(TRenderer& renderer, int32_t* starts, int32_t row)
+  TSpanRegion(TRenderStages& renderer, int32_t* starts, int32_t row)
       : R(renderer), Starts(starts), First(row), End(row) {}
 
   // Rows entering the region start their span at col; rows leaving it are drawn up to col - 1.
@@ -48,7 +48,7 @@ class TSpanRegion {
     if (count > 0) (R.*Span)(Starts[row], row, static_cast<uint16_t>(count));
   }
 
-  TRenderer& R;
+  TRenderStages& R;
   int32_t* Starts;
   int32_t First, End;
 };
@@ -58,7 +58,7 @@ class TSpanRegion {
 class TFlatRegions {
  public:
   // The regions start empty at the window edges of the run's first column.
-  TFlatRegions(TRenderer& r, int32_t firstCol)
+  TFlatRegions(TRenderStages& r, int32_t firstCol)
       : R(r), Ceiling(r, CeilStarts, r.ClipTop[firstCol]), Floor(r, FloorStarts, r.ClipBottom[firstCol]) {}
 
   bool IsClosed(int32_t col) const { return R.ClipTop[col] >= R.ClipBottom[col]; }
@@ -96,12 +96,12 @@ class TFlatRegions {
   }
 
  private:
-  TRenderer& R;
+  TRenderStages& R;
   // Indexed by screen row; entries outside a region are stale and never read before written.
   int32_t CeilStarts[kScreenHeight];
   int32_t FloorStarts[kScreenHeight];
-  TSpanRegion<&TRenderer::CeilingSpan> Ceiling;
-  TSpanRegion<&TRenderer::FloorSpan> Floor;
+  TSpanRegion<&TRenderStages::CeilingSpan> Ceiling;
+  TSpanRegion<&TRenderStages::FloorSpan> Floor;
 };
 
 // The column loop of both fillers over the centred columns [FromX, ToX). The set-up hands
@@ -113,7 +113,7 @@ class TFlatRegions {
 // the others; the edges are kept in locals meanwhile, since the span calls could change the
 // record's.
 template <class Flags, class OpenColumn, class StepColumn>
-void FillColumns(TRenderer& r, int32_t FromX, int32_t ToX, Flags flags, OpenColumn openColumn, StepColumn stepColumn) {
+void FillColumns(TRenderStages& r, int32_t FromX, int32_t ToX, Flags flags, OpenColumn openColumn, StepColumn stepColumn) {
   float topY = Single(200.0 - r.TopY + r.Viewer.HorizonShift);
   float bottomY = Single(200.0 - r.BottomY + r.Viewer.HorizonShift);
   const float topStep = r.TopStep, bottomStep = r.BottomStep;

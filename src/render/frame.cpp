@@ -14,11 +14,11 @@ void MakeFrameBuffer(const TScene& scene, TDIB256& dib) {
   dib.ApplyPalette();
 }
 
-TRenderer::TRenderer(const TScene& scene, TDIB256& dib) : Scene(scene), DIB(&dib) { LevelChanged(); }
+TRenderStages::TRenderStages(const TScene& scene, TDIB256& dib) : Scene(scene), DIB(&dib) { LevelChanged(); }
 
-void TRenderer::LevelChanged() { Bounds = std::make_unique<TSubtreeBounds>(Scene.Level.Segs); }
+void TRenderStages::LevelChanged() { Bounds = std::make_unique<TSubtreeBounds>(Scene.Level.Segs); }
 
-void TRenderer::BeginFrame() {
+void TRenderStages::BeginFrame() {
   const THeadingTrig& trig = HeadingTrig(Viewer.Heading);
   CosA = trig.Cos;
   SinA = trig.Sin;
@@ -38,7 +38,7 @@ constexpr int32_t kGunLeft = 281, kGunTop = 340;
 constexpr int32_t kGunColumns = kGunWidth, kGunRows = kGunHeight;  // the image's stored rows become columns
 }  // namespace
 
-void TRenderer::DrawGun() {
+void TRenderStages::DrawGun() {
   // The overlay lies inside a 640 x 400 frame, so there its rows are written directly.
   const bool inside = DIB->Bits() && DIB->Width() >= kGunLeft + kGunColumns && DIB->Height() >= kGunTop + kGunRows;
   for (int32_t i = 0; i < kGunRows; ++i) {
@@ -54,7 +54,7 @@ void TRenderer::DrawGun() {
   }
 }
 
-TFrameResult TRenderer::RenderView(const TViewer& viewer) {
+TFrameResult TRenderStages::RenderView(const TViewer& viewer) {
   Viewer = viewer;
   // A table replaced without LevelChanged (at another address or of another size) still gets
   // bounds of its own.

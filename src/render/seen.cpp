@@ -3,7 +3,7 @@
 
 // Runs before the piece is filled: an open column among the centred columns [FromX, ToX) is
 // one the piece will draw into.
-void TRenderer::MarkSeen(int32_t Index, int32_t FromX, int32_t ToX) {
+void TRenderStages::MarkSeen(int32_t Index, int32_t FromX, int32_t ToX) {
   for (int32_t col = FromX + 320; col < ToX + 320; ++col) {
     if (ClipTop[col] < ClipBottom[col]) {
       SeenFlags[Index] = 1;

@@ -6,7 +6,7 @@
 
 using namespace render;
 
-void TRenderer::DrawSegBack(int32_t Index) {
+void TRenderStages::DrawSegBack(int32_t Index) {
   if (Listener) Listener->Segment(false, Index);
   const TSeg& s = Scene.Level.Segs[static_cast<size_t>(Index)];
   if (s.BackFloor == s.BackCeiling) return;  // walls are one-sided

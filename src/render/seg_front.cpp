@@ -5,7 +5,7 @@
 
 using namespace render;
 
-void TRenderer::DrawSegFront(int32_t Index) {
+void TRenderStages::DrawSegFront(int32_t Index) {
   if (Listener) Listener->Segment(true, Index);
   const TSeg& s = Scene.Level.Segs[static_cast<size_t>(Index)];
   const TProjection p = ProjectEnds(s.X1, s.Y1, s.X2, s.Y2);

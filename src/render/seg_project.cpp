@@ -9,7 +9,7 @@ namespace {
 constexpr float kLeftEdge = -320.0f, kRightEdge = 320.0f;
 }
 
-TRenderer::TProjection TRenderer::ProjectEnds(int32_t AX, int32_t AY, int32_t BX, int32_t BY) {
+TRenderStages::TProjection TRenderStages::ProjectEnds(int32_t AX, int32_t AY, int32_t BX, int32_t BY) {
   VX1 = Single(Sub32(AX, Viewer.X));
   VZ1 = Single(Sub32(AY, Viewer.Y));
   VX2 = Single(Sub32(BX, Viewer.X));
@@ -57,14 +57,14 @@ void EdgeLine(int32_t h, float SX1, float DZ, float DX, float Det, float& y, flo
 }
 }  // namespace
 
-TRenderer::TEdges TRenderer::EdgeLines(int32_t hT, int32_t hB, float SX1) const {
+TRenderStages::TEdges TRenderStages::EdgeLines(int32_t hT, int32_t hB, float SX1) const {
   TEdges e;
   EdgeLine(hT, SX1, DZ, DX, Det, e.TopY, e.TopStep);
   EdgeLine(hB, SX1, DZ, DX, Det, e.BottomY, e.BottomStep);
   return e;
 }
 
-TRenderer::TFlats TRenderer::FlatPlanes(int32_t CeilingHeight, int32_t FloorHeight, int32_t CeilTex,
+TRenderStages::TFlats TRenderStages::FlatPlanes(int32_t CeilingHeight, int32_t FloorHeight, int32_t CeilTex,
                                         int32_t FloorTex) const {
   TFlats f;
   f.FloorTexture = Scene.Assets.FlatTextures[static_cast<size_t>(FloorTex)].get();
@@ -79,14 +79,14 @@ TRenderer::TFlats TRenderer::FlatPlanes(int32_t CeilingHeight, int32_t FloorHeig
   return f;
 }
 
-void TRenderer::Use(const TEdges& e) {
+void TRenderStages::Use(const TEdges& e) {
   TopY = e.TopY;
   TopStep = e.TopStep;
   BottomY = e.BottomY;
   BottomStep = e.BottomStep;
 }
 
-void TRenderer::Use(const TFlats& f) {
+void TRenderStages::Use(const TFlats& f) {
   FloorTexture = f.FloorTexture;
   CeilingTexture = f.CeilingTexture;
   CeilAbove = f.CeilAbove;

@@ -96,7 +96,7 @@ inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const u
 
 // DrawSpan with its inputs as values, so that the plane spans hand over what they have just
 // worked out instead of reading it back from the record.
-[[gnu::always_inline]] static inline void PaintSpan(TRenderer& r, uint16_t X, uint16_t Y, uint16_t Count,
+[[gnu::always_inline]] static inline void PaintSpan(TRenderStages& r, uint16_t X, uint16_t Y, uint16_t Count,
                                                     const uint8_t* tex, const uint8_t* shade, uint32_t u,
                                                     uint32_t v, uint32_t du, uint32_t dv) {
   TDIB256& dib = *r.DIB;
@@ -111,7 +111,7 @@ inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const u
   r.SpanV = static_cast<uint16_t>(v - Count * dv);
 }
 
-void TRenderer::DrawSpan(uint16_t X, uint16_t Y, uint16_t Count) {
+void TRenderStages::DrawSpan(uint16_t X, uint16_t Y, uint16_t Count) {
   PaintSpan(*this, X, Y, Count, SpanTexture, ShadeRow, SpanU, SpanV, SpanStepU, SpanStepV);
 }
 
@@ -130,8 +130,8 @@ struct TPlane {
 
 // The steps and the distance shade (before the side's light) of a row of a plane: three
 // divisions, the same for every span of that row and plane.
-static TRenderer::TRowSteps RowSteps(const TPlane& p) {
-  TRenderer::TRowSteps steps{std::bit_cast<uint32_t>(p.Cos), std::bit_cast<uint32_t>(p.Sin), p.Height, p.RowDist, 0, 0, 0, true};
+static TRenderStages::TRowSteps RowSteps(const TPlane& p) {
+  TRenderStages::TRowSteps steps{std::bit_cast<uint32_t>(p.Cos), std::bit_cast<uint32_t>(p.Sin), p.Height, p.RowDist, 0, 0, 0, true};
   if (p.RowDist != 0) {
     steps.StepU = NearestU16(static_cast<double>(p.Cos) / p.RowDist);
     steps.StepV = NearestU16(static_cast<double>(p.Sin) / p.RowDist);
@@ -143,11 +143,11 @@ static TRenderer::TRowSteps RowSteps(const TPlane& p) {
 // Shared by CeilingSpan and FloorSpan: start position, steps and shade of the row. Spans of
 // one row and plane often come several to a frame, cut apart by walls; `cache` keeps the
 // last row's steps together with everything they were made from.
-[[gnu::always_inline]] static inline void DrawPlaneSpan(TRenderer& r, const TPlane& p, TRenderer::TRowSteps* cache,
+[[gnu::always_inline]] static inline void DrawPlaneSpan(TRenderStages& r, const TPlane& p, TRenderStages::TRowSteps* cache,
                                                         int32_t X, int32_t Y, uint16_t Count) {
-  TRenderer::TRowSteps steps;
+  TRenderStages::TRowSteps steps;
   if (Y >= 0 && Y < kScreenHeight) {
-    TRenderer::TRowSteps& c = cache[Y];
+    TRenderStages::TRowSteps& c = cache[Y];
     if (!(c.Made && c.CosBits == std::bit_cast<uint32_t>(p.Cos) && c.SinBits == std::bit_cast<uint32_t>(p.Sin) &&
           c.Height == p.Height && c.RowDist == p.RowDist))
       c = RowSteps(p);
@@ -178,26 +178,26 @@ static TRenderer::TRowSteps RowSteps(const TPlane& p) {
             steps.StepV);
 }
 
-void TRenderer::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
+void TRenderStages::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
   if (Listener) Listener->Span(true, X, Y, Count);
   const int32_t rowDist = Sub32(Add32(kHorizonRow, Viewer.HorizonShift), Y);
   DrawPlaneSpan(*this, {rowDist, CeilCos, CeilSin, CeilAbove, CeilAbove > 0, CeilingTexture}, CeilingRowSteps, X, Y,
                 Count);
 }
 
-void TRenderer::FloorSpan(int32_t X, int32_t Y, uint16_t Count) {
+void TRenderStages::FloorSpan(int32_t X, int32_t Y, uint16_t Count) {
   if (Listener) Listener->Span(false, X, Y, Count);
   const int32_t rowDist = Sub32(Sub32(Y, kHorizonRow), Viewer.HorizonShift);
   DrawPlaneSpan(*this, {rowDist, FloorCos, FloorSin, FloorBelow, FloorBelow != 0, FloorTexture}, FloorRowSteps, X, Y,
                 Count);
 }
 
-void TRenderer::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
+void TRenderStages::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
   QueueWallColumn(X, Y, Count, VStep, V);
   DrawQueuedWallColumns();
 }
 
-void TRenderer::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
+void TRenderStages::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
   if (Listener) Listener->WallColumn(X, Y, Count, VStep, V);
   if (Count <= 0 || !DIB->Bits() || X < 0 || X >= DIB->Width()) return;
   // Only rows inside the buffer are written; the texture position still advances over the
@@ -215,7 +215,7 @@ void TRenderer::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VS
 // over one band before the next, so that the rows of a band are loaded once for all of them.
 // Wall slices never share a pixel with each other or with a span of the same frame, so the
 // order of the stores does not change the picture.
-void TRenderer::DrawQueuedWallColumns() {
+void TRenderStages::DrawQueuedWallColumns() {
   // The frame's own row length is a constant in the loop, so that the stores of an unrolled
   // slice address their rows by fixed offsets; other buffers take the general loop.
   if (DIB->DownStep() == -kScreenWidth)
@@ -227,7 +227,7 @@ void TRenderer::DrawQueuedWallColumns() {
 
 // kDown is the step between rows when it is known at compile time, 0 when `down` holds it.
 template <ptrdiff_t kDown>
-void TRenderer::DrawWallBands(ptrdiff_t down) {
+void TRenderStages::DrawWallBands(ptrdiff_t down) {
   if constexpr (kDown != 0) down = kDown;
   constexpr int32_t kBand = 64;
   int32_t top = kScreenHeight, bottom = 0;

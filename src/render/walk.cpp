@@ -20,7 +20,7 @@ int32_t FarChild(const TSeg& s, bool front) { return front ? s.BackChild : s.Fro
 // million records) cannot overflow the machine stack. The far side is the last thing a node
 // does, so the node leaves the stack before its far child enters; only nodes waiting for
 // their near side stay on it.
-void TRenderer::WalkNode(int32_t Index) {
+void TRenderStages::WalkNode(int32_t Index) {
   const size_t base = WalkStack.size();
   WalkStack.push_back({Index, false, false, false});
   while (WalkStack.size() > base) {

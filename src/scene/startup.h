@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ std::string LevelFileName(const std::string& argument);
 // the program name; the rest are ignored).
 std::string StartupLevelFile(const std::vector<std::string>& args);
 
+// A level argument that names a directory: that directory, whose level1.bsp start-up opens
+// with the pictures beside it. Nothing for any other argument (none, a file, a name that is
+// not there).
+std::optional<std::string> LevelDirectoryArgument(const std::vector<std::string>& args);
+
 // What start-up gives: the loaded scene, or a request for the usage text and no scene.
 struct TStartup {
   bool UsageRequested = false;
@@ -22,5 +28,9 @@ struct TStartup {
 };
 
 // Start-up: answers "/?" without loading anything, and otherwise loads the scene of
-// StartupLevelFile(args) with asset files opened read-only. Raises EStartupError on failure.
+// StartupLevelFile(args) with asset files opened read-only, or for a directory its level1.bsp
+// with the directory's own pictures (the working directory is back as it was afterwards). Raises EStartupError on failure.
+// The usual mistakes are told as such: a WAD file given as the level says how to import it,
+// and a picture missing from the working directory says where the level is not, or that a
+// level elsewhere is opened by its directory.
 TStartup StartUp(const std::vector<std::string>& args);

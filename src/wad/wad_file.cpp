@@ -3,8 +3,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
+
+#include "errors.h"
+#include "file_layer.h"
 
 EWadError::EWadError(const std::string& file, const std::string& message) : std::runtime_error(file + ": " + message) {}
 
@@ -28,11 +30,17 @@ std::string Quoted(const std::vector<uint8_t>& bytes, size_t count) {
 
 }  // namespace
 
+// A directory is named as such; a device or a FIFO is refused by the file layer.
 TWadFile TWadFile::Open(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EWadError(path, std::string("cannot open the file: ") + std::strerror(errno));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EWadError(path, "cannot read the file");
+  std::error_code error;
+  if (std::filesystem::is_directory(std::filesystem::status(path, error)))
+    throw EWadError(path, "a directory, not a WAD file");
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadWholeFileBytes(path, kMaxWadBytes);
+  } catch (const EInOutError& e) {
+    throw EWadError(path, e.Message());
+  }
   return FromBytes(path, std::move(bytes));
 }
 

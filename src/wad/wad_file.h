@@ -30,10 +30,14 @@ inline int32_t ReadI32(const uint8_t* p) { return static_cast<int32_t>(ReadU32(p
 // An 8-byte name as WADs store them: padded with NULs, compared in upper case.
 std::string ReadName(const uint8_t* p);
 
+// The largest WAD file read: far above the largest games, and small enough to hold in memory.
+inline constexpr int64_t kMaxWadBytes = int64_t{1} << 30;
+
 class TWadFile {
  public:
   // Reads and checks the header and the directory. Raises EWadError for a file that cannot be
-  // read, is not a WAD, or whose directory runs past its end.
+  // read (a FIFO, a device or a directory is refused at once, as is a file larger than
+  // kMaxWadBytes), is not a WAD, or whose directory runs past its end.
   static TWadFile Open(const std::string& path);
   // The same for bytes already in memory; `path` names them in messages.
   static TWadFile FromBytes(const std::string& path, std::vector<uint8_t> bytes);

@@ -20,12 +20,15 @@ class TStartupTest : public QObject {
     const QString usage = QString::fromLatin1(kUsageText) + '\n';
     // In an empty directory the weapon image is the first file start-up opens. On the console
     // the report takes the form "PROGRAM: FILE: message" of every tool.
-    const QString missing = QStringLiteral("o2vrax: GUN.BMP: I/O error 2: File not found\n");
+    const QString missing = QStringLiteral(
+        "o2vrax: GUN.BMP: I/O error 2: File not found; no level file level1.bsp either: run in a level's directory, or "
+        "give that directory as the level\n");
+    const QString missingSlashX = QString(missing).replace(QStringLiteral("level1.bsp"), QStringLiteral("/?x.bsp"));
     for (const QString& platform : {QStringLiteral("offscreen"), QStringLiteral("minimal")}) {
       QTest::addRow("%s usage", qPrintable(platform)) << platform << QStringList{"/?"} << 0 << usage << QString();
       QTest::addRow("%s no level", qPrintable(platform)) << platform << QStringList{} << 1 << QString() << missing;
       QTest::addRow("%s /?x is a file name", qPrintable(platform))
-          << platform << QStringList{"/?x"} << 1 << QString() << missing;
+          << platform << QStringList{"/?x"} << 1 << QString() << missingSlashX;
       QTest::addRow("%s second argument ignored", qPrintable(platform))
           << platform << QStringList{"/?", "level2"} << 0 << usage << QString();
     }
@@ -73,7 +76,9 @@ class TStartupTest : public QObject {
     QTest::addColumn<QString>("err");
     QTest::addRow("usage") << QStringList{"/?"} << false << 0 << QString::fromLatin1(kUsageText) + '\n' << QString();
     QTest::addRow("no level") << QStringList{} << false << 1 << QString()
-                              << QStringLiteral("o2vrax: GUN.BMP: I/O error 2: File not found\n");
+                              << QStringLiteral("o2vrax: GUN.BMP: I/O error 2: File not found; no level file "
+                                                "level1.bsp either: run in a level's directory, or give that "
+                                                "directory as the level\n");
     QTest::addRow("level loads") << QStringList{} << true << 1 << QString()
                                  << QStringLiteral("o2vrax: no display to open the window on (DISPLAY and "
                                                    "WAYLAND_DISPLAY are unset)\n");
@@ -100,7 +105,10 @@ class TStartupTest : public QObject {
     QTest::newRow("malformed walk") << "offscreen" << QStringList{"--play", "bad.txt"}
                                     << "o2vrax: bad.txt:3: 'x' is not a 32-bit integer\n";
     QTest::newRow("missing walk") << "offscreen" << QStringList{"--play", "none.txt"}
-                                  << "o2vrax: none.txt: cannot open walk file: No such file or directory\n";
+                                  << "o2vrax: none.txt: I/O error 2: File not found\n";
+    QTest::newRow("walk that is a device") << "offscreen" << QStringList{"--play", "/dev/zero"}
+                                           << "o2vrax: /dev/zero: I/O error 5: File access denied: a character "
+                                              "device, not a regular file\n";
     QTest::newRow("unwritable recording") << "offscreen" << QStringList{"--record", "no-such-dir/w.txt"}
                                           << "o2vrax: no-such-dir/w.txt: cannot record a walk here: I/O error 3: Path "
                                              "not found\n";

@@ -104,7 +104,7 @@ TEST_F(DegenerateLevelTest, SkippingHiddenSubtreesChangesNothingThatIsDrawn) {
   TDIB256 otherDib;
   otherDib.SetWidth(640);
   otherDib.SetHeight(400);
-  TRenderer other(Scene, otherDib);
+  TRenderStages other(Scene, otherDib);
   other.SkipHiddenSubtrees = false;
   TRecorder otherRecorder;
   other.Listener = &otherRecorder;

@@ -13,7 +13,7 @@ class FillBackTest : public RenderFixture {
     R->CeilingTexture = Scene.Assets.FlatTextures[1].get();
     R->CeilAbove = 64;
     R->FloorBelow = 64;
-    R->DrawFlags = 27;
+    R->DrawFlags = kDrawFloor | kDrawCeiling | kClipBottomUp | kClipTopDown;
     FillFrame(250);
   }
   void SetRows(float topRow, float bottomRow, float topRowStep = 0, float bottomRowStep = 0) {

@@ -6,6 +6,11 @@
 namespace render_test {
 namespace {
 
+// What the set-ups ask of the filler: a solid wall, an upper piece, a lower piece.
+constexpr int32_t kSolid = kDrawFloor | kDrawCeiling | kClipBottomUp | kClipTopDown;
+constexpr int32_t kUpper = kDrawCeiling | kClipTopDown;
+constexpr int32_t kLower = kDrawFloor | kClipBottomUp;
+
 class FillFrontTest : public RenderFixture {
  protected:
   FillFrontTest() {
@@ -38,7 +43,7 @@ class FillFrontTest : public RenderFixture {
 TEST_F(FillFrontTest, EmptyRunOnlyConvertsTheEdgesToRows) {
   R->Viewer.HorizonShift = 7;
   SetRows(100, 300);
-  R->DrawFlags = 27;
+  R->DrawFlags = kSolid;
   R->FillFront(5, 5, 0, 1);
   EXPECT_EQ(R->TopY, 107);
   EXPECT_EQ(R->BottomY, 307);
@@ -53,7 +58,7 @@ TEST_F(FillFrontTest, EmptyRunOnlyConvertsTheEdgesToRows) {
 
 TEST_F(FillFrontTest, RowsPendingOverTheWholeRunAreDrawnAsOneSpanEachAtTheFlush) {
   SetRows(100, 300);
-  Fill(100, 40, 27);
+  Fill(100, 40, kSolid);
   std::vector<TCall> expected;
   for (int c = 100; c < 140; ++c) expected.push_back({TCall::Wall, c, 100, 200});
   for (int r = 0; r < 100; ++r) expected.push_back({TCall::Ceiling, 100, r, 40});
@@ -67,7 +72,7 @@ TEST_F(FillFrontTest, RowsPendingOverTheWholeRunAreDrawnAsOneSpanEachAtTheFlush)
 
 TEST_F(FillFrontTest, RowsLeavingTheRegionAreDrawnBeforeTheColumnsWall) {
   SetRows(100, 300, -2);  // the top edge rises two rows per column
-  Fill(50, 3, 18);
+  Fill(50, 3, kUpper);
   std::vector<TCall> expected = {{TCall::Wall, 50, 100, 200},
                                  {TCall::Ceiling, 50, 98, 1}, {TCall::Ceiling, 50, 99, 1}, {TCall::Wall, 51, 98, 202},
                                  {TCall::Ceiling, 50, 96, 2}, {TCall::Ceiling, 50, 97, 2}, {TCall::Wall, 52, 96, 204}};
@@ -81,7 +86,7 @@ TEST_F(FillFrontTest, RowsLeavingTheRegionAreDrawnBeforeTheColumnsWall) {
 
 TEST_F(FillFrontTest, RowsEnteringTheRegionStartTheirSpanAtTheirColumn) {
   SetRows(100, 300, 2);  // the top edge falls two rows per column
-  Fill(50, 3, 18);
+  Fill(50, 3, kUpper);
   std::vector<TCall> expected;
   for (int r = 0; r < 100; ++r) expected.push_back({TCall::Ceiling, 50, r, 3});
   expected.push_back({TCall::Ceiling, 51, 100, 2});
@@ -94,7 +99,7 @@ TEST_F(FillFrontTest, RowsEnteringTheRegionStartTheirSpanAtTheirColumn) {
 TEST_F(FillFrontTest, AClosedColumnEndsThePendingSpansAndTheRowsStartAgainAfterIt) {
   R->ClipTop[51] = R->ClipBottom[51] = 200;
   SetRows(100, 300);
-  Fill(50, 3, 27);
+  Fill(50, 3, kSolid);
   std::vector<TCall> expected = {{TCall::Wall, 50, 100, 200}};
   for (int r = 0; r < 100; ++r) expected.push_back({TCall::Ceiling, 50, r, 1});
   for (int r = 300; r < 400; ++r) expected.push_back({TCall::Floor, 50, r, 1});
@@ -109,7 +114,7 @@ TEST_F(FillFrontTest, AClosedColumnEndsThePendingSpansAndTheRowsStartAgainAfterI
 TEST_F(FillFrontTest, RunOverClosedColumnsDrawsNothingButStepsTheEdges) {
   for (int c = 10; c < 20; ++c) R->ClipTop[c] = R->ClipBottom[c] = 150 + c;
   SetRows(100.25f, 300, 1.5f, -0.5f);
-  Fill(10, 10, 27);
+  Fill(10, 10, kSolid);
   EXPECT_TRUE(Recorder.Calls.empty());
   EXPECT_EQ(R->TopY, 100.25f + 15);
   EXPECT_EQ(R->BottomY, 295.0f);
@@ -119,12 +124,12 @@ TEST_F(FillFrontTest, RunOverClosedColumnsDrawsNothingButStepsTheEdges) {
 
 TEST_F(FillFrontTest, RunOverColumnsItsFillersClosedReturnsAtOnce) {
   SetRows(100, 300);
-  Fill(10, 10, 27);  // a solid wall closes columns 10..19
+  Fill(10, 10, kSolid);  // a solid wall closes columns 10..19
   EXPECT_FALSE(R->AnyOpen(10, 19));
   EXPECT_TRUE(R->AnyOpen(9, 10));
   Recorder.Calls.clear();
   SetRows(50.25f, 350, 1.5f, -0.5f);
-  Fill(10, 10, 27);
+  Fill(10, 10, kSolid);
   EXPECT_TRUE(Recorder.Calls.empty());
   // The edges are converted to rows but not stepped: no later stage reads them.
   EXPECT_EQ(R->TopY, 50.25f);
@@ -132,7 +137,7 @@ TEST_F(FillFrontTest, RunOverColumnsItsFillersClosedReturnsAtOnce) {
   EXPECT_EQ(R->OpenColumns, 630);
   // One open column at the end of the run is enough for the whole run to be stepped.
   SetRows(50.25f, 350, 1.5f, -0.5f);
-  Fill(10, 11, 27);
+  Fill(10, 11, kSolid);
   EXPECT_EQ(R->TopY, 50.25f + 16.5f);
   EXPECT_EQ(R->OpenColumns, 629);
 }
@@ -141,7 +146,7 @@ TEST_F(FillFrontTest, SolidWallOverTheWholeWindowClosesTheColumnWithoutSpans) {
   R->ClipTop[200] = 20;
   R->ClipBottom[200] = 380;
   SetRows(-50, 450);
-  Fill(200, 2, 27);
+  Fill(200, 2, kSolid);
   EXPECT_EQ(Recorder.Calls, (std::vector<TCall>{{TCall::Wall, 200, 20, 360}, {TCall::Wall, 201, 0, 400}}));
   EXPECT_EQ(R->OpenColumns, 638);
   EXPECT_GE(R->ClipTop[200], R->ClipBottom[200]);
@@ -149,7 +154,7 @@ TEST_F(FillFrontTest, SolidWallOverTheWholeWindowClosesTheColumnWithoutSpans) {
 
 TEST_F(FillFrontTest, LowerWallWhoseTopIsBelowItsBottomLeavesTheRowsBetweenOpen) {
   SetRows(250, 200);
-  Fill(300, 1, 9);
+  Fill(300, 1, kLower);
   std::vector<TCall> expected;
   for (int r = 200; r < 400; ++r) expected.push_back({TCall::Floor, 300, r, 1});
   EXPECT_EQ(Recorder.Calls, expected);
@@ -160,11 +165,11 @@ TEST_F(FillFrontTest, LowerWallWhoseTopIsBelowItsBottomLeavesTheRowsBetweenOpen)
 
 TEST_F(FillFrontTest, AColumnClosedByTheLowerPassIsSkippedByTheUpperPassAndCountedOnce) {
   SetRows(-10, 500);  // the lower wall covers the whole window
-  Fill(400, 5, 9);
+  Fill(400, 5, kLower);
   EXPECT_EQ(R->OpenColumns, 635);
   Recorder.Calls.clear();
   SetRows(-100, 50);
-  Fill(400, 5, 18);
+  Fill(400, 5, kUpper);
   EXPECT_TRUE(Recorder.Calls.empty());
   EXPECT_EQ(R->OpenColumns, 635);
 }
@@ -175,7 +180,7 @@ TEST_F(FillFrontTest, WallSliceStartsAtTheTextureRowOfItsTopPixel) {
   R->Viewer.EyeZ = 50;
   R->SegTexY = 0;
   SetRows(100, 300);
-  Fill(10, 1, 27);
+  Fill(10, 1, kSolid);
   EXPECT_EQ(Pixel(10, 100), 106);
   EXPECT_EQ(Pixel(10, 101), 107);
   EXPECT_EQ(Pixel(10, 121), 127);
@@ -184,7 +189,7 @@ TEST_F(FillFrontTest, WallSliceStartsAtTheTextureRowOfItsTopPixel) {
   R->Viewer.HorizonShift = -40;
   R->SegTexY = 3;
   SetRows(60, 300);
-  Fill(11, 1, 27);
+  Fill(11, 1, kSolid);
   EXPECT_EQ(Pixel(11, 20), 63);  // row 20 sees height 190 + 3: -193 mod 128
 }
 
@@ -209,12 +214,12 @@ TEST_F(FillFrontTest, ShadeLevelAndTextureColumnOfASliceRoundTiesToEven) {
     R->Det = c.det;
     SetLightTable(Scene, [](int s, int) { return static_cast<uint8_t>(s); });
     SetRows(100, 300);
-    Fill(20, 1, 18, c.num, 1);
+    Fill(20, 1, kUpper, c.num, 1);
     EXPECT_EQ(Pixel(20, 150), c.expectedLevel) << c.det;
     SetLightTable(Scene, [](int, int t) { return static_cast<uint8_t>(t); });
     R->BeginFrame();
     SetRows(100, 300);
-    Fill(20, 1, 18, c.num, 1);
+    Fill(20, 1, kUpper, c.num, 1);
     EXPECT_EQ(Pixel(20, 150), c.expectedColumn) << c.num;
     R->BeginFrame();
   }

@@ -67,7 +67,8 @@ RenderFixture::RenderFixture() {
   SetLightTable(Scene, [](int, int c) { return static_cast<uint8_t>(c); });
   SetWallTextures(Scene, [](int, int u, int) { return static_cast<uint8_t>(u); });
   SetFlatTextures(Scene, [](int, int u, int v) { return static_cast<uint8_t>(v * 3 + u % 3); });
-  R = std::make_unique<TRenderer>(Scene, Dib);
+  Renderer = std::make_unique<TRenderer>(Scene, Dib);
+  R = &StagesOf(*Renderer);
 }
 
 void RenderFixture::SetSegs(std::vector<TSeg> segs) {

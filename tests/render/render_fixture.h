@@ -69,7 +69,8 @@ class RenderFixture : public ::testing::Test {
   TScene Scene;
   TViewer Viewer;
   TDIB256 Dib;
-  std::unique_ptr<TRenderer> R;
+  std::unique_ptr<TRenderer> Renderer;
+  TRenderStages* R = nullptr;  // the renderer's stages, which the stage tests call one by one
   TRecorder Recorder;
 };
 

@@ -169,7 +169,7 @@ TEST_F(RenderToolTest, BadViewsFilesNameTheFileAndLine) {
     EXPECT_NE(Stderr.find(c.message), std::string::npos) << Stderr;
   }
   EXPECT_EQ(Run("--views-file missing.txt --bench 5"), 1);
-  EXPECT_NE(Stderr.find("cannot read views file missing.txt"), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find("missing.txt: I/O error 2: File not found"), std::string::npos) << Stderr;
 }
 
 TEST_F(RenderToolTest, BenchmarkWarnsAboutFramesOfMostlyBackground) {
@@ -217,7 +217,7 @@ TEST_F(RenderToolTest, AMalformedWalkPlaysNothing) {
   }
   for (const char* file : {"out-0.png", "final.png", "v.mp4", "map.png"}) EXPECT_FALSE(fs::exists(Dir / file)) << file;
   EXPECT_EQ(Run("--play missing.txt"), 1);
-  EXPECT_NE(Stderr.find("missing.txt: cannot open walk file"), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find("missing.txt: I/O error 2: File not found"), std::string::npos) << Stderr;
 }
 
 TEST_F(RenderToolTest, AWalkOfAnotherLevelWarnsAndPlays) {

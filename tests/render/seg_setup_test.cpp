@@ -30,19 +30,19 @@ TEST_F(SegSetupTest, WorkedExampleOfASolidWallStraightAhead) {
   SetSegs({MakeSeg(-10, 100, 10, 100, 0, 0, 0, 64)});
   ASSERT_EQ(Scene.Level.Segs[0].Length, 20);
   Begin();
-  const TRenderer::TProjection p = R->ProjectEnds(-10, 100, 10, 100);
+  const TRenderStages::TProjection p = R->ProjectEnds(-10, 100, 10, 100);
   ASSERT_TRUE(p.Visible);
   EXPECT_EQ(R->Det, -2000.0f);
   EXPECT_EQ(p.SX1, -32.0f);
   EXPECT_EQ(p.SX2, 32.0f);
-  const TRenderer::TEdges e = R->EdgeLines(64 - 32, 0 - 32, p.SX1);
+  const TRenderStages::TEdges e = R->EdgeLines(64 - 32, 0 - 32, p.SX1);
   EXPECT_EQ(e.TopY, 102.4f);
   EXPECT_EQ(e.BottomY, -102.4f);
   EXPECT_EQ(e.TopStep, 0.0f);
   EXPECT_EQ(e.BottomStep, 0.0f);
 
   R->DrawSegFront(0);
-  EXPECT_EQ(R->DrawFlags, 27);
+  EXPECT_EQ(R->DrawFlags, kDrawFloor | kDrawCeiling | kClipBottomUp | kClipTopDown);
   EXPECT_EQ(R->UStep, -2000.0f);
   EXPECT_EQ(R->DenStep, 0.0f);
   // FillFront ran from FromX -32 to ToX 32, with the rows 97.6 and 302.4.
@@ -97,7 +97,7 @@ TEST_F(SegSetupTest, OpeningSeenFromTheFrontDrawsLowerThenUpperWall) {
   for (int32_t x = 288; x < 352; ++x) walls.push_back({TCall::Wall, x, 251, 51});  // rows 251.2 .. 302.4
   for (int32_t x = 288; x < 352; ++x) walls.push_back({TCall::Wall, x, 98, 51});   // rows 97.6 .. 148.8
   EXPECT_EQ(Recorder.OfKind(TCall::Wall), walls);
-  EXPECT_EQ(R->DrawFlags, 18);
+  EXPECT_EQ(R->DrawFlags, kDrawCeiling | kClipTopDown);
   EXPECT_EQ(R->ClipTop[300], 149);
   EXPECT_EQ(R->ClipBottom[300], 251);
   EXPECT_EQ(R->OpenColumns, 640);
@@ -109,7 +109,7 @@ TEST_F(SegSetupTest, OpeningSeenFromBehindUsesTheReversedEndsAndDrawsNoWall) {
   SetSegs({MakeSeg(-10, 100, 10, 100, 0, 16, 48, 64)});
   SetViewer(0, 200, 32, 64);  // looking along -Y
   Begin();
-  const TRenderer::TProjection p = R->ProjectEnds(10, 100, -10, 100);
+  const TRenderStages::TProjection p = R->ProjectEnds(10, 100, -10, 100);
   ASSERT_TRUE(p.Visible);
   EXPECT_EQ(p.SX1, -32.0f);
   EXPECT_EQ(p.SX2, 32.0f);
@@ -123,7 +123,7 @@ TEST_F(SegSetupTest, OpeningSeenFromBehindUsesTheReversedEndsAndDrawsNoWall) {
   std::vector<TCall> drawn = Recorder.OfKind(TCall::Ceiling);
   for (const TCall& f : Recorder.OfKind(TCall::Floor)) drawn.push_back(f);
   EXPECT_EQ(drawn, spans);
-  EXPECT_EQ(R->DrawFlags, 27);
+  EXPECT_EQ(R->DrawFlags, kDrawFloor | kDrawCeiling | kClipBottomUp | kClipTopDown);
   EXPECT_EQ(R->ClipTop[288], 149);
   EXPECT_EQ(R->ClipBottom[351], 251);
   // The back side's flats: BackFloorTex and BackCeilTex, heights from BackFloor and BackCeiling.
@@ -155,14 +155,14 @@ TEST_F(SegSetupTest, BackFacesThatShowNothingLeaveEveryFieldAlone) {
     R->Det = 123;
     R->VX1 = 456;
     R->TopY = 789;
-    R->DrawFlags = 9;
+    R->DrawFlags = kDrawFloor | kClipBottomUp;
     Recorder.Calls.clear();
     R->DrawSegBack(0);
     EXPECT_EQ(Recorder.Calls, (std::vector<TCall>{{TCall::BackFace, 0, 0, 0}})) << c.what;
     EXPECT_EQ(R->Det, 123) << c.what;
     EXPECT_EQ(R->VX1, 456) << c.what;
     EXPECT_EQ(R->TopY, 789) << c.what;
-    EXPECT_EQ(R->DrawFlags, 9) << c.what;
+    EXPECT_EQ(R->DrawFlags, kDrawFloor | kClipBottomUp) << c.what;
   }
   EXPECT_EQ(CountPixels(0, 0, 640, 400, 250), 640 * 400);
 }

@@ -173,7 +173,7 @@ TEST_F(WallColumnTest, TexelRowsRepeatEvery128UnitsThroughThe16BitWrap) {
 
 // The drawers pixel by pixel through PutPixel, to compare the direct buffer writes with.
 struct TPlainDrawers {
-  TRenderer& R;
+  TRenderStages& R;
   void Span(uint16_t X, uint16_t Y, uint16_t Count) {
     for (int i = 0; i < Count; ++i) {
       const int u = (R.SpanU >> 8) & 63, v = (R.SpanV >> 8) & 63;
@@ -197,7 +197,7 @@ TEST_F(WallColumnTest, DirectWritesMatchPixelByPixelDrawingAnywhere) {
   plainDib.SetWidth(640);
   plainDib.SetHeight(400);
   std::memset(plainDib.Bits(), 250, static_cast<size_t>(plainDib.BufferSize()));  // as the fixture's frame
-  TRenderer plain(Scene, plainDib);
+  TRenderStages plain(Scene, plainDib);
   TPlainDrawers drawers{plain};
   std::mt19937 rng(99);
   auto any = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };

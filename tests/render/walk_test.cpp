@@ -104,7 +104,7 @@ TEST_F(WalkTest, ViewerOnAnOpeningsLineDrawsNothingForItButWalksBothSubtrees) {
 }
 
 // The walk as a plain recursion, to compare the explicit stack with.
-void RecursiveWalk(TRenderer& r, const TLevel& level, const TViewer& v, int32_t index) {
+void RecursiveWalk(TRenderStages& r, const TLevel& level, const TViewer& v, int32_t index) {
   if (r.OpenColumns == 0) return;
   const TSeg& s = level.Segs[static_cast<size_t>(index)];
   const bool front = (int64_t{s.Y1} - s.Y2) * (int64_t{s.X1} - v.X) > (int64_t{s.X1} - s.X2) * (int64_t{s.Y1} - v.Y);
@@ -126,7 +126,7 @@ TEST_F(WalkTest, RandomTreesAreVisitedAsTheRecursiveWalkVisitsThem) {
   TDIB256 otherDib;
   otherDib.SetWidth(640);
   otherDib.SetHeight(400);
-  TRenderer other(Scene, otherDib);
+  TRenderStages other(Scene, otherDib);
   TRecorder otherRecorder;
   other.Listener = &otherRecorder;
   int earlyStops = 0;

@@ -68,4 +68,62 @@ TEST_F(StartUpTest, ReportsNameTheErrorItsCodeMeaningAndFile) {
   EXPECT_EQ(ErrorReport(std::bad_alloc()), "Out of memory");
 }
 
+constexpr const char* kOneRecordLevel = "1 5 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n";
+
+// A directory given as the level opens its level1.bsp with the pictures beside it, and the
+// working directory is where it was afterwards.
+TEST_F(StartUpTest, ADirectoryOpensItsLevel1WithItsOwnPictures) {
+  std::filesystem::create_directory("maps");
+  for (const char* f : {"GUN.BMP", "WALL00.BMP", "FLOOR00.BMP", "TEXTURES.PAL"})
+    std::filesystem::rename(f, std::filesystem::path("maps") / f);
+  Write("maps/level1.bsp", kOneRecordLevel);
+  const std::filesystem::path here = std::filesystem::current_path();
+  const TStartup startup = StartUp({"maps"});
+  ASSERT_NE(startup.Scene, nullptr);
+  EXPECT_EQ(startup.Scene->Level.Start.X, 5);
+  EXPECT_EQ(std::filesystem::current_path(), here);
+  EXPECT_TRUE(std::filesystem::exists("maps/PALTBL.DAT"));  // the light table goes beside the palette
+}
+
+// The usual mistakes, each told as what it is and what to do about it.
+TEST_F(StartUpTest, UsualMistakesAreToldAsSuch) {
+  std::filesystem::create_directory("empty");
+  std::filesystem::create_directory("half");
+  Write("half/level1.bsp", kOneRecordLevel);
+  std::filesystem::create_directory("elsewhere");
+  Write("elsewhere/e1.bsp", kOneRecordLevel);
+  Write("game.wad", "PWAD\0\0\0\0\0\0\0\0");
+  Write("game.dat", "IWAD\0\0\0\0\0\0\0\0");
+  const struct {
+    std::vector<std::string> args;
+    bool withPictures;
+    std::string report;
+  } cases[] = {
+      {{"empty"}, true, "empty: no level in this directory: looked for level1.bsp"},
+      {{"half"}, true, "I/O error 2: File not found: half/GUN.BMP"},
+      {{"game.wad"}, true,
+       "game.wad: a WAD file, not a level: make its maps into level directories with o2vrax-import game.wad -o DIR, "
+       "then open DIR"},
+      {{"game.dat"}, true,
+       "game.dat: a WAD file, not a level: make its maps into level directories with o2vrax-import game.dat -o DIR, "
+       "then open DIR"},
+      {{}, false,
+       "I/O error 2: File not found: GUN.BMP; no level file level1.bsp either: run in a level's directory, or give "
+       "that directory as the level"},
+      {{"elsewhere/e1"}, false,
+       "I/O error 2: File not found: GUN.BMP; a level's pictures are read from the working directory: give the "
+       "level's directory instead of its file"},
+  };
+  for (const auto& c : cases) {
+    if (!c.withPictures) std::filesystem::remove("GUN.BMP");
+    try {
+      StartUp(c.args);
+      ADD_FAILURE() << c.report;
+    } catch (const EStartupError& e) {
+      EXPECT_EQ(ErrorReport(e), c.report);
+      EXPECT_FALSE(e.File().empty()) << c.report;
+    }
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // What the tools write, run as programs: every output file is written whole or not at all.
 
 
+#include <sys/stat.h>
+
 #include "../files/file_size_limit.h"
 #include "../scene/scene_fixture.h"
 #include "signal_run.h"
@@ -161,6 +163,50 @@ TEST_F(ToolOutputs, OutputsThroughALinkKeepTheLinkAndTheMode) {
     EXPECT_EQ(Files("private"), std::vector<std::string>{"target"});
     fs::remove(link);
   }
+}
+
+// Every file the tools read is refused at once when it is no regular file, with the message
+// of the level reader: /dev/zero would be read for ever, a FIFO would wait for a writer.
+TEST_F(ToolOutputs, EveryReaderRefusesWhatIsNoRegularFileAtOnce) {
+  ASSERT_EQ(mkfifo("walk.fifo", 0644), 0);
+  const struct {
+    const char* Name;
+    const char* Kind;
+  } inputs[] = {{"/dev/zero", "a character device"}, {"walk.fifo", "a FIFO"}};
+  const struct {
+    const char* Exe;
+    const char* Program;
+    const char* Args;  // NAME stands for the input
+  } readers[] = {
+      {O2VRAX_RENDER_TOOL, "o2vrax-render", "--views-file NAME --raw f.raw"},
+      {O2VRAX_RENDER_TOOL, "o2vrax-render", "--play NAME --raw f.raw"},
+      {O2VRAX_BUILD_EXE, "o2vrax-build", "NAME -o x.bsp"},
+      {O2VRAX_IMPORT_EXE, "o2vrax-import", "NAME -o out"},
+      {O2VRAX_IMPORT_EXE, "o2vrax-import", "NAME --list"},
+  };
+  for (const auto& input : inputs)
+    for (const auto& reader : readers) {
+      std::string args = reader.Args;
+      args.replace(args.find("NAME"), 4, input.Name);
+      SCOPED_TRACE(std::string(reader.Program) + " " + args);
+      // A reader that waits or reads on is ended by the timeout, and fails here.
+      const TRun r = Run("timeout 20 " + std::string(reader.Exe), args);
+      EXPECT_EQ(r.Code, 1);
+      EXPECT_EQ(r.Err, std::string(reader.Program) + ": " + input.Name + ": I/O error 5: File access denied: " + input.Kind +
+                           ", not a regular file\n");
+      EXPECT_FALSE(fs::exists("f.raw") || fs::exists("x.bsp") || fs::exists("out"));
+    }
+}
+
+// A text file far larger than any walk, views file or map is refused before it is read.
+TEST_F(ToolOutputs, AnOversizedTextFileIsRefusedBeforeItIsRead) {
+  Write("huge.txt", "0,0,32,0,0\n");
+  fs::resize_file("huge.txt", (uintmax_t{256} << 20) + 1);  // sparse: no disk is used
+  const std::string message = "huge.txt: I/O error 27: File too large: " + std::to_string((uintmax_t{256} << 20) + 1) +
+                              " bytes, more than the 256 MiB it may have\n";
+  EXPECT_EQ(Run(O2VRAX_RENDER_TOOL, "--views-file huge.txt --raw f.raw").Err, "o2vrax-render: " + message);
+  EXPECT_EQ(Run(O2VRAX_RENDER_TOOL, "--play huge.txt --raw f.raw").Err, "o2vrax-render: " + message);
+  EXPECT_EQ(Run(O2VRAX_BUILD_EXE, "huge.txt -o x.bsp").Err, "o2vrax-build: " + message);
 }
 
 }  // namespace

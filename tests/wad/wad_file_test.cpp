@@ -91,7 +91,7 @@ TEST(WadFile, RefusesWhatIsNoWadAndDirectoriesPastTheEnd) {
 
 TEST(WadFile, OpeningAMissingFileNamesIt) {
   EXPECT_EQ(Refusal([] { TWadFile::Open("/nonexistent/x.wad"); }),
-            "/nonexistent/x.wad: cannot open the file: No such file or directory");
+            "/nonexistent/x.wad: I/O error 3: Path not found");
 }
 
 TEST(WadMap, ListsTheMapsWithTheirFormats) {

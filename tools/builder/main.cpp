@@ -1,15 +1,15 @@
 // o2vrax-build: makes level files from hand-written maps and checks level files.
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "atomic_file.h"
 #include "builder.h"
 #include "cli_convention.h"
+#include "errors.h"
+#include "file_layer.h"
 #include "level_audit.h"
 #include "temporary_paths.h"
 
@@ -50,11 +50,11 @@ struct TOptions {
 int UsageError(const std::string& message) { return ReportUsageError(kCli, message); }
 
 std::string ReadText(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error(file + ": cannot open the map file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  try {
+    return ReadWholeFile(file, kMaxTextFileBytes);
+  } catch (const EInOutError& e) {
+    throw std::runtime_error(file + ": " + e.Message());
+  }
 }
 
 void PrintStats(const TTreeStats& st) {

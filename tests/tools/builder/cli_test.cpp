@@ -43,7 +43,7 @@ TEST_F(BuildCommand, ExitCodesAndMessages) {
       {"--help", 0, "out", "Usage: o2vrax-build MAP -o LEVEL.bsp"},
       {"--version", 0, "out", "o2vrax-build "},
       {"bad.map -o bad-out.bsp", 1, "err", "bad.map:8: error: the polygon of sector 'a'"},
-      {"missing.map -o x.bsp", 1, "err", "missing.map: cannot open the map file"},
+      {"missing.map -o x.bsp", 1, "err", "missing.map: I/O error 2: File not found"},
       {"--check bad.bsp", 1, "out", "record 0: FrontChild is 5, must be below SegCount 1"},
       {"--check missing.bsp", 1, "out", "I/O error 2"},
       {"--check three.bsp", 1, "out", "loader         refuses it: Invalid level: three.bsp: the file ends in record 1 of 3"},

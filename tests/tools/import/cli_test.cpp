@@ -1,6 +1,7 @@
 // The command line of o2vrax-import: what it writes, what it prints, and how it refuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "../signal_run.h"
@@ -131,6 +132,7 @@ TEST_F(ImportCommand, RefusesBadInputAndLeavesNoDirectory) {
   Write("truncated.wad", truncated);
   Write("dangling.wad", dangling.Bytes());
   Write("hexen.wad", hexen.Bytes());
+  std::filesystem::create_directory("maps.wad");  // a directory, named as a WAD would be
   const struct {
     const char* Args;
     std::string Message;
@@ -141,7 +143,9 @@ TEST_F(ImportCommand, RefusesBadInputAndLeavesNoDirectory) {
       {"dangling.wad -o out", "o2vrax-import: dangling.wad: lump 2 (LINEDEFS of E1M1): line 0 names vertex 99, but VERTEXES has only 19\n"},
       {"hexen.wad -o out", "o2vrax-import: hexen.wad: lump 0 (E1M1): the map is in the Hexen format (it has a BEHAVIOR lump); "
                            "only classic binary maps can be imported\n"},
-      {"missing.wad -o out", "o2vrax-import: missing.wad: cannot open the file: No such file or directory\n"},
+      {"missing.wad -o out", "o2vrax-import: missing.wad: I/O error 2: File not found\n"},
+      {"maps.wad -o out", "o2vrax-import: maps.wad: a directory, not a WAD file\n"},
+      {"/dev/null -o out", "o2vrax-import: /dev/null: I/O error 5: File access denied: a character device, not a regular file\n"},
       {"test.wad -o out --iwad text.wad", "o2vrax-import: text.wad: not a WAD file"},
   };
   for (const auto& c : cases) ExpectRefused(c.Args, 1, c.Message);

@@ -1,0 +1,212 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dib256.h"
+#include "scene.h"
+#include "subtree_bounds.h"
+#include "viewer.h"
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 400;
+
+// Values of DrawFlags: what a column filler does in each column besides stepping its edges.
+inline constexpr int32_t kDrawFloor = 1;
+inline constexpr int32_t kDrawCeiling = 2;
+inline constexpr int32_t kClipBottomUp = 8;
+inline constexpr int32_t kClipTopDown = 16;
+
+// Receives the drawing calls of the span and column drawers, for tools and tests that want to
+// see how a frame was put together. Called once per span or wall column, never per pixel.
+class TDrawListener {
+ public:
+  virtual ~TDrawListener() = default;
+  virtual void Span(bool ceiling, int32_t X, int32_t Y, uint16_t Count) = 0;
+  virtual void WallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) = 0;
+  virtual void Segment(bool front, int32_t Index) = 0;
+};
+
+// What a frame tells its caller besides its pixels: the sine and cosine of its heading, as the
+// frame used them, which the window's mouse loop moves by.
+struct TFrameResult {
+  float Sin = 0, Cos = 0;
+};
+
+// The stages of the software renderer, for the render library's own files and the stage
+// tests; everyone else uses TRenderer (renderer.h), which keeps them private. The stages walk
+// the level's BSP tree front to back and draw one frame into a 640 x 400 frame buffer. They
+// read the level and the assets from the scene, which they never change, and keep their
+// working state in the record below, through which they hand values to each other.
+class TRenderStages {
+ public:
+  // Works out the bounds of the scene's subtrees; LevelChanged does so again, and must be
+  // called when the scene's segment table is replaced or edited in place.
+  TRenderStages(const TScene& scene, TDIB256& dib);
+  void LevelChanged();
+
+  // One complete frame seen by `viewer`: BeginFrame, the tree walk from record 0, the weapon
+  // overlay.
+  TFrameResult RenderView(const TViewer& viewer);
+
+  // What a segment set-up hands on: the projected columns of the ends (Visible is false when
+  // nothing of the segment can be on the screen), the edge lines of a wall piece or opening,
+  // and the floor and ceiling around it.
+  struct TProjection {
+    bool Visible;
+    float SX1, SX2;
+  };
+  struct TEdges {
+    float TopY, TopStep, BottomY, BottomStep;
+  };
+  struct TFlats {
+    const uint8_t* FloorTexture;
+    const uint8_t* CeilingTexture;
+    int32_t CeilAbove, FloorBelow;
+    float CeilSin, CeilCos, FloorSin, FloorCos;
+  };
+
+  // The stages of a frame in pipeline order, each in its own source file.
+  void BeginFrame();
+  void WalkNode(int32_t Index);
+  // Whether the subtree of record Index can draw nothing in this frame: its box lies behind
+  // the eye, off the screen, or over columns that are all closed. Errs towards false.
+  bool SubtreeHidden(int32_t Index) const;
+  void DrawSegFront(int32_t Index);
+  void DrawSegBack(int32_t Index);
+  // Shared by the two set-ups. ProjectEnds moves the ends (AX, AY) and (BX, BY) into view
+  // space (VX1 .. VZ2, Det, DX, DZ) and projects them. EdgeLines gives the edges at heights hT
+  // and hB relative to the eye, FlatPlanes the floor and ceiling below and above the piece.
+  TProjection ProjectEnds(int32_t AX, int32_t AY, int32_t BX, int32_t BY);
+  TEdges EdgeLines(int32_t hT, int32_t hB, float SX1) const;
+  TFlats FlatPlanes(int32_t CeilingHeight, int32_t FloorHeight, int32_t CeilTex, int32_t FloorTex) const;
+  void Use(const TEdges& e);
+  void Use(const TFlats& f);
+  void FillFront(int32_t FromX, int32_t ToX, float Num, float Den);
+  void FillBack(int32_t FromX, int32_t ToX);
+  void CeilingSpan(int32_t X, int32_t Y, uint16_t Count);
+  void FloorSpan(int32_t X, int32_t Y, uint16_t Count);
+  void DrawSpan(uint16_t X, uint16_t Y, uint16_t Count);
+  void DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
+  // DrawWallColumn in two halves: FillFront queues the slices of neighbouring columns and has
+  // them drawn together. A wall pixel is final once drawn (it leaves its column's window), so
+  // the slices may wait: at the latest until the walk ends.
+  void QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
+  void DrawQueuedWallColumns();
+  void DrawGun();
+
+  const TScene& Scene;
+
+  // The renderer record.
+  TDIB256* DIB;
+  TViewer Viewer;
+  float CosA = 0, SinA = 0;
+  float PosX256 = 0, PosY256 = 0;
+  int32_t OpenColumns = 0;
+  int32_t ClipTop[kScreenWidth] = {};
+  int32_t ClipBottom[kScreenWidth] = {};
+  uint16_t SpanStepU = 0, SpanStepV = 0;  // 8.8 fixed point
+  uint16_t SpanU = 0, SpanV = 0;
+  const uint8_t* ShadeRow = nullptr;
+  int32_t ShadeOffset = 0;  // of the light of the side being drawn, added to the distance shade
+  const uint8_t* WallTexture = nullptr;
+  const uint8_t* TexColumn = nullptr;
+  const uint8_t* FloorTexture = nullptr;
+  const uint8_t* CeilingTexture = nullptr;
+  const uint8_t* SpanTexture = nullptr;
+  int32_t SegTexX = 0, SegTexY = 0;
+  int32_t CeilAbove = 0, FloorBelow = 0;
+  float CeilSin = 0, CeilCos = 0, FloorSin = 0, FloorCos = 0;
+  float VX1 = 0, VZ1 = 0, VX2 = 0, VZ2 = 0;
+  float Det = 0;
+  float DX = 0, DZ = 0;
+  float UStep = 0, DenStep = 0;
+  float TopY = 0, BottomY = 0;
+  float TopStep = 0, BottomStep = 0;
+  int32_t DrawFlags = 0;
+
+  // A compact mirror of the open columns (ClipTop < ClipBottom), bit i % 64 of word i / 64
+  // for screen column i; the fillers clear a column's bit when they close it.
+  uint64_t OpenMask[kScreenWidth / 64] = {};
+  void MarkClosed(int32_t col) { OpenMask[col >> 6] &= ~(uint64_t{1} << (col & 63)); }
+  // Whether any of the screen columns first..last (inclusive, 0..639) is open.
+  bool AnyOpen(int32_t first, int32_t last) const;
+
+  // The span steps and shade level of each screen row, for ceilings and for floors, with the
+  // plane values they were made from; they are used again only while those values match.
+  struct TRowSteps {
+    uint32_t CosBits, SinBits;  // the plane's products, bit for bit
+    int32_t Height, RowDist;
+    uint16_t StepU, StepV;
+    int32_t Level;  // the raw distance shade, before the side's light and the clamping
+    bool Made;  // false until the entry is first made
+  };
+  TRowSteps CeilingRowSteps[kScreenHeight] = {};
+  TRowSteps FloorRowSteps[kScreenHeight] = {};
+
+  // Passing over hidden subtrees changes no pixel; tests of the visiting order switch it off.
+  bool SkipHiddenSubtrees = true;
+
+  // Optional observer of the drawing calls; nullptr (the default) costs one test per call.
+  TDrawListener* Listener = nullptr;
+
+  // Optional flags, one byte per record: a record's byte is set to 1 when a frame reaches it
+  // while one of the columns it covers is still open, so that part of it is drawn. The
+  // renderer never clears them. nullptr (the default) costs one test per segment.
+  uint8_t* SeenFlags = nullptr;
+  void MarkSeen(int32_t Index, int32_t FromX, int32_t ToX);
+
+  // Counts of the last frame, for benchmarks: reset by BeginFrame.
+  struct TFrameStats {
+    int64_t NodesEntered = 0;    // records whose side test the walk made
+    int64_t SubtreesSkipped = 0;  // subtrees passed over as hidden
+  };
+  TFrameStats Stats;
+
+ private:
+  // The tree walk's own stack, kept between frames so that a frame allocates nothing once it
+  // has grown to the depth of the tree. A node waits on it while its near side is walked.
+  struct TWalkFrame {
+    int32_t Index;
+    bool SideDecided;  // the viewer's side is known and the near side has been entered
+    bool Front;        // the viewer is on the record's front side
+    bool NearWalked;   // a near subtree exists and was walked
+  };
+  std::vector<TWalkFrame> WalkStack;
+  std::unique_ptr<TSubtreeBounds> Bounds;
+  // Wall slices waiting to be drawn: the next row, the row past the end, and the position.
+  // V and VStep hold the 16-bit texture position and step shifted to the top of 32 bits, so
+  // that the texel row (bits 8..14 of the position) is the position's top 7 bits.
+  static constexpr uint32_t kWallTexelShift = 25;
+  static uint32_t WallTexelPosition(uint32_t v) { return v << (kWallTexelShift - 8); }
+  template <ptrdiff_t kDown>
+  void DrawWallBands(ptrdiff_t down);
+  struct TQueuedWallColumn {
+    int32_t Next, End;
+    uint32_t V, VStep;
+    const uint8_t* Texels;
+    const uint8_t* Shade;
+    uint8_t* Dst;
+  };
+  static constexpr int32_t kWallQueueSize = 32;
+  TQueuedWallColumn WallQueue[kWallQueueSize];
+  int32_t WallQueueLength = 0;
+  // Whether a slice of the rows [Y, End) in column X lies wholly inside the frame buffer.
+  bool SliceInside(int32_t X, int32_t Y, int32_t End) const {
+    return DIB->Bits() && X >= 0 && X < DIB->Width() && Y >= 0 && End <= DIB->Height();
+  }
+  // Queues a non-empty slice that lies inside the frame buffer; V is the texture position at
+  // row Y (only its low 15 bits count).
+  void QueueInsideSlice(int32_t X, int32_t Y, int32_t End, uint32_t VStep, uint32_t V) {
+    TQueuedWallColumn& q = WallQueue[WallQueueLength++];
+    q.Next = Y;
+    q.End = End;
+    q.V = WallTexelPosition(V);
+    q.VStep = WallTexelPosition(VStep);
+    q.Texels = TexColumn;
+    q.Shade = ShadeRow;
+    q.Dst = DIB->Row(Y) + X;
+    if (WallQueueLength == kWallQueueSize) DrawQueuedWallColumns();
+  }
+  bool InFrame = false;  // inside RenderView's walk
+};
