@@ -25,27 +25,41 @@ TPatch DecodePatch(const TWadFile& wad, int lump) {
   if (8 + 4 * static_cast<size_t>(p.Width) > size)
     wad.Fail(lump, "truncated: the offsets of " + Num(p.Width) + " columns do not fit its " + Num(size) + " bytes");
   p.Pixels.assign(static_cast<size_t>(p.Width) * p.Height, -1);
+  // A post of every row, a post of length 0 before each, and two more are as many as a column
+  // can use; columns may share their posts, so without a bound a long chain is read per column.
+  const int maxPosts = 2 * p.Height + 2;
   for (int x = 0; x < p.Width; ++x) {
     size_t at = ReadU32(d.data() + 8 + 4 * static_cast<size_t>(x));
-    int top = -1;
-    for (;;) {
+    int64_t top = -1;
+    for (int posts = 0;; ++posts) {
       if (at >= size) wad.Fail(lump, "truncated: column " + Num(x) + " runs past the lump's end (" + Num(size) + " bytes)");
       const int delta = d[at];
       if (delta == 0xFF) break;
+      if (posts == maxPosts)
+        wad.Fail(lump, "column " + Num(x) + " has more than " + Num(maxPosts) + " posts, more than a picture of " +
+                           Num(p.Height) + " rows can use");
       if (at + 3 > size || at + 3 + d[at + 1] > size)
         wad.Fail(lump, "truncated: a post of column " + Num(x) + " runs past the lump's end (" + Num(size) + " bytes)");
       // Pictures taller than 254 rows count a post's start from the previous post's.
       top = delta <= top ? top + delta : delta;
       const int length = d[at + 1];
-      for (int i = 0; i < length; ++i)
-        if (top + i < p.Height) p.Pixels[static_cast<size_t>(top + i) * p.Width + x] = d[at + 3 + i];
+      for (int i = 0; i < length && top + i < p.Height; ++i)
+        p.Pixels[static_cast<size_t>(top + i) * p.Width + x] = d[at + 3 + i];
       at += 4 + static_cast<size_t>(length);
     }
   }
   return p;
 }
 
-TWadGraphics::TWadGraphics(std::vector<const TWadFile*> wads) : wads_(std::move(wads)) {
+TTextureDef::TPlacement TTextureDef::Placement(int k) const {
+  const uint8_t* p = Wad->Data(Lump).data() + Offset + 22 + 10 * static_cast<size_t>(k);
+  return {ReadI16(p), ReadI16(p + 2), ReadI16(p + 4)};
+}
+
+std::string TTextureDef::Source() const { return Wad->Name(Lump) + " entry " + Num(Entry); }
+
+TWadGraphics::TWadGraphics(std::vector<const TWadFile*> wads, const TPictureBudget& budget)
+    : wads_(std::move(wads)), budget_(budget) {
   for (const TWadFile* wad : wads_) {
     const int t1 = wad->FindLast("TEXTURE1");
     if (t1 < 0) continue;
@@ -101,16 +115,13 @@ void TWadGraphics::ReadTextureLump(const TWadFile& wad, int lump) {
     t.Name = ReadName(e);
     t.Width = ReadI16(e + 12);
     t.Height = ReadI16(e + 14);
-    t.Source = wad.Name(lump) + " entry " + Num(i);
-    const int patches = ReadI16(e + 20);
-    if (patches < 0 || at + 22 + 10 * static_cast<uint64_t>(patches) > size)
-      wad.Fail(lump, "truncated: the " + Num(patches) + " patches of texture entry " + Num(i) + " (" + t.Name + ") run past its end");
+    t.Wad = &wad, t.Lump = lump, t.Entry = i, t.Offset = at;
+    t.PatchCount = ReadI16(e + 20);
+    if (t.PatchCount < 0 || at + 22 + 10 * static_cast<uint64_t>(t.PatchCount) > size)
+      wad.Fail(lump, "truncated: the " + Num(t.PatchCount) + " patches of texture entry " + Num(i) + " (" + t.Name +
+                         ") run past its end");
     if (t.Width <= 0 || t.Height <= 0 || t.Width > kMaxPictureSize || t.Height > kMaxPictureSize)
       wad.Fail(lump, "texture entry " + Num(i) + " (" + t.Name + ") claims a size of " + Num(t.Width) + " x " + Num(t.Height));
-    for (int k = 0; k < patches; ++k) {
-      const uint8_t* p = e + 22 + 10 * static_cast<size_t>(k);
-      t.Patches.push_back({ReadI16(p), ReadI16(p + 2), ReadI16(p + 4)});
-    }
     textures_.push_back(std::move(t));
   }
 }
@@ -154,6 +165,25 @@ int TWadGraphics::TextureHeight(const std::string& name) const {
   return def ? def->Height : 0;
 }
 
+void TWadGraphics::Spend(int64_t pixels, const TWadFile& wad, int lump, const std::string& what) const {
+  spent_ += pixels;
+  if (spent_ > budget_.MaxPixels)
+    wad.Fail(lump, what + " would take the pictures of this import past the limit of " + Num(budget_.MaxPixels) +
+                       " pixels decoded, composited and drawn");
+}
+
+// Draws the patch's pixels that fall inside the texture.
+void TWadGraphics::DrawPatch(const TTextureDef& def, const TTextureDef::TPlacement& place, const TPatch& patch,
+                             TPicture& out) const {
+  const int x0 = std::max(0, -place.X), x1 = std::min(patch.Width, def.Width - place.X);
+  const int y0 = std::max(0, -place.Y), y1 = std::min(patch.Height, def.Height - place.Y);
+  if (x0 >= x1 || y0 >= y1) return;
+  Spend(int64_t{x1 - x0} * (y1 - y0), *def.Wad, def.Lump, "texture " + def.Name + " (" + def.Source() + ")");
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (const int c = patch.At(x, y); c >= 0) out.At(place.X + x, place.Y + y) = static_cast<uint8_t>(c);
+}
+
 TComposite TWadGraphics::Texture(const std::string& name) const {
   const TTextureDef* def = FindTexture(name);
   TComposite out;
@@ -162,24 +192,33 @@ TComposite TWadGraphics::Texture(const std::string& name) const {
     out.Notes.push_back("texture " + name + " is not defined in TEXTURE1 or TEXTURE2; a placeholder stands in for it");
     return out;
   }
+  const std::string what = "texture " + name + " (" + def->Source() + ")";
+  if (def->PatchCount > budget_.MaxPlacements)
+    def->Wad->Fail(def->Lump, what + " has " + Num(def->PatchCount) + " patch placements; the limit is " +
+                                  Num(budget_.MaxPlacements));
+  Spend(int64_t{def->Width} * def->Height, *def->Wad, def->Lump, what);
   out.Picture = TPicture(def->Width, def->Height, 0);
-  for (const TTextureDef::TPlacement& place : def->Patches) {
+  // A patch placed many times in a row is decoded once; only the last one is kept, so that a
+  // texture holds at most one patch besides itself.
+  TFound last;
+  TPatch patch;
+  for (int k = 0; k < def->PatchCount; ++k) {
+    const TTextureDef::TPlacement place = def->Placement(k);
     const bool named = place.Patch >= 0 && place.Patch < static_cast<int>(patchNames_.size());
     const TFound found = named ? FindPatch(patchNames_[static_cast<size_t>(place.Patch)]) : TFound{};
     if (!found.Wad) {
       const std::string patch = named ? patchNames_[static_cast<size_t>(place.Patch)] + " (PNAMES entry " + Num(place.Patch) + ")"
                                       : "PNAMES entry " + Num(place.Patch) + " (PNAMES has " + Num(patchNames_.size()) + ")";
       out.Picture = Placeholder(Palette(), def->Width, def->Height);
-      out.Notes.push_back("texture " + name + " (" + def->Source + "): its patch " + patch +
-                          " is missing; a placeholder stands in for the texture");
+      out.Notes.push_back(what + ": its patch " + patch + " is missing; a placeholder stands in for the texture");
       return out;
     }
-    const TPatch patch = DecodePatch(*found.Wad, found.Lump);
-    for (int y = 0; y < patch.Height; ++y)
-      for (int x = 0; x < patch.Width; ++x) {
-        const int tx = place.X + x, ty = place.Y + y, c = patch.At(x, y);
-        if (c >= 0 && tx >= 0 && ty >= 0 && tx < def->Width && ty < def->Height) out.Picture.At(tx, ty) = static_cast<uint8_t>(c);
-      }
+    if (found.Wad != last.Wad || found.Lump != last.Lump) {
+      patch = DecodePatch(*found.Wad, found.Lump);
+      last = found;
+      Spend(int64_t{patch.Width} * patch.Height, *def->Wad, def->Lump, what);
+    }
+    DrawPatch(*def, place, patch, out.Picture);
   }
   return out;
 }
@@ -197,7 +236,17 @@ std::optional<TPicture> TWadGraphics::Flat(const std::string& name) const {
 std::optional<TPatch> TWadGraphics::Sprite(const std::string& name) const {
   const TFound found = FindInRanges(name, 'S');
   if (!found.Wad) return std::nullopt;
-  return DecodePatch(*found.Wad, found.Lump);
+  const std::span<const uint8_t> d = found.Wad->Data(found.Lump);
+  if (d.size() >= 4) {
+    const int64_t area = int64_t{ReadI16(d.data())} * ReadI16(d.data() + 2);
+    if (area > budget_.MaxSpriteArea)
+      found.Wad->Fail(found.Lump, "sprite " + name + " claims " + Num(ReadI16(d.data())) + " x " +
+                                      Num(ReadI16(d.data() + 2)) + " pixels; the limit is " +
+                                      Num(budget_.MaxSpriteArea) + " pixels");
+  }
+  TPatch sprite = DecodePatch(*found.Wad, found.Lump);
+  Spend(int64_t{sprite.Width} * sprite.Height, *found.Wad, found.Lump, "sprite " + name);
+  return sprite;
 }
 
 uint8_t NearestColour(const TPalette& palette, int r, int g, int b, int skip) {

@@ -59,6 +59,14 @@ TBytes PatchLump(int width, int height, const std::function<int(int, int)>& pixe
   return out;
 }
 
+TBytes SharedColumnPatchLump(int width, int height, const TBytes& column) {
+  TBytes out;
+  Put16(out, width), Put16(out, height), Put16(out, 0), Put16(out, 0);
+  for (int x = 0; x < width; ++x) Put32(out, 8 + 4 * static_cast<int64_t>(width));
+  out.insert(out.end(), column.begin(), column.end());
+  return out;
+}
+
 TBytes FlatLump(const std::function<uint8_t(int, int)>& pixel) {
   TBytes out;
   for (int v = 0; v < 64; ++v)
@@ -86,6 +94,16 @@ TBytes TextureLump(const std::vector<TTextureSpec>& textures) {
     Put16(out, static_cast<int64_t>(t.Patches.size()));
     for (const TTextureSpec::TPlace& p : t.Patches) Put16(out, p.X), Put16(out, p.Y), Put16(out, p.Patch), Put16(out, 1), Put16(out, 0);
   }
+  return out;
+}
+
+TBytes RepeatedEntryTextureLump(int64_t entries, const TTextureSpec& texture) {
+  TBytes entry = TextureLump({texture});
+  entry.erase(entry.begin(), entry.begin() + 8);  // its count and its one offset
+  TBytes out;
+  Put32(out, entries);
+  for (int64_t i = 0; i < entries; ++i) Put32(out, 4 + 4 * entries);
+  out.insert(out.end(), entry.begin(), entry.end());
   return out;
 }
 

@@ -25,6 +25,9 @@ struct TWadWriter {
 
 // A picture in the column format; a pixel of -1 is transparent.
 TBytes PatchLump(int width, int height, const std::function<int(int x, int y)>& pixel, int left = 0, int top = 0);
+// A picture whose columns all point at the same bytes of one column (posts and end marker), as
+// a hostile WAD makes a large picture of a small lump.
+TBytes SharedColumnPatchLump(int width, int height, const TBytes& column);
 TBytes FlatLump(const std::function<uint8_t(int u, int v)>& pixel);
 // 256 colours of 8-bit components.
 TBytes PaletteLump(const std::function<std::array<uint8_t, 3>(int index)>& colour);
@@ -38,6 +41,8 @@ struct TTextureSpec {
   std::vector<TPlace> Patches;
 };
 TBytes TextureLump(const std::vector<TTextureSpec>& textures);
+// A texture directory of `entries` offsets that all point at the one entry of `texture`.
+TBytes RepeatedEntryTextureLump(int64_t entries, const TTextureSpec& texture);
 TBytes PatchNamesLump(const std::vector<std::string>& names);
 
 // A sector drawn as a polygon with the sector on the right of every edge (clockwise, y up).
