@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -40,6 +41,16 @@ const std::map<std::string, bool TViewerOptions::*>& FlagOptions() {
       {"--reset", &TViewerOptions::Reset},       {"--print-view", &TViewerOptions::PrintView},
   };
   return flags;
+}
+
+std::string ControlsText() {
+  std::string text = "Keys and mouse in the window:\n";
+  for (const TControl& c : ViewerControls()) {
+    std::string keys = std::string("  ") + c.Keys;
+    keys.resize(std::max<size_t>(keys.size() + 1, 23), ' ');
+    text += keys + c.Effect + "\n";
+  }
+  return text;
 }
 
 }  // namespace
@@ -85,6 +96,31 @@ TViewerOptions ParseCommandLine(const std::vector<std::string>& args) {
   return o;
 }
 
+const std::vector<TControl>& ViewerControls() {
+  static const std::vector<TControl> controls = {
+      {"left button", "held: walk and turn, by where the pointer is"},
+      {"right button", "held: look around (turn across, tilt up and down)"},
+      {"Up/Down, W/S", "walk forward or back (Shift: twice as fast)"},
+      {"Left/Right, A/D", "turn"},
+      {"Q/E, Alt+Left/Right", "step sideways"},
+      {"Page Up/Down", "raise or lower the eye, as the arrows do"},
+      {"Home", "back to the start"},
+      {"G", "walk mode (walls stop you) or fly mode"},
+      {"F", "picture at 1x, fitted by whole multiples, or filled"},
+      {"F11, Alt+Enter", "fullscreen on or off"},
+      {"Esc", "leave fullscreen or the help; end a mouse drag"},
+      {"Tab", "map of the walls seen (in it: F, arrows, + -, M)"},
+      {"F3", "readout: rate, frame time, position, heading"},
+      {"F12", "save the picture"},
+      {"F9", "start or stop recording a walk"},
+      {"Space , .", "while a walk plays: pause, step back, step forward"},
+      {"Ctrl+C", "copy the view as X,Y,Z,HEADING,SHIFT"},
+      {"F1, ?", "this help"},
+      {"Ctrl+Q", "quit"},
+  };
+  return controls;
+}
+
 std::string ViewerUsageLine() { return "Usage: o2vrax [options] [LEVEL]"; }
 
 std::string ViewerHelpText() {
@@ -113,6 +149,8 @@ std::string ViewerHelpText() {
          "  -h, --help         show this help and exit\n"
          "  --version          show the version and exit\n"
          "  /?                 (as the only or first argument) show the usage box and exit\n"
+         "\n" +
+         ControlsText() +
          "\n"
          "Exit codes: 0 success, 1 start-up failure, 2 usage error.\n";
 }

@@ -33,5 +33,14 @@ struct ECommandLine {
 // missing or bad value, or a second level name.
 TViewerOptions ParseCommandLine(const std::vector<std::string>& args);
 
+// One control of the window: the keys or buttons, and what they do.
+struct TControl {
+  const char* Keys;
+  const char* Effect;
+};
+// Every key and mouse control of the window, in the order the help lists them; --help and the
+// window's help overlay both show this list.
+const std::vector<TControl>& ViewerControls();
+
 std::string ViewerUsageLine();  // "Usage: o2vrax [options] [LEVEL]"
 std::string ViewerHelpText();

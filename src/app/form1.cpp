@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 
 #include "atomic_file.h"
 #include "errors.h"
+#include "help_overlay.h"
 #include "painter_dc.h"
 #include "view_text.h"
 
@@ -123,6 +125,11 @@ void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
+void TForm1::SetHelpShown(bool on) {
+  HelpShown_ = on;
+  update();
+}
+
 void TForm1::SetWalking(bool on) {
   Viewer = Motion.SetWalking(Viewer, on);
   RenderAndShow();
@@ -146,6 +153,7 @@ void TForm1::paintEvent(QPaintEvent*) {
   FormPaint(painter);
   if (Automap.Shown()) Automap.Paint(painter, AutomapArea());
   if (ReadoutShown_) PaintReadout(painter);
+  if (HelpShown_) PaintHelpOverlay(painter, QRect(0, PanelBottom(), ClientWidth(), ClientHeight() - PanelBottom()));
 }
 
 void TForm1::resizeEvent(QResizeEvent*) {
@@ -173,9 +181,11 @@ void TForm1::RenderAndShow() {
 }
 
 QString TForm1::SaveFrame() {
+  if (!MakeSavePlace(SavePlaces_.Pictures)) return QStringLiteral("not saved: cannot make ") + SavePlaces_.Pictures;
+  const QDir place(SavePlaces_.Pictures);
   QString name;
   for (int n = 1; n <= 9999 && name.isEmpty(); ++n) {
-    const QString candidate = QStringLiteral("o2vrax-%1.png").arg(n, 4, 10, QLatin1Char('0'));
+    const QString candidate = place.filePath(QStringLiteral("o2vrax-%1.png").arg(n, 4, 10, QLatin1Char('0')));
     if (!QFileInfo::exists(candidate)) name = candidate;
   }
   if (name.isEmpty()) return QStringLiteral("not saved: o2vrax-0001.png to o2vrax-9999.png all exist");
@@ -190,11 +200,11 @@ QString TForm1::SaveFrame() {
   QBuffer buffer(&png);
   if (!frame.save(&buffer, "PNG")) return QStringLiteral("could not encode ") + name;
   try {
-    WriteFileAtomically(name.toStdString(), png.constData(), static_cast<size_t>(png.size()));
+    WriteFileAtomically(QFile::encodeName(name).toStdString(), png.constData(), static_cast<size_t>(png.size()));
   } catch (const EInOutError&) {
-    return QStringLiteral("could not write ") + name;
+    return QStringLiteral("could not write ") + ShownPath(name);
   }
-  return QStringLiteral("saved ") + name;
+  return QStringLiteral("saved ") + ShownPath(name);
 }
 
 void TForm1::NoteInCaption(const QString& note) {

@@ -18,6 +18,7 @@
 #include "pass_clock.h"
 #include "panel.h"
 #include "picture_layout.h"
+#include "save_places.h"
 #include "renderer.h"
 #include "spin_button.h"
 #include "viewer_motion.h"
@@ -26,6 +27,9 @@
 #include "walk_file.h"
 
 class QPainter;
+
+// A heading in degrees, 0 to 357.2, clockwise (towards +X) from the heading 0 (+Y).
+double HeadingDegrees(uint8_t heading);
 
 inline constexpr const char* kFormCaption = "Orvane 2 VRAX";
 inline constexpr const char* kPanelCaption = "Use Left click to move and Right click to look around !";
@@ -103,6 +107,10 @@ class TForm1 : public QWidget {
   QStringList ReadoutLines() const;
   double PassesPerSecond() const;
 
+  // The help over the window: the keys and the mouse. Never drawn into the frame buffer.
+  bool HelpShown() const { return HelpShown_; }
+  void SetHelpShown(bool on);
+
   void SetWalking(bool on);
   TViewer CurrentView() const;
   // Home goes back to the start view: the level's own start unless the program says another.
@@ -138,9 +146,12 @@ class TForm1 : public QWidget {
   // The caption without its passing notes: what is being recorded or played.
   QString BaseCaption() const;
 
-  // Writes the current frame to the first unused o2vrax-NNNN.png of the working directory
-  // and returns what it did, in words for the caption.
+  // Writes the current frame to the first unused o2vrax-NNNN.png of the pictures' place and
+  // returns what it did, in words for the caption, naming where the file went.
   QString SaveFrame();
+  // Where F12's pictures and F9's walks go: the working directory unless the program says.
+  void SetSavePlaces(const TSavePlaces& places) { SavePlaces_ = places; }
+  const TSavePlaces& SavePlaces() const { return SavePlaces_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -190,6 +201,7 @@ class TForm1 : public QWidget {
 
   QImage PaintCache_;   // the converted picture, reused from paint to paint
   TViewer StartView_;
+  TSavePlaces SavePlaces_;
   TFrameResult LastFrame_;  // what the frame shown last tells the mouse loop
   TSteadyPassClock SteadyClock_;
   TPassClock* Clock_ = &SteadyClock_;
@@ -202,6 +214,7 @@ class TForm1 : public QWidget {
   int64_t KeyPassDue_ = 0;  // when the running held-keys pass was due
   bool FitMode_ = false;
   bool ReadoutShown_ = false;
+  bool HelpShown_ = false;
   std::array<int64_t, 32> PassStarts_{};  // the latest passes' start times, a ring
   int64_t Passes_ = 0;
   int64_t FrameNs_ = 0;  // how long the last frame took to render

@@ -279,8 +279,14 @@ bool TForm1::CommandKey(int key, Qt::KeyboardModifiers modifiers) {
       if (!(modifiers & Qt::AltModifier)) return false;
       SetFullscreen(!isFullScreen());
       return true;
+    case Qt::Key_F1:
+    case Qt::Key_Question:
+      SetHelpShown(!HelpShown_);
+      return true;
     case Qt::Key_Escape:
-      if (isFullScreen())
+      if (HelpShown_)
+        SetHelpShown(false);
+      else if (isFullScreen())
         SetFullscreen(false);
       else
         Tracking = false;

@@ -88,6 +88,24 @@ class TCommandLineTest : public QObject {
       QCOMPARE(QString::fromStdString(e.Message), error);
     }
   }
+
+  // --help and the man page list every key and mouse control of the window.
+  void HelpAndManPageListEveryControl() {
+    const QString help = QString::fromStdString(ViewerHelpText());
+    QFile page(QStringLiteral(O2VRAX_SOURCE_DIR "/data/share/man/o2vrax.6.in"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    // The page's words without roff's escapes and quotes.
+    const QString man = QString::fromUtf8(page.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-")).remove(QLatin1Char('"'));
+    const QStringList manWords = man.split(QRegularExpression(QStringLiteral("[\\s/,]+")), Qt::SkipEmptyParts);
+    for (const TControl& c : ViewerControls()) {
+      QVERIFY2(help.contains(QString::fromUtf8(c.Keys)), c.Keys);
+      QVERIFY2(help.contains(QString::fromUtf8(c.Effect)), c.Effect);
+      for (const QString& key : QString::fromUtf8(c.Keys).split(QRegularExpression(QStringLiteral("[\\s/,]+")), Qt::SkipEmptyParts))
+        QVERIFY2(key.size() == 1 && !key[0].isLetterOrNumber() && key != QStringLiteral("?") ? true
+                     : manWords.contains(key, Qt::CaseInsensitive),
+                 qPrintable(key + QStringLiteral(" of ") + QString::fromUtf8(c.Keys)));
+    }
+  }
 };
 
 QTEST_MAIN(TCommandLineTest)

@@ -109,13 +109,38 @@ class TPictureTest : public TFormFixture {
     const QStringList lines = Form->ReadoutLines();
     QVERIFY(lines.contains(QStringLiteral("X 0  Y -128")));
     QVERIFY(lines.contains(QStringLiteral("eye 48")));
-    QVERIFY(lines.contains(QStringLiteral("heading 0")));
+    QVERIFY(lines.contains(QStringLiteral("heading 0 of 256 (0.0\u00b0)")));
     QVERIFY(lines.contains(QStringLiteral("shift 0")));
     QVERIFY(lines.contains(QStringLiteral("fly mode")));
     QVERIFY(lines.filter(QStringLiteral("passes/s")).size() == 1);
     QVERIFY(lines.filter(QStringLiteral("frame ")).size() == 1);
     QTest::keyClick(Form.get(), Qt::Key_F3);
     QCOMPARE(Form->grab().toImage(), plain);
+  }
+
+  // 128 steps a turn: one step left of 0 is 255, a shade short of a full turn.
+  void HeadingsReadInDegrees() {
+    const std::pair<int, double> cases[] = {{0, 0},     {1, 2.8125},   {32, 90},      {64, 180},
+                                            {96, 270},  {127, 357.1875}, {128, 0},    {255, 357.1875}};
+    for (auto [heading, degrees] : cases) QCOMPARE(HeadingDegrees(static_cast<uint8_t>(heading)), degrees);
+  }
+
+  // F1 and ? show the keys and the mouse over the window; the frame buffer does not change,
+  // and F1 again or Esc takes the help away.
+  void HelpIsDrawnOverTheWindowOnly() {
+    QVERIFY(ShowAtClientSize(640, 441));
+    const std::vector<uint8_t> before = FrameBytes();
+    const QImage plain = Form->grab().toImage();
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_Question}) {
+      QTest::keyClick(Form.get(), key);
+      QVERIFY(Form->HelpShown());
+      const QImage withHelp = Form->grab().toImage();
+      QVERIFY(FrameBytes() == before);
+      QVERIFY(withHelp != plain);
+      QTest::keyClick(Form.get(), key == Qt::Key_F1 ? Qt::Key_F1 : Qt::Key_Escape);
+      QVERIFY(!Form->HelpShown());
+      QCOMPARE(Form->grab().toImage(), plain);
+    }
   }
 
   // However narrow the window, the caption stops short of the arrows.
