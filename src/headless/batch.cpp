@@ -3,10 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 #include "dib256.h"
 #include "frame_files.h"
@@ -91,8 +93,23 @@ void ShowProgress(size_t done, size_t total) {
 
 }  // namespace
 
+std::string SharedFrameName(const TBatch& batch, size_t count) {
+  if (batch.Png.Empty() || batch.Raw.Empty()) return {};
+  const auto normal = [](const std::string& name) { return std::filesystem::path(name).lexically_normal().string(); };
+  std::unordered_set<std::string> pngs;
+  for (size_t i = 0; i < count; ++i) pngs.insert(normal(batch.Png.Name(static_cast<int64_t>(i))));
+  for (size_t i = 0; i < count; ++i) {
+    const std::string raw = batch.Raw.Name(static_cast<int64_t>(i));
+    if (pngs.count(normal(raw))) return raw;
+  }
+  return {};
+}
+
 void RenderBatch(const TScene& scene, const std::vector<TViewer>& views, const TBatch& batch, bool progress,
                  std::ostream& out) {
+  const std::string twice = SharedFrameName(batch, views.size());
+  if (!twice.empty())
+    throw std::invalid_argument("the PNG and the raw file name pattern both name " + twice + ": give them different names");
   TShared shared{scene, views, batch};
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> threads;

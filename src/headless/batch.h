@@ -36,6 +36,12 @@ struct TBatch {
 // 0), each frame into a buffer of zeros, so that every file shows what a single --view would;
 // `batch.Jobs` threads share the read-only scene, each with its own renderer and frame buffer.
 // With `progress` a line on standard error counts the views done. Prints the time taken and
-// the views per second to `out`. Throws on the first file that cannot be written.
+// the views per second to `out`. Throws on the first file that cannot be written, and
+// std::invalid_argument before anything is drawn when the two patterns name the same file
+// (see SharedFrameName), since one output would silently replace the other.
+// The first file that both patterns name for views 0 to count - 1 (the PNG of one view and the
+// raw file of the same or another one), or empty when there is none or only one pattern.
+std::string SharedFrameName(const TBatch& batch, size_t count);
+
 void RenderBatch(const TScene& scene, const std::vector<TViewer>& views, const TBatch& batch, bool progress,
                  std::ostream& out);

@@ -29,5 +29,7 @@ struct THeadlessJob {
 // the video, and either the batch or the frames (drawn in order into one buffer, each pass of
 // a walk on its own), the benchmark and the final frame's files. Prints reports to `out` and
 // warnings to `warnings`. Throws std::runtime_error (or a subclass) whose message begins with
-// the file concerned at the first failure; nothing after it is made.
+// the file concerned at the first failure; nothing after it is made. Two outputs that name one
+// file (--png and --raw, say, or the two patterns for some view) raise std::invalid_argument
+// before anything is written.
 void RunHeadless(const TScene& scene, THeadlessJob job, std::ostream& out, std::ostream& warnings);

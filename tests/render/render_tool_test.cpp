@@ -185,6 +185,48 @@ TEST_F(RenderToolTest, BenchmarkWarnsAboutFramesOfMostlyBackground) {
   EXPECT_EQ(ReadFile(Dir / "frame.raw"), RenderHere({{0, 0, 32, 0, 0}, {0, 0, 32, 64, 0}}));
 }
 
+// The background is sampled on the frames drawn, never on more views than the benchmark drew.
+TEST_F(RenderToolTest, BenchmarkSamplesOnlyTheFramesItDrew) {
+  std::string views;
+  for (int i = 0; i < 1000; ++i) views += "0,0,32," + std::to_string(i % 128) + ",0\n";
+  std::ofstream(Dir / "views.txt") << views;
+  const struct {
+    const char* Frames;
+    const char* Sampled;
+  } cases[] = {{"1", "over 1 sampled frames"}, {"5", "over 5 sampled frames"}, {"2000", "over 32 sampled frames"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Run(std::string("--views-file views.txt --bench ") + c.Frames), 0) << Stderr;
+    const std::vector<uint8_t> out = ReadFile(Dir / "stdout.txt");
+    const std::string text(out.begin(), out.end());
+    EXPECT_NE(text.find(c.Sampled), std::string::npos) << c.Frames << ": " << text;
+  }
+}
+
+// Two outputs naming one file would keep only the one written last: refused, nothing written.
+TEST_F(RenderToolTest, OutputsThatNameTheSameFileAreRefused) {
+  std::ofstream(Dir / "views.txt") << "0,0,32,0,0\n0,0,32,4,0\n0,0,32,8,0\n0,0,32,12,0\n0,0,32,16,0\n"
+                                      "0,0,32,20,0\n0,0,32,24,0\n0,0,32,28,0\n0,0,32,32,0\n0,0,32,36,0\n0,0,32,40,0\n";
+  const struct {
+    const char* Args;
+    const char* Message;
+  } cases[] = {
+      {"--views-file views.txt --png-pattern f%d.out --raw-pattern f%d.out", "--png-pattern and --raw-pattern both name f0.out"},
+      {"--views-file views.txt --png-pattern f%d.out --raw-pattern ./f%d.out", "--png-pattern and --raw-pattern both name ./f0.out"},
+      // View 10's PNG and view 0's raw file.
+      {"--views-file views.txt --png-pattern f%d.out --raw-pattern f1%d.out", "--png-pattern and --raw-pattern both name f10.out"},
+      {"--png frame.out --raw frame.out", "--png and --raw both name frame.out"},
+      {"--png frame.out --map ./frame.out", "--png and --map both name frame.out"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args);
+    EXPECT_EQ(Run(c.Args), 1);
+    EXPECT_EQ(Stderr, std::string("o2vrax-render: ") + c.Message + ": give them different names\n");
+    for (const auto& e : fs::directory_iterator(Dir)) EXPECT_NE(e.path().extension(), ".out") << e.path();
+  }
+  // Patterns that part ways stay allowed.
+  EXPECT_EQ(Run("--views-file views.txt --png-pattern f%d.png --raw-pattern f%d.raw"), 0) << Stderr;
+}
+
 // A walk whose first pass draws what its last, facing away from the walls, leaves alone: the
 // last frame shows whether each pass is drawn on its own.
 constexpr const char* kWalk = "o2vrax-walk 1 rate=10 level=level1.bsp\n5,-3,40,260,-17\n0,0,32,4,10\n0,0,32,64,0\n";

@@ -241,8 +241,12 @@ TEST_F(LevelLoad, RefusesLevelsTheRendererCannotWalk) {
   EXPECT_NE(Load(Rec("1 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 4 0 0 120 0 0 0 0 0")), "");
   EXPECT_EQ(scene_.Assets.WallTextures[4], nullptr);
 
-  // Negative children mean no subtree, and unreached records are allowed.
+  // Negative children mean no subtree, down to the lowest number a level holds, and unreached
+  // records are allowed. The values stay as they were read.
   EXPECT_EQ(Load(Rec("3 0 0 0 0") + Rec(ok + "-1 -5") + Rec(ok + "0 2") + Rec(ok + "0 0")), "");
+  EXPECT_EQ(Load(Rec("2 0 0 0 0") + Rec(ok + "-2147483647 -1") + Rec(ok + "0 0")), "");
+  EXPECT_EQ(scene_.Level.Segs[0].BackChild, -2147483647);
+  EXPECT_EQ(scene_.Level.Segs[0].FrontChild, -1);
 }
 
 TEST_F(LevelLoad, SlotsAbove9LoadTheirOwnFilesAndOnlyTheNamedOnes) {
