@@ -90,12 +90,16 @@ void TForm1::LookLoop() { RunLoop(&TForm1::LookPass); }
 
 // The window steers with its own size and coordinates, whatever scale the picture is shown at.
 void TForm1::MovePass() {
-  Viewer = ::MovePass(Viewer, Motion, LastFrame_.Sin, LastFrame_.Cos, {MouseX, MouseY, ClientWidth(), ClientHeight()});
+  Viewer = ::MovePass(Viewer, Motion, LastFrame_.Sin, LastFrame_.Cos, {MouseX, MouseY, ClientWidth(), ClientHeight()},
+                      MouseSpeed_);
 }
 
 void TForm1::LookPass() {
-  Viewer = ::LookPass(Viewer, static_cast<uint8_t>(PressHeading), {MouseX, MouseY, ClientWidth(), ClientHeight()});
+  Viewer = ::LookPass(Viewer, static_cast<uint8_t>(PressHeading), {MouseX, MouseY, ClientWidth(), ClientHeight()},
+                      MouseSpeed_);
 }
+
+void TForm1::SetMouseSpeed(double speed) { MouseSpeed_ = std::clamp(speed, kMinMouseSpeed, kMaxMouseSpeed); }
 
 // In walk mode the arrows set the eye's height above the floor.
 void TForm1::SpinButton1UpClick() { RaiseEye(10); }
@@ -262,7 +266,10 @@ bool TForm1::CommandKey(int key, Qt::KeyboardModifiers modifiers) {
       NoteInCaption(ToggleRecording());
       return true;
     case Qt::Key_F:
-      SetFitMode(!FitMode_);
+      CycleScaleMode();
+      NoteInCaption(ScaleMode_ == TScaleMode::Fit    ? QStringLiteral("picture fitted")
+                    : ScaleMode_ == TScaleMode::Fill ? QStringLiteral("picture filling the window")
+                                                     : QStringLiteral("picture at 1x"));
       return true;
     case Qt::Key_G:
       SetWalking(!Motion.Walking());

@@ -1,6 +1,7 @@
 #include "navigation_passes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -8,24 +9,34 @@ namespace {
 // Window arithmetic is 32-bit signed with wrap-around; the wrap is made explicit.
 int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
+// A value times the mouse speed, to the nearest whole number within 32 bits.
+int32_t Scaled(int32_t value, double speed) {
+  return static_cast<int32_t>(std::clamp(std::nearbyint(value * speed), -2147483648.0, 2147483647.0));
+}
+
 }  // namespace
 
-TViewer MovePass(const TViewer& from, TViewerMotion& motion, float sinA, float cosA, const TPointer& p) {
+TViewer MovePass(const TViewer& from, TViewerMotion& motion, float sinA, float cosA, const TPointer& p,
+                 double mouseSpeed) {
   TMotionRequest stride;
-  stride.Stride = TStride{Wrap32(int64_t{p.Height * 2 / 3} - p.Y), sinA, cosA};
+  const int32_t distance = Wrap32(int64_t{p.Height * 2 / 3} - p.Y);
+  stride.Stride = TStride{mouseSpeed == 1 ? distance : Scaled(distance, mouseSpeed), sinA, cosA};
   TViewer v = motion.Step(from, stride);
-  const int32_t step = Wrap32(int64_t{p.X} - p.Width / 2) / 10;
+  const int32_t fromCentre = Wrap32(int64_t{p.X} - p.Width / 2);
+  const int32_t step =
+      mouseSpeed == 1 ? fromCentre / 10 : static_cast<int32_t>(std::trunc(fromCentre * mouseSpeed / 10));
   v.Heading = static_cast<uint8_t>(v.Heading + (step & 0xFF));
   return v;
 }
 
-TViewer LookPass(const TViewer& from, uint8_t pressHeading, const TPointer& p) {
+TViewer LookPass(const TViewer& from, uint8_t pressHeading, const TPointer& p, double mouseSpeed) {
   TViewer v = from;
-  v.HorizonShift = Wrap32(int64_t{p.Height / 2} - p.Y);
+  const int32_t shift = Wrap32(int64_t{p.Height / 2} - p.Y);
+  v.HorizonShift = mouseSpeed == 1 ? shift : Scaled(shift, mouseSpeed);
   if (p.Width == 0) return v;  // no width to map across: the heading stays for this pass
   const int32_t fromCentre = Wrap32(int64_t{p.Width / 2} - p.X);
   const int32_t offset = Wrap32(int64_t{fromCentre} * 255) / p.Width;
-  v.Heading = static_cast<uint8_t>(pressHeading - (offset & 0xFF));
+  v.Heading = static_cast<uint8_t>(pressHeading - ((mouseSpeed == 1 ? offset : Scaled(offset, mouseSpeed)) & 0xFF));
   return v;
 }
 

@@ -29,13 +29,15 @@ struct TPointer {
 // A pass of the walking loop from `from`: speed is the pointer's height above the line at two
 // thirds of the area, the turn one heading step per full 10 pixels from the centre. The stride
 // uses the sine and cosine of the frame shown last (`sinA`, `cosA`), before this pass's turn;
-// in walk mode walls stop it.
-TViewer MovePass(const TViewer& from, TViewerMotion& motion, float sinA, float cosA, const TPointer& p);
+// in walk mode walls stop it. At a mouse speed other than 1, distance and turn are that many
+// times the rule's, each rounded to whole units and steps.
+TViewer MovePass(const TViewer& from, TViewerMotion& motion, float sinA, float cosA, const TPointer& p,
+                 double mouseSpeed = 1);
 
 // A pass of the looking loop from `from`: across the area, 255 heading steps around
 // `pressHeading`, the heading when the button went down; up and down, the horizon's shift
-// from the middle.
-TViewer LookPass(const TViewer& from, uint8_t pressHeading, const TPointer& p);
+// from the middle (both times the mouse speed when it is not 1).
+TViewer LookPass(const TViewer& from, uint8_t pressHeading, const TPointer& p, double mouseSpeed = 1);
 
 // The step a key takes when pressed, so that a tap moves a little.
 TMotionRequest TapRequest(TKeyAction action, bool running);
