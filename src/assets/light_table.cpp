@@ -1,4 +1,4 @@
-#include "scene.h"
+#include "asset_reader.h"
 
 namespace {
 
