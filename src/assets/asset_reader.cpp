@@ -55,15 +55,19 @@ void LoadFlatTexture(TAssets& assets, int32_t n, TFileMode mode) {
   LoadSlot(assets.FlatTextures[n], FlatSlotFileName(n), kFlatTextureBytes, mode);
 }
 
+void LoadSky(TAssets& assets, TFileMode mode) { LoadSlot(assets.Sky, kSkyFile, kSkyBytes, mode); }
+
 void LoadLevelTextures(TAssets& assets, const TLevel& level, TFileMode mode) {
   for (auto& slot : assets.WallTextures) slot.reset();
   for (auto& slot : assets.FlatTextures) slot.reset();
+  assets.Sky.reset();
   for (const TSeg& s : level.Segs) {
     LoadWallTexture(assets, s.WallTex, mode);
     LoadFlatTexture(assets, s.FrontFloorTex, mode);
     LoadFlatTexture(assets, s.FrontCeilTex, mode);
     LoadFlatTexture(assets, s.BackFloorTex, mode);
     LoadFlatTexture(assets, s.BackCeilTex, mode);
+    if (HasSky(s)) LoadSky(assets, mode);
   }
 }
 

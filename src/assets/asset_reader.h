@@ -15,6 +15,7 @@ struct TAssets {
   std::array<uint8_t, kPaletteBytes> Palette{};                        // 6-bit r, g, b
   std::unique_ptr<uint8_t[]> LightTable;                               // 255 rows of 256
   std::array<uint8_t, kGunImageBytes> GunImage{};
+  std::unique_ptr<uint8_t[]> Sky;  // kSkyWidth columns of kSkyHeight; loaded when a record marks a sky
 };
 
 // The readers of the asset files (asset_format.h), each raising EStartupError (or a subclass)
@@ -24,8 +25,10 @@ void LoadGun(TAssets& assets, TFileMode mode);
 // Reads slot n (0..99) unless it is loaded already.
 void LoadWallTexture(TAssets& assets, int32_t n, TFileMode mode);
 void LoadFlatTexture(TAssets& assets, int32_t n, TFileMode mode);
-// Empties every slot, then reads the slots that the level's records name, once each, in the
-// order of the records.
+void LoadSky(TAssets& assets, TFileMode mode);
+// Empties every slot and the sky, then reads the slots that the level's records name, once
+// each, in the order of the records, and the sky after the textures of the first record that
+// marks one.
 void LoadLevelTextures(TAssets& assets, const TLevel& level, TFileMode mode);
 // The palette, then the light table: read from its file when that holds a whole table, and
 // otherwise computed from the palette and saved (a table that cannot be saved is only warned

@@ -22,6 +22,6 @@ struct TScene {
 std::shared_ptr<const TScene> LoadScene(const std::string& levelFile);
 
 // LoadScene without the palette, for tests and tools that take that step alone: loads the
-// weapon, then reads scene.LevelName (raising its first problem), then the texture slots its
-// records name. `mode` is how existing asset files are opened.
+// weapon, then reads scene.LevelName (raising its first problem), then the texture slots and the
+// sky its records name. `mode` is how existing asset files are opened.
 void LoadLevel(TScene& scene, TFileMode mode);
