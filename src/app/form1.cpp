@@ -26,6 +26,7 @@ TForm1::TForm1(std::shared_ptr<const TScene> scene, const TViewer& start, QWidge
       Renderer(*Scene, DIB),
       Motion(Scene->Level),
       Automap(Scene->Level, Viewer),
+      Walks(*this),
       StartView_(start) {
   BuildLayout();
   Renderer.SeenFlags = Automap.SeenFlags();
@@ -61,8 +62,7 @@ void TForm1::BuildLayout() {
   connect(&KeyTimer_, &QTimer::timeout, this, &TForm1::HeldKeysPass);
 
   CaptionNote_.setSingleShot(true);
-  connect(&CaptionNote_, &QTimer::timeout, this, [this] { setWindowTitle(BaseCaption()); });
-  ConnectWalkTimers();
+  connect(&CaptionNote_, &QTimer::timeout, this, &TForm1::RefreshCaption);
 }
 
 void TForm1::FormCreate() {
@@ -189,7 +189,7 @@ void TForm1::showEvent(QShowEvent*) { Closed_ = false; }
 void TForm1::closeEvent(QCloseEvent* event) {
   Closed_ = true;
   Tracking = false;
-  StopPlayback(QStringLiteral("stopped"));
+  Walks.StopPlayback(QStringLiteral("stopped"));
   event->accept();
 }
 
@@ -197,7 +197,7 @@ void TForm1::RenderAndShow() {
   const int64_t start = Clock_->Now();
   LastFrame_ = Renderer.RenderView(Viewer);
   FrameNs_ = Clock_->Now() - start;
-  if (Recorder_) Recorder_->Add(CurrentView());
+  Walks.Observe(Viewer);
   repaint();
 }
 
@@ -226,6 +226,15 @@ QString TForm1::SaveFrame() {
     return QStringLiteral("could not write ") + ShownPath(name);
   }
   return QStringLiteral("saved ") + ShownPath(name);
+}
+
+QString TForm1::BaseCaption() const { return QString::fromLatin1(kFormCaption) + Walks.CaptionPart(); }
+
+void TForm1::RefreshCaption() { setWindowTitle(BaseCaption()); }
+
+void TForm1::ShowViewer(const TViewer& viewer) {
+  Viewer = viewer;
+  RenderAndShow();
 }
 
 void TForm1::NoteInCaption(const QString& note) {

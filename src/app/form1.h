@@ -26,6 +26,7 @@
 #include "scene.h"
 #include "viewer.h"
 #include "walk_file.h"
+#include "walk_session.h"
 
 class QPainter;
 
@@ -62,6 +63,7 @@ class TForm1 : public QWidget {
   TRenderer Renderer;
   TViewerMotion Motion;
   TAutomapOverlay Automap;
+  TWalkSession Walks;
   // Runs after every pass has shown its frame, in the mouse loops and for held keys.
   std::function<void()> OnPass;
 
@@ -139,27 +141,14 @@ class TForm1 : public QWidget {
   // False when the key is none of these here.
   bool AutomapKey(int key, Qt::KeyboardModifiers modifiers);
 
-  // Recorded walks. A recording takes every pass shown from its start on, flushed to disk
-  // once a second; F9 starts one into the next free o2vrax-walk-NNNN.txt and stops it.
-  void StartRecording(std::unique_ptr<TWalkRecorder> recorder);
-  QString ToggleRecording();
-  // Finishes the recording; returns what it did, in words for the caption, and whether the
-  // walk was saved.
-  QString StopRecording(bool* saved = nullptr);
-  bool Recording() const { return Recorder_ != nullptr; }
-  // Playback shows the walk's passes at its pass rate; Space pauses, ',' and '.' step while
-  // paused, and a mouse press or a walking key takes over.
-  void StartPlayback(TWalk walk, const QString& name);
-  bool Playing() const { return Playing_; }
-  bool PlaybackPaused() const { return Paused_; }
-  int64_t PlaybackPass() const { return PlayPass_; }
-  void SetPlaybackPaused(bool paused);
-  void StepPlayback(int delta);
-  void StopPlayback(const QString& why);
-  // Shows the pass that is due by now; run by the playback timer.
-  void PlaybackTick();
   // The caption without its passing notes: what is being recorded or played.
   QString BaseCaption() const;
+  void RefreshCaption();
+  // Shows a note in the caption for a few seconds.
+  void NoteInCaption(const QString& note);
+  // Places the viewer where another hand says (a playback, Home) and shows it.
+  void ShowViewer(const TViewer& viewer);
+  TPassClock& Clock() const { return *Clock_; }
 
   // Writes the current frame to the first unused o2vrax-NNNN.png of the pictures' place and
   // returns what it did, in words for the caption, naming where the file went.
@@ -208,10 +197,6 @@ class TForm1 : public QWidget {
   // Renders a frame and paints it at once.
   void RenderAndShow();
   void RaiseEye(int32_t dz);
-  void NoteInCaption(const QString& note);
-  void ConnectWalkTimers();
-  bool PlaybackKey(int key);
-  void ShowPass(int64_t pass);
   QRect AutomapArea() const;
 
   QImage PaintCache_;   // the converted picture, reused from paint to paint
@@ -237,13 +222,4 @@ class TForm1 : public QWidget {
   int64_t FrameNs_ = 0;  // how long the last frame took to render
   QTimer CaptionNote_;  // puts the caption back after a note
   bool Closed_ = false;
-  std::unique_ptr<TWalkRecorder> Recorder_;
-  QString RecordName_;
-  QTimer RecordFlush_;
-  TWalk Walk_;
-  QString WalkName_;
-  bool Playing_ = false, Paused_ = false;
-  int64_t PlayPass_ = 0;                         // the pass shown last
-  int64_t PlayFromPass_ = 0, PlayFromNs_ = 0;  // where the clock of the playback started
-  QTimer PlayTimer_;
 };

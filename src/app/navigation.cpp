@@ -118,7 +118,7 @@ void TForm1::mousePressEvent(QMouseEvent* event) {
   event->accept();
   // A closed window sees no release, so it starts no loop.
   if (Closed_) return;
-  StopPlayback(QStringLiteral("taken over"));
+  Walks.StopPlayback(QStringLiteral("taken over"));
   if (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton) return;
   const QPoint at = event->position().toPoint();
   FormMouseDown(button, at.x(), at.y());
@@ -263,7 +263,7 @@ bool TForm1::CommandKey(int key, Qt::KeyboardModifiers modifiers) {
       NoteInCaption(SaveFrame());
       return true;
     case Qt::Key_F9:
-      NoteInCaption(ToggleRecording());
+      NoteInCaption(Walks.ToggleRecording());
       return true;
     case Qt::Key_F:
       CycleScaleMode();
@@ -306,14 +306,14 @@ bool TForm1::CommandKey(int key, Qt::KeyboardModifiers modifiers) {
 void TForm1::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   Running_ = key == Qt::Key_Shift || (event->modifiers() & Qt::ShiftModifier);
-  if (AutomapKey(key, event->modifiers()) || PlaybackKey(key)) {
+  if (AutomapKey(key, event->modifiers()) || Walks.PlaybackKey(key)) {
     event->accept();
     return;
   }
   TKeyAction action;
   const bool moves = !(event->modifiers() & Qt::ControlModifier) && KeyAction(key, event->modifiers(), action);
   if (moves) {
-    StopPlayback(QStringLiteral("taken over"));
+    Walks.StopPlayback(QStringLiteral("taken over"));
     // The platform's repeats of a held key add nothing: the timer moves it on.
     if (!event->isAutoRepeat()) PressOrRepeat(key, action, event->timestamp());
   } else if (!CommandKey(key, event->modifiers())) {
@@ -340,7 +340,7 @@ void TForm1::focusOutEvent(QFocusEvent* event) {
 
 // A walk playing stops; walk mode stays on, the eye taking the start's height above the floor.
 void TForm1::ReturnToStart() {
-  StopPlayback(QStringLiteral("taken over"));
+  Walks.StopPlayback(QStringLiteral("taken over"));
   Viewer = StartView_;
   if (Motion.Walking()) Viewer = Motion.SetWalking(Viewer, true);
   RenderAndShow();
