@@ -26,6 +26,7 @@ TForm1::TForm1(std::shared_ptr<const TScene> scene, const TViewer& start, QWidge
       Renderer(*Scene, DIB),
       Motion(Scene->Level),
       Automap(Scene->Level, Viewer),
+      Input(*this),
       Walks(*this),
       StartView_(start) {
   BuildLayout();
@@ -57,9 +58,6 @@ void TForm1::BuildLayout() {
   resize(kClientWidth, kClientHeight);
   move(kLeft, kTop);
 
-  KeyTimer_.setSingleShot(true);
-  KeyTimer_.setTimerType(Qt::PreciseTimer);
-  connect(&KeyTimer_, &QTimer::timeout, this, &TForm1::HeldKeysPass);
 
   CaptionNote_.setSingleShot(true);
   connect(&CaptionNote_, &QTimer::timeout, this, &TForm1::RefreshCaption);
@@ -188,15 +186,15 @@ void TForm1::showEvent(QShowEvent*) { Closed_ = false; }
 // more releases: closing ends every running loop so that the program can exit.
 void TForm1::closeEvent(QCloseEvent* event) {
   Closed_ = true;
-  Tracking = false;
+  Input.Tracking = false;
   Walks.StopPlayback(QStringLiteral("stopped"));
   event->accept();
 }
 
 void TForm1::RenderAndShow() {
-  const int64_t start = Clock_->Now();
+  const int64_t start = Clock().Now();
   LastFrame_ = Renderer.RenderView(Viewer);
-  FrameNs_ = Clock_->Now() - start;
+  FrameNs_ = Clock().Now() - start;
   Walks.Observe(Viewer);
   repaint();
 }

@@ -48,7 +48,7 @@ QString TWalkSession::ToggleRecording() {
   const std::string file = NextFreeWalkFile(QFile::encodeName(place).toStdString());
   if (file.empty()) return QStringLiteral("not recording: o2vrax-walk-0000.txt to o2vrax-walk-9999.txt all exist");
   try {
-    StartRecording(std::make_unique<TWalkRecorder>(file, WalkLevelName(Window_.Scene->LevelName), Window_.PassRate()));
+    StartRecording(std::make_unique<TWalkRecorder>(file, WalkLevelName(Window_.Scene->LevelName), Window_.Input.PassRate()));
   } catch (const EWalkError& e) {
     return QStringLiteral("not recording: ") + QString::fromStdString(e.what());
   }

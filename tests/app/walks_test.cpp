@@ -53,7 +53,7 @@ class TWalksTest : public TFormFixture {
   }
 
   void PlaybackFollowsTheWalkAtItsRate() {
-    Form->SetClock(&Clock);
+    Form->Input.SetClock(&Clock);
     QVERIFY(ShowAtClientSize(640, 441));
     Form->Walks.StartPlayback(ThreePasses(), QStringLiteral("w.txt"));
     QVERIFY(Form->windowTitle().contains(QStringLiteral("playing w.txt")));
@@ -76,7 +76,7 @@ class TWalksTest : public TFormFixture {
   }
 
   void SpacePausesAndCommaAndPeriodStep() {
-    Form->SetClock(&Clock);
+    Form->Input.SetClock(&Clock);
     QVERIFY(ShowAtClientSize(640, 441));
     Form->Walks.StartPlayback(ThreePasses(), QStringLiteral("w.txt"));
     QTest::keyClick(Form.get(), Qt::Key_Period);  // steps only while paused
@@ -102,7 +102,7 @@ class TWalksTest : public TFormFixture {
   }
 
   void AWalkingKeyOrAMousePressTakesOver() {
-    Form->SetClock(&Clock);
+    Form->Input.SetClock(&Clock);
     QVERIFY(ShowAtClientSize(640, 441));
     Form->Walks.StartPlayback(ThreePasses(), QStringLiteral("w.txt"));
     QTest::keyClick(Form.get(), Qt::Key_Tab);  // the map is no walking key
