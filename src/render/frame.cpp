@@ -31,6 +31,10 @@ void TRenderStages::BeginFrame() {
   PosX256 = static_cast<float>(Shl8(Viewer.X));
   PosY256 = static_cast<float>(Shl8(Viewer.Y));
   OpenColumns = kScreenWidth;
+  for (TPendingSpans* p : {&PendingCeiling, &PendingFloor}) {
+    p->First = p->End = 0;
+    p->EndCol = -1;
+  }
   for (uint64_t& w : OpenMask) w = ~uint64_t{0};
   Stats = {};
   for (int i = 0; i < kScreenWidth; ++i) {
@@ -64,6 +68,7 @@ TFrameResult TRenderStages::RenderView(const TViewer& viewer) {
   InFrame = true;
   WalkNode(0);
   InFrame = false;
+  DrawPendingSpans();
   DrawQueuedWallColumns();
   DrawGun();
   return {SinA, CosA};

@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +20,11 @@ inline constexpr int32_t kClipTopDown = 16;
 
 // Receives the drawing calls of the span and column drawers, for tools and tests that want to
 // see how a frame was put together. Called once per span or wall column, never per pixel.
+namespace render {
+class TFlatRegions;
+class TSpanRegion;
+}  // namespace render
+
 class TDrawListener {
  public:
   virtual ~TDrawListener() = default;
@@ -82,11 +88,16 @@ class TRenderStages {
   TFlats FlatPlanes(int32_t CeilingHeight, int32_t FloorHeight, int32_t CeilTex, int32_t FloorTex) const;
   void Use(const TEdges& e);
   void Use(const TFlats& f);
+  // The shade offset and the sky marks of a side's light field, for the side drawn next.
+  void UseLight(int32_t field);
   void FillFront(int32_t FromX, int32_t ToX, float Num, float Den);
   void FillBack(int32_t FromX, int32_t ToX);
   void CeilingSpan(int32_t X, int32_t Y, uint16_t Count);
   void FloorSpan(int32_t X, int32_t Y, uint16_t Count);
   void DrawSpan(uint16_t X, uint16_t Y, uint16_t Count);
+  // A span of the sky instead of a ceiling or floor marked as sky: the panorama's column by the
+  // heading and the screen column, its row by the screen row and the horizon; no shade.
+  void SkySpan(int32_t X, int32_t Y, uint16_t Count);
   void DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
   // DrawWallColumn in two halves: FillFront queues the slices of neighbouring columns and has
   // them drawn together. A wall pixel is final once drawn (it leaves its column's window), so
@@ -109,6 +120,7 @@ class TRenderStages {
   uint16_t SpanU = 0, SpanV = 0;
   const uint8_t* ShadeRow = nullptr;
   int32_t ShadeOffset = 0;  // of the light of the side being drawn, added to the distance shade
+  bool CeilingSky = false, FloorSky = false;  // the side's ceiling or floor is the sky
   const uint8_t* WallTexture = nullptr;
   const uint8_t* TexColumn = nullptr;
   const uint8_t* FloorTexture = nullptr;
@@ -209,4 +221,46 @@ class TRenderStages {
     if (WallQueueLength == kWallQueueSize) DrawQueuedWallColumns();
   }
   bool InFrame = false;  // inside RenderView's walk
+
+  // A floor or ceiling plane as its spans are drawn: everything but the row that a span's
+  // pixels depend on.
+  struct TFlatPlane {
+    bool Ceiling;
+    const uint8_t* Texture;
+    int32_t Height;  // CeilAbove or FloorBelow
+    float Cos, Sin;  // CeilCos, CeilSin or FloorCos, FloorSin
+    int32_t ShadeOffset;
+    bool Sky;  // drawn as the sky panorama instead
+    bool Same(const TFlatPlane& o) const {
+      return Ceiling == o.Ceiling && Texture == o.Texture && Height == o.Height && ShadeOffset == o.ShadeOffset &&
+             Sky == o.Sky &&
+             std::bit_cast<uint32_t>(Cos) == std::bit_cast<uint32_t>(o.Cos) &&
+             std::bit_cast<uint32_t>(Sin) == std::bit_cast<uint32_t>(o.Sin);
+    }
+  };
+  TFlatPlane CeilingPlane() const {
+    return {true, CeilingTexture, CeilAbove, CeilCos, CeilSin, ShadeOffset, CeilingSky};
+  }
+  TFlatPlane FloorPlane() const { return {false, FloorTexture, FloorBelow, FloorCos, FloorSin, ShadeOffset, FloorSky}; }
+  // A span of `plane`: CeilingSpan or FloorSpan with the plane's values in place of the record's.
+  void PlaneSpan(const TFlatPlane& plane, int32_t X, int32_t Y, uint16_t Count);
+  // The spans a filler run left pending for the next run (flat_regions.h): the rows
+  // [First, End), each from Starts[row] up to EndCol - 1, of Plane. EndCol is -1 when none
+  // are pending. They lie outside the windows of their columns or are drawn before anything
+  // else draws, so that waiting does not change the picture.
+  struct TPendingSpans {
+    TFlatPlane Plane{};
+    int32_t First = 0, End = 0, EndCol = -1;
+    int32_t Starts[kScreenHeight];
+  };
+  TPendingSpans PendingCeiling, PendingFloor;
+  // Draws the rows of p up to endCol - 1 and leaves none in it.
+  void DrawSpansUpTo(TPendingSpans& p, int32_t endCol);
+  void DrawPendingSpans(TPendingSpans& p);
+  void DrawPendingSpans() {
+    DrawPendingSpans(PendingCeiling);
+    DrawPendingSpans(PendingFloor);
+  }
+  friend class render::TFlatRegions;
+  friend class render::TSpanRegion;
 };

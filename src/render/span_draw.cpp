@@ -1,6 +1,8 @@
 // The innermost drawers: flat spans along a screen row, wall slices down a screen column.
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <numbers>
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
@@ -124,6 +126,7 @@ struct TPlane {
   int32_t Height;    // plane height relative to the eye, towards the plane
   bool Shaded;       // whether the level is computed from the row distance
   const uint8_t* Texture;
+  int32_t ShadeOffset;  // of the side's light
 };
 
 }  // namespace
@@ -169,7 +172,7 @@ static TRenderStages::TRowSteps RowSteps(const TPlane& p) {
     u = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosX256)));
     v = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosY256)));
   }
-  const uint8_t* shade = r.Scene.Assets.LightTable.get() + LitShadeLevel(steps.Level, r.ShadeOffset) * 256;
+  const uint8_t* shade = r.Scene.Assets.LightTable.get() + LitShadeLevel(steps.Level, p.ShadeOffset) * 256;
   r.SpanStepU = steps.StepU;
   r.SpanStepV = steps.StepV;
   r.ShadeRow = shade;
@@ -178,18 +181,67 @@ static TRenderStages::TRowSteps RowSteps(const TPlane& p) {
             steps.StepV);
 }
 
-void TRenderStages::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
-  if (Listener) Listener->Span(true, X, Y, Count);
-  const int32_t rowDist = Sub32(Add32(kHorizonRow, Viewer.HorizonShift), Y);
-  DrawPlaneSpan(*this, {rowDist, CeilCos, CeilSin, CeilAbove, CeilAbove > 0, CeilingTexture}, CeilingRowSteps, X, Y,
-                Count);
+void TRenderStages::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) { PlaneSpan(CeilingPlane(), X, Y, Count); }
+
+void TRenderStages::FloorSpan(int32_t X, int32_t Y, uint16_t Count) { PlaneSpan(FloorPlane(), X, Y, Count); }
+
+void TRenderStages::PlaneSpan(const TFlatPlane& plane, int32_t X, int32_t Y, uint16_t Count) {
+  if (Listener) Listener->Span(plane.Ceiling, X, Y, Count);
+  if (plane.Sky) return SkySpan(X, Y, Count);
+  if (plane.Ceiling) {
+    const int32_t rowDist = Sub32(Add32(kHorizonRow, Viewer.HorizonShift), Y);
+    DrawPlaneSpan(*this, {rowDist, plane.Cos, plane.Sin, plane.Height, plane.Height > 0, plane.Texture,
+                                 plane.ShadeOffset},
+                  CeilingRowSteps, X, Y, Count);
+  } else {
+    const int32_t rowDist = Sub32(Sub32(Y, kHorizonRow), Viewer.HorizonShift);
+    DrawPlaneSpan(*this, {rowDist, plane.Cos, plane.Sin, plane.Height, plane.Height != 0, plane.Texture,
+                                 plane.ShadeOffset},
+                  FloorRowSteps, X, Y, Count);
+  }
 }
 
-void TRenderStages::FloorSpan(int32_t X, int32_t Y, uint16_t Count) {
-  if (Listener) Listener->Span(false, X, Y, Count);
-  const int32_t rowDist = Sub32(Sub32(Y, kHorizonRow), Viewer.HorizonShift);
-  DrawPlaneSpan(*this, {rowDist, FloorCos, FloorSin, FloorBelow, FloorBelow != 0, FloorTexture}, FloorRowSteps, X, Y,
-                Count);
+void TRenderStages::DrawSpansUpTo(TPendingSpans& p, int32_t endCol) {
+  for (int32_t r = p.First; r < p.End; ++r)
+    if (const int32_t count = endCol - p.Starts[r]; count > 0)
+      PlaneSpan(p.Plane, p.Starts[r], r, static_cast<uint16_t>(count));
+  p.First = p.End;
+}
+
+void TRenderStages::DrawPendingSpans(TPendingSpans& p) {
+  DrawSpansUpTo(p, p.EndCol);
+  p.EndCol = -1;
+}
+
+namespace {
+
+// The sky panorama's column offset of each screen column from the one the heading faces: the
+// angle of the column's centre, atan((x + 0.5 - 320) / 320), at 1024 columns to a full turn.
+struct TSkyColumns {
+  int32_t Offset[kScreenWidth];
+  TSkyColumns() {
+    for (int32_t x = 0; x < kScreenWidth; ++x)
+      Offset[x] = static_cast<int32_t>(NearestSmall(std::atan((x - 319.5) / 320.0) * (512.0 / std::numbers::pi)));
+  }
+};
+const TSkyColumns kSkyColumns;
+
+constexpr int32_t kSkyHorizonRow = 100;  // the panorama's row at the horizon; two screen rows a row
+
+}  // namespace
+
+void TRenderStages::SkySpan(int32_t X, int32_t Y, uint16_t Count) {
+  const uint8_t* sky = Scene.Assets.Sky.get();
+  if (!sky || !DIB->Bits() || Y < 0 || Y >= DIB->Height()) return;
+  const int64_t below = (int64_t{Y} - kHorizonRow - Viewer.HorizonShift) >> 1;
+  const int64_t row = std::clamp<int64_t>(kSkyHorizonRow + below, 0, kSkyHeight - 1);
+  const int32_t facing = 8 * static_cast<int32_t>(Viewer.Heading);
+  const int32_t first = std::max(X, 0), end = std::min({X + int32_t{Count}, DIB->Width(), kScreenWidth});
+  uint8_t* dst = DIB->Row(Y);
+  for (int32_t x = first; x < end; ++x) {
+    const int32_t column = (facing + kSkyColumns.Offset[x]) & (kSkyWidth - 1);
+    dst[x] = sky[column * kSkyHeight + row];
+  }
 }
 
 void TRenderStages::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {
