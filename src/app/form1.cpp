@@ -80,11 +80,17 @@ QRect TForm1::PictureRect() const {
   const QSize picture(DIB.Width(), DIB.Height());
   if (!Fitted()) return QRect(PictureOrigin(), picture);
   const int top = PanelBottom();
-  return FitPicture(picture, QRect(0, top, ClientWidth(), ClientHeight() - top)).Target;
+  const QRect area(0, top, ClientWidth(), ClientHeight() - top);
+  return (ShownScaleMode() == TScaleMode::Fill ? FillPicture(picture, area) : FitPicture(picture, area)).Target;
 }
 
-// Fitted, the picture sits in black bars; whole multiples are drawn pixel for pixel, and a
-// picture larger than its place is scaled down smoothly so that none of it is lost.
+TForm1::TScaleMode TForm1::ShownScaleMode() const {
+  return isFullScreen() && ScaleMode_ == TScaleMode::Actual ? TScaleMode::Fill : ScaleMode_;
+}
+
+// Fitted or filled, the picture sits in black bars; whole multiples are drawn pixel for pixel,
+// and a picture larger than its place is scaled down smoothly so that none of it is lost. A
+// filled picture is drawn with the nearest pixel or smoothly, as the setting says.
 void TForm1::FormPaint(QPainter& painter) {
   TPainterDC dc(painter, PaintCache_);
   if (!Fitted()) {
@@ -99,13 +105,24 @@ void TForm1::FormPaint(QPainter& painter) {
   painter.save();
   painter.translate(target.topLeft());
   painter.scale(double(target.width()) / DIB.Width(), double(target.height()) / DIB.Height());
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, target.width() < DIB.Width());
+  const bool smooth = ShownScaleMode() == TScaleMode::Fill ? SmoothFill_ : target.width() < DIB.Width();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
   DIB.Draw(dc, 0, 0);
   painter.restore();
 }
 
-void TForm1::SetFitMode(bool on) {
-  FitMode_ = on;
+void TForm1::SetScaleMode(TScaleMode mode) {
+  ScaleMode_ = mode;
+  update();
+}
+
+void TForm1::CycleScaleMode() {
+  static constexpr TScaleMode kNext[] = {TScaleMode::Fit, TScaleMode::Fill, TScaleMode::Actual};
+  SetScaleMode(kNext[static_cast<int>(ScaleMode_)]);
+}
+
+void TForm1::SetSmoothFill(bool on) {
+  SmoothFill_ = on;
   update();
 }
 

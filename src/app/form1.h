@@ -95,16 +95,29 @@ class TForm1 : public QWidget {
   void SetPassRate(int passesPerSecond);
   int PassRate() const { return PassRate_; }
   void SetClock(TPassClock* clock);
+  // The mouse loops' speed: 1 keeps the loops' own rule; others scale the walking distance,
+  // the turn and the look, within 0.1 to 10.
+  void SetMouseSpeed(double speed);
+  double MouseSpeed() const { return MouseSpeed_; }
   // One pass of the held keys: moves for the time since the last one. Run by a timer while
   // keys are held.
   void HeldKeysPass();
 
-  // The picture: at its specified place, or fitted below the panel (fit mode), or fitted to
-  // the whole screen without the panel (fullscreen).
-  bool FitMode() const { return FitMode_; }
-  void SetFitMode(bool on);
+  // The picture: at its specified place (1x), fitted below the panel at the largest whole
+  // multiple (fit), or filling it at any factor with its aspect kept (fill). Fullscreen shows
+  // it without the panel, and fills the screen unless fit mode is on. F goes 1x, fit, fill.
+  enum class TScaleMode { Actual, Fit, Fill };
+  TScaleMode ScaleMode() const { return ScaleMode_; }
+  void SetScaleMode(TScaleMode mode);
+  void CycleScaleMode();
+  bool FitMode() const { return ScaleMode_ == TScaleMode::Fit; }
+  void SetFitMode(bool on) { SetScaleMode(on ? TScaleMode::Fit : TScaleMode::Actual); }
+  // Fill mode draws smoothly scaled, or with the nearest picture pixel (the default).
+  bool SmoothFill() const { return SmoothFill_; }
+  void SetSmoothFill(bool on);
   void SetFullscreen(bool on);
-  bool Fitted() const { return FitMode_ || isFullScreen(); }
+  TScaleMode ShownScaleMode() const;
+  bool Fitted() const { return ShownScaleMode() != TScaleMode::Actual; }
   QRect PictureRect() const;
 
   // The readout over the window: rate, frame time and view. Never drawn into the frame buffer.
@@ -197,6 +210,7 @@ class TForm1 : public QWidget {
   void LookLoop();
   void MovePass();
   void LookPass();
+  int32_t Scaled(int32_t value) const;
   // Renders a frame and paints it at once.
   void RenderAndShow();
   void RaiseEye(int32_t dz);
@@ -213,13 +227,15 @@ class TForm1 : public QWidget {
   TSteadyPassClock SteadyClock_;
   TPassClock* Clock_ = &SteadyClock_;
   int PassRate_ = kDefaultPassRate;
+  double MouseSpeed_ = 1;
   QHash<int, TKeyAction> HeldKeys_;  // by key
   QHash<int, uint64_t> LastRelease_;  // when each key last went up, in the platform's time
   bool Running_ = false;             // Shift is down
   QTimer KeyTimer_;
   int64_t LastKeyPass_ = 0;
   int64_t KeyPassDue_ = 0;  // when the running held-keys pass was due
-  bool FitMode_ = false;
+  TScaleMode ScaleMode_ = TScaleMode::Actual;
+  bool SmoothFill_ = false;
   bool ReadoutShown_ = false;
   bool HelpShown_ = false;
   std::array<int64_t, 32> PassStarts_{};  // the latest passes' start times, a ring

@@ -79,6 +79,9 @@ QString LevelDirectory(const std::vector<std::string>& levelArgs) {
 void ApplyOptions(TForm1& form, const TViewerOptions& options) {
   form.SetPassRate(options.PassRate);
   if (options.Fit) form.SetFitMode(true);
+  if (options.Fill) form.SetScaleMode(TForm1::TScaleMode::Fill);
+  if (options.Smooth) form.SetSmoothFill(true);
+  if (options.MouseSpeed) form.SetMouseSpeed(*options.MouseSpeed);
   if (options.Walk) form.SetWalking(true);
 }
 

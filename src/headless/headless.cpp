@@ -5,6 +5,7 @@
 #include <iterator>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
 #include "bench.h"
 #include "dib256.h"
@@ -52,7 +53,7 @@ void RenderFrames(const TScene& scene, const THeadlessJob& job, const std::vecto
   }
   if (job.BenchFrames) RunBenchmark(scene, renderer, dib, *job.BenchFrames, last, listed, out);
   if (!job.RawFile.empty()) WriteFrame(job.RawFile, TFrameFormat::Raw, dib);
-  if (!job.PngFile.empty()) WriteFrame(job.PngFile, TFrameFormat::Png, dib);
+  if (!job.PngFile.empty()) WriteFrame(job.PngFile, TFrameFormat::Png, dib, job.Batch.PngLevel);
 }
 
 // Two outputs of one run that name the same file would leave only the one written last, without
@@ -98,6 +99,12 @@ void RunHeadless(const TScene& scene, THeadlessJob job, std::ostream& out, std::
   if (!job.Batch.Png.Empty() || !job.Batch.Raw.Empty()) {
     std::vector<TViewer> views = job.Views;
     views.insert(views.end(), listed.begin(), listed.end());
+    if (job.ShardCount > 1) {
+      job.Batch.Numbers = ShardPlaces(views.size(), job.ShardIndex, job.ShardCount);
+      std::vector<TViewer> share;
+      for (const int64_t place : job.Batch.Numbers) share.push_back(views[static_cast<size_t>(place)]);
+      views = std::move(share);
+    }
     RenderBatch(scene, views, job.Batch, job.Progress, out);
     return;
   }

@@ -22,6 +22,9 @@ struct THeadlessJob {
   std::string PlayFile;
   TVideoOptions Video;
   TBatch Batch;           // rendered when a pattern is given
+  // The batch's share to render: every ShardCount-th view from ShardIndex, its files named as
+  // the whole batch names them.
+  int64_t ShardIndex = 0, ShardCount = 1;
   bool Progress = false;  // a progress line on standard error during a batch
 };
 
