@@ -6,7 +6,8 @@ packages=(build-essential cmake ninja-build pkg-config libgtest-dev libpng-dev q
           fonts-dejavu-core xvfb xauth
           desktop-file-utils appstream man-db lintian
           clang libclang-rt-14-dev
-          ffmpeg)  # the video test checks a written video's frames with ffprobe
+          ffmpeg  # the video test checks a written video's frames with ffprobe
+          libdeflate-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -7,6 +9,15 @@
 #include "view_text.h"
 
 namespace {
+
+// A plain decimal number such as 0.5 or 2, within the mouse speeds there are.
+std::optional<double> ParseMouseSpeed(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const double speed = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !(speed >= kMinMouseSpeed && speed <= kMaxMouseSpeed)) return std::nullopt;
+  return speed;
+}
 
 // Options that take a value, and what each does with it.
 using TValueOption = std::function<void(TViewerOptions&, const std::string& name, const std::string& value)>;
@@ -21,6 +32,11 @@ const std::map<std::string, TValueOption>& ValueOptions() {
          const auto rate = ParseWholeNumber(v, 0, kMaxPassRate);
          if (!rate) throw ECommandLine{name + " " + v + ": expected 0 (unpaced) or a rate of 1 to 1000 passes a second"};
          o.PassRate = static_cast<int>(*rate);
+       }},
+      {"--mouse-speed",
+       [](TViewerOptions& o, const std::string& name, const std::string& v) {
+         o.MouseSpeed = ParseMouseSpeed(v);
+         if (!o.MouseSpeed) throw ECommandLine{name + " " + v + ": expected a number from 0.1 to 10 (1: the usual speed)"};
        }},
       {"--view",
        [](TViewerOptions& o, const std::string& name, const std::string& v) {
@@ -37,9 +53,20 @@ const std::map<std::string, bool TViewerOptions::*>& FlagOptions() {
       {"--help", &TViewerOptions::Help},         {"-h", &TViewerOptions::Help},
       {"--version", &TViewerOptions::Version},   {"--fit", &TViewerOptions::Fit},
       {"--fullscreen", &TViewerOptions::Fullscreen}, {"--walk", &TViewerOptions::Walk},
+      {"--fill", &TViewerOptions::Fill},         {"--smooth", &TViewerOptions::Smooth},
       {"--reset", &TViewerOptions::Reset},       {"--print-view", &TViewerOptions::PrintView},
   };
   return flags;
+}
+
+std::string ControlsText() {
+  std::string text = "Keys and mouse in the window:\n";
+  for (const TControl& c : ViewerControls()) {
+    std::string keys = std::string("  ") + c.Keys;
+    keys.resize(std::max<size_t>(keys.size() + 1, 23), ' ');
+    text += keys + c.Effect + "\n";
+  }
+  return text;
 }
 
 }  // namespace
@@ -85,6 +112,31 @@ TViewerOptions ParseCommandLine(const std::vector<std::string>& args) {
   return o;
 }
 
+const std::vector<TControl>& ViewerControls() {
+  static const std::vector<TControl> controls = {
+      {"left button", "held: walk and turn, by where the pointer is"},
+      {"right button", "held: look around (turn across, tilt up and down)"},
+      {"Up/Down, W/S", "walk forward or back (Shift: twice as fast)"},
+      {"Left/Right, A/D", "turn"},
+      {"Q/E, Alt+Left/Right", "step sideways"},
+      {"Page Up/Down", "raise or lower the eye, as the arrows do"},
+      {"Home", "back to the start"},
+      {"G", "walk mode (walls stop you) or fly mode"},
+      {"F", "picture at 1x, fitted by whole multiples, or filled"},
+      {"F11, Alt+Enter", "fullscreen on or off"},
+      {"Esc", "leave fullscreen or the help; end a mouse drag"},
+      {"Tab", "map of the walls seen (in it: F, arrows, + -, M)"},
+      {"F3", "readout: rate, frame time, position, heading"},
+      {"F12", "save the picture"},
+      {"F9", "start or stop recording a walk"},
+      {"Space , .", "while a walk plays: pause, step back, step forward"},
+      {"Ctrl+C", "copy the view as X,Y,Z,HEADING,SHIFT"},
+      {"F1, ?", "this help"},
+      {"Ctrl+Q", "quit"},
+  };
+  return controls;
+}
+
 std::string ViewerUsageLine() { return "Usage: o2vrax [options] [LEVEL]"; }
 
 std::string ViewerHelpText() {
@@ -100,7 +152,10 @@ std::string ViewerHelpText() {
          "                     start at (X, Y) with eye height Z, HEADING (0..255, 128 steps\n"
          "                     per turn) and horizon SHIFT\n"
          "  --walk             start in walk mode (the eye follows the floor, walls stop you)\n"
-         "  --fit              start with the picture fitted to the window\n"
+         "  --fit              start with the picture fitted to the window by whole multiples\n"
+         "  --fill             start with the picture filling the window, its aspect kept\n"
+         "  --smooth           draw the filled picture smoothly scaled (default: sharp pixels)\n"
+         "  --mouse-speed S    the mouse's speed, 0.1 to 10 (default 1, or as last set)\n"
          "  --fullscreen       start in fullscreen\n"
          "  --pass-rate N      navigation passes a second, 1 to 1000 (default 60); 0 runs them\n"
          "                     as fast as frames render\n"
@@ -113,6 +168,8 @@ std::string ViewerHelpText() {
          "  -h, --help         show this help and exit\n"
          "  --version          show the version and exit\n"
          "  /?                 (as the only or first argument) show the usage box and exit\n"
+         "\n" +
+         ControlsText() +
          "\n"
          "Exit codes: 0 success, 1 start-up failure, 2 usage error.\n";
 }

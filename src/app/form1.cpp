@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 
 #include "atomic_file.h"
 #include "errors.h"
+#include "help_overlay.h"
 #include "painter_dc.h"
 #include "view_text.h"
 
@@ -78,11 +80,17 @@ QRect TForm1::PictureRect() const {
   const QSize picture(DIB.Width(), DIB.Height());
   if (!Fitted()) return QRect(PictureOrigin(), picture);
   const int top = PanelBottom();
-  return FitPicture(picture, QRect(0, top, ClientWidth(), ClientHeight() - top)).Target;
+  const QRect area(0, top, ClientWidth(), ClientHeight() - top);
+  return (ShownScaleMode() == TScaleMode::Fill ? FillPicture(picture, area) : FitPicture(picture, area)).Target;
 }
 
-// Fitted, the picture sits in black bars; whole multiples are drawn pixel for pixel, and a
-// picture larger than its place is scaled down smoothly so that none of it is lost.
+TForm1::TScaleMode TForm1::ShownScaleMode() const {
+  return isFullScreen() && ScaleMode_ == TScaleMode::Actual ? TScaleMode::Fill : ScaleMode_;
+}
+
+// Fitted or filled, the picture sits in black bars; whole multiples are drawn pixel for pixel,
+// and a picture larger than its place is scaled down smoothly so that none of it is lost. A
+// filled picture is drawn with the nearest pixel or smoothly, as the setting says.
 void TForm1::FormPaint(QPainter& painter) {
   TPainterDC dc(painter, PaintCache_);
   if (!Fitted()) {
@@ -97,13 +105,24 @@ void TForm1::FormPaint(QPainter& painter) {
   painter.save();
   painter.translate(target.topLeft());
   painter.scale(double(target.width()) / DIB.Width(), double(target.height()) / DIB.Height());
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, target.width() < DIB.Width());
+  const bool smooth = ShownScaleMode() == TScaleMode::Fill ? SmoothFill_ : target.width() < DIB.Width();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
   DIB.Draw(dc, 0, 0);
   painter.restore();
 }
 
-void TForm1::SetFitMode(bool on) {
-  FitMode_ = on;
+void TForm1::SetScaleMode(TScaleMode mode) {
+  ScaleMode_ = mode;
+  update();
+}
+
+void TForm1::CycleScaleMode() {
+  static constexpr TScaleMode kNext[] = {TScaleMode::Fit, TScaleMode::Fill, TScaleMode::Actual};
+  SetScaleMode(kNext[static_cast<int>(ScaleMode_)]);
+}
+
+void TForm1::SetSmoothFill(bool on) {
+  SmoothFill_ = on;
   update();
 }
 
@@ -121,6 +140,11 @@ void TForm1::changeEvent(QEvent* event) {
     update();
   }
   QWidget::changeEvent(event);
+}
+
+void TForm1::SetHelpShown(bool on) {
+  HelpShown_ = on;
+  update();
 }
 
 void TForm1::SetWalking(bool on) {
@@ -146,6 +170,7 @@ void TForm1::paintEvent(QPaintEvent*) {
   FormPaint(painter);
   if (Automap.Shown()) Automap.Paint(painter, AutomapArea());
   if (ReadoutShown_) PaintReadout(painter);
+  if (HelpShown_) PaintHelpOverlay(painter, QRect(0, PanelBottom(), ClientWidth(), ClientHeight() - PanelBottom()));
 }
 
 void TForm1::resizeEvent(QResizeEvent*) {
@@ -173,9 +198,11 @@ void TForm1::RenderAndShow() {
 }
 
 QString TForm1::SaveFrame() {
+  if (!MakeSavePlace(SavePlaces_.Pictures)) return QStringLiteral("not saved: cannot make ") + SavePlaces_.Pictures;
+  const QDir place(SavePlaces_.Pictures);
   QString name;
   for (int n = 1; n <= 9999 && name.isEmpty(); ++n) {
-    const QString candidate = QStringLiteral("o2vrax-%1.png").arg(n, 4, 10, QLatin1Char('0'));
+    const QString candidate = place.filePath(QStringLiteral("o2vrax-%1.png").arg(n, 4, 10, QLatin1Char('0')));
     if (!QFileInfo::exists(candidate)) name = candidate;
   }
   if (name.isEmpty()) return QStringLiteral("not saved: o2vrax-0001.png to o2vrax-9999.png all exist");
@@ -190,11 +217,11 @@ QString TForm1::SaveFrame() {
   QBuffer buffer(&png);
   if (!frame.save(&buffer, "PNG")) return QStringLiteral("could not encode ") + name;
   try {
-    WriteFileAtomically(name.toStdString(), png.constData(), static_cast<size_t>(png.size()));
+    WriteFileAtomically(QFile::encodeName(name).toStdString(), png.constData(), static_cast<size_t>(png.size()));
   } catch (const EInOutError&) {
-    return QStringLiteral("could not write ") + name;
+    return QStringLiteral("could not write ") + ShownPath(name);
   }
-  return QStringLiteral("saved ") + name;
+  return QStringLiteral("saved ") + ShownPath(name);
 }
 
 void TForm1::NoteInCaption(const QString& note) {

@@ -17,6 +17,7 @@
 #include "pass_clock.h"
 #include "panel.h"
 #include "picture_layout.h"
+#include "save_places.h"
 #include "renderer.h"
 #include "spin_button.h"
 #include "viewer_motion.h"
@@ -25,6 +26,9 @@
 #include "walk_file.h"
 
 class QPainter;
+
+// A heading in degrees, 0 to 357.2, clockwise (towards +X) from the heading 0 (+Y).
+double HeadingDegrees(uint8_t heading);
 
 inline constexpr const char* kFormCaption = "Orvane 2 VRAX";
 inline constexpr const char* kPanelCaption = "Use Left click to move and Right click to look around !";
@@ -91,16 +95,29 @@ class TForm1 : public QWidget {
   void SetPassRate(int passesPerSecond);
   int PassRate() const { return PassRate_; }
   void SetClock(TPassClock* clock);
+  // The mouse loops' speed: 1 keeps the loops' own rule; others scale the walking distance,
+  // the turn and the look, within 0.1 to 10.
+  void SetMouseSpeed(double speed);
+  double MouseSpeed() const { return MouseSpeed_; }
   // One pass of the held keys: moves for the time since the last one. Run by a timer while
   // keys are held.
   void HeldKeysPass();
 
-  // The picture: at its specified place, or fitted below the panel (fit mode), or fitted to
-  // the whole screen without the panel (fullscreen).
-  bool FitMode() const { return FitMode_; }
-  void SetFitMode(bool on);
+  // The picture: at its specified place (1x), fitted below the panel at the largest whole
+  // multiple (fit), or filling it at any factor with its aspect kept (fill). Fullscreen shows
+  // it without the panel, and fills the screen unless fit mode is on. F goes 1x, fit, fill.
+  enum class TScaleMode { Actual, Fit, Fill };
+  TScaleMode ScaleMode() const { return ScaleMode_; }
+  void SetScaleMode(TScaleMode mode);
+  void CycleScaleMode();
+  bool FitMode() const { return ScaleMode_ == TScaleMode::Fit; }
+  void SetFitMode(bool on) { SetScaleMode(on ? TScaleMode::Fit : TScaleMode::Actual); }
+  // Fill mode draws smoothly scaled, or with the nearest picture pixel (the default).
+  bool SmoothFill() const { return SmoothFill_; }
+  void SetSmoothFill(bool on);
   void SetFullscreen(bool on);
-  bool Fitted() const { return FitMode_ || isFullScreen(); }
+  TScaleMode ShownScaleMode() const;
+  bool Fitted() const { return ShownScaleMode() != TScaleMode::Actual; }
   QRect PictureRect() const;
 
   // The readout over the window: rate, frame time and view. Never drawn into the frame buffer.
@@ -108,6 +125,10 @@ class TForm1 : public QWidget {
   void SetReadoutShown(bool on);
   QStringList ReadoutLines() const;
   double PassesPerSecond() const;
+
+  // The help over the window: the keys and the mouse. Never drawn into the frame buffer.
+  bool HelpShown() const { return HelpShown_; }
+  void SetHelpShown(bool on);
 
   void SetWalking(bool on);
   TViewer CurrentView() const;
@@ -144,9 +165,12 @@ class TForm1 : public QWidget {
   // The caption without its passing notes: what is being recorded or played.
   QString BaseCaption() const;
 
-  // Writes the current frame to the first unused o2vrax-NNNN.png of the working directory
-  // and returns what it did, in words for the caption.
+  // Writes the current frame to the first unused o2vrax-NNNN.png of the pictures' place and
+  // returns what it did, in words for the caption, naming where the file went.
   QString SaveFrame();
+  // Where F12's pictures and F9's walks go: the working directory unless the program says.
+  void SetSavePlaces(const TSavePlaces& places) { SavePlaces_ = places; }
+  const TSavePlaces& SavePlaces() const { return SavePlaces_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -186,6 +210,7 @@ class TForm1 : public QWidget {
   void LookLoop();
   void MovePass();
   void LookPass();
+  int32_t Scaled(int32_t value) const;
   // Renders a frame and paints it at once.
   void RenderAndShow();
   void RaiseEye(int32_t dz);
@@ -197,18 +222,22 @@ class TForm1 : public QWidget {
 
   QImage PaintCache_;   // the converted picture, reused from paint to paint
   TViewer StartView_;
+  TSavePlaces SavePlaces_;
   TFrameResult LastFrame_;  // what the frame shown last tells the mouse loop
   TSteadyPassClock SteadyClock_;
   TPassClock* Clock_ = &SteadyClock_;
   int PassRate_ = kDefaultPassRate;
+  double MouseSpeed_ = 1;
   QHash<int, TKeyAction> HeldKeys_;  // by key
   QHash<int, uint64_t> LastRelease_;  // when each key last went up, in the platform's time
   bool Running_ = false;             // Shift is down
   QTimer KeyTimer_;
   int64_t LastKeyPass_ = 0;
   int64_t KeyPassDue_ = 0;  // when the running held-keys pass was due
-  bool FitMode_ = false;
+  TScaleMode ScaleMode_ = TScaleMode::Actual;
+  bool SmoothFill_ = false;
   bool ReadoutShown_ = false;
+  bool HelpShown_ = false;
   std::array<int64_t, 32> PassStarts_{};  // the latest passes' start times, a ring
   int64_t Passes_ = 0;
   int64_t FrameNs_ = 0;  // how long the last frame took to render

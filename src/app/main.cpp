@@ -15,6 +15,7 @@
 #include "demo_location.h"
 #include "errors.h"
 #include "form1.h"
+#include "save_places.h"
 #include "version.h"
 #include "walk_file.h"
 #include "window_settings.h"
@@ -66,9 +67,18 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
+// The directory the level was opened from, as seen from the working directory.
+QString LevelDirectory(const std::vector<std::string>& levelArgs) {
+  if (const auto dir = LevelDirectoryArgument(levelArgs)) return QString::fromLocal8Bit(*dir);
+  return QFileInfo(QString::fromLocal8Bit(StartupLevelFile(levelArgs))).path();
+}
+
 void ApplyOptions(TForm1& form, const TViewerOptions& options) {
   form.SetPassRate(options.PassRate);
   if (options.Fit) form.SetFitMode(true);
+  if (options.Fill) form.SetScaleMode(TForm1::TScaleMode::Fill);
+  if (options.Smooth) form.SetSmoothFill(true);
+  if (options.MouseSpeed) form.SetMouseSpeed(*options.MouseSpeed);
   if (options.Walk) form.SetWalking(true);
 }
 
@@ -110,8 +120,14 @@ int main(int argc, char** argv) {
   }
 
   // Installed and started without a level, from the menu say: the demo installed beside it.
-  if (!options.Dir)
-    EnterInstalledDemoWhenNoLevel(options.LevelArgs, QCoreApplication::applicationDirPath().toStdString());
+  bool installedDemo = false;
+  if (!options.Dir) {
+    const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
+    const auto demo = DemoDirectoryToOpen(options.LevelArgs, programDir);
+    EnterInstalledDemoWhenNoLevel(options.LevelArgs, programDir);
+    installedDemo = demo && QFileInfo(QString::fromStdString(demo->string())).canonicalFilePath() ==
+                                QDir::current().canonicalPath();
+  }
 
   std::shared_ptr<const TScene> scene;
   try {
@@ -151,6 +167,7 @@ int main(int argc, char** argv) {
 
   TForm1 Form1(scene, options.View.value_or(scene->Level.Start));
   Form1.SetStartView(scene->Level.Start);
+  Form1.SetSavePlaces(ChooseSavePlaces(LevelDirectory(options.LevelArgs), installedDemo));
   QSettings settings;
   if (options.Reset)
     settings.clear();

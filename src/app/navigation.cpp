@@ -99,24 +99,36 @@ void TForm1::LookLoop() { RunLoop(&TForm1::LookPass); }
 // Speed is the pointer's height above the line at two thirds of the window; the turn is one
 // heading step per full 10 pixels from the centre. The step uses the sine and cosine of the
 // frame shown last, before this pass's turn.
+// At a mouse speed other than 1, distance and turn are that many times the rule's, each
+// rounded to whole units and steps.
 void TForm1::MovePass() {
   TMotionRequest stride;
-  stride.Stride = TStride{Wrap32(int64_t{ClientHeight() * 2 / 3} - MouseY), LastFrame_.Sin, LastFrame_.Cos};
+  const int32_t distance = Wrap32(int64_t{ClientHeight() * 2 / 3} - MouseY);
+  stride.Stride = TStride{MouseSpeed_ == 1 ? distance : Scaled(distance), LastFrame_.Sin, LastFrame_.Cos};
   Viewer = Motion.Step(Viewer, stride);
-  const int32_t step = Wrap32(int64_t{MouseX} - ClientWidth() / 2) / 10;
+  const int32_t fromCentre = Wrap32(int64_t{MouseX} - ClientWidth() / 2);
+  const int32_t step = MouseSpeed_ == 1 ? fromCentre / 10 : static_cast<int32_t>(std::trunc(fromCentre * MouseSpeed_ / 10));
   Viewer.Heading = static_cast<uint8_t>(Viewer.Heading + (step & 0xFF));
 }
 
 // The pointer maps absolutely: across the window, 255 heading steps around the heading of
-// the press; up and down, the horizon's shift from the window's middle.
+// the press; up and down, the horizon's shift from the window's middle (both times the mouse
+// speed when it is not 1).
 void TForm1::LookPass() {
-  Viewer.HorizonShift = Wrap32(int64_t{ClientHeight() / 2} - MouseY);
+  const int32_t shift = Wrap32(int64_t{ClientHeight() / 2} - MouseY);
+  Viewer.HorizonShift = MouseSpeed_ == 1 ? shift : Scaled(shift);
   const int32_t width = ClientWidth();
   if (width == 0) return;  // no width to map across: the heading stays for this pass
   const int32_t fromCentre = Wrap32(int64_t{width / 2} - MouseX);
   const int32_t offset = Wrap32(int64_t{fromCentre} * 255) / width;
-  Viewer.Heading = static_cast<uint8_t>(PressHeading - (offset & 0xFF));
+  Viewer.Heading = static_cast<uint8_t>(PressHeading - ((MouseSpeed_ == 1 ? offset : Scaled(offset)) & 0xFF));
 }
+
+int32_t TForm1::Scaled(int32_t value) const {
+  return static_cast<int32_t>(std::clamp(std::nearbyint(value * MouseSpeed_), -2147483648.0, 2147483647.0));
+}
+
+void TForm1::SetMouseSpeed(double speed) { MouseSpeed_ = std::clamp(speed, kMinMouseSpeed, kMaxMouseSpeed); }
 
 // In walk mode the arrows set the eye's height above the floor.
 void TForm1::SpinButton1UpClick() { RaiseEye(10); }
@@ -303,7 +315,10 @@ bool TForm1::CommandKey(int key, Qt::KeyboardModifiers modifiers) {
       NoteInCaption(ToggleRecording());
       return true;
     case Qt::Key_F:
-      SetFitMode(!FitMode_);
+      CycleScaleMode();
+      NoteInCaption(ScaleMode_ == TScaleMode::Fit    ? QStringLiteral("picture fitted")
+                    : ScaleMode_ == TScaleMode::Fill ? QStringLiteral("picture filling the window")
+                                                     : QStringLiteral("picture at 1x"));
       return true;
     case Qt::Key_G:
       SetWalking(!Motion.Walking());
@@ -320,8 +335,14 @@ bool TForm1::CommandKey(int key, Qt::KeyboardModifiers modifiers) {
       if (!(modifiers & Qt::AltModifier)) return false;
       SetFullscreen(!isFullScreen());
       return true;
+    case Qt::Key_F1:
+    case Qt::Key_Question:
+      SetHelpShown(!HelpShown_);
+      return true;
     case Qt::Key_Escape:
-      if (isFullScreen())
+      if (HelpShown_)
+        SetHelpShown(false);
+      else if (isFullScreen())
         SetFullscreen(false);
       else
         Tracking = false;

@@ -11,3 +11,7 @@ struct TPictureLayout {
 };
 
 TPictureLayout FitPicture(QSize picture, QRect area);
+
+// Where a picture that fills the area goes: the largest size of the same aspect that fits, at
+// any factor, centred (Scale 0: drawn scaled, not by whole multiples).
+TPictureLayout FillPicture(QSize picture, QRect area);

@@ -23,6 +23,9 @@ double TForm1::PassesPerSecond() const {
   return static_cast<double>(n - 1) * 1e9 / static_cast<double>(last - first);
 }
 
+// 128 steps make a turn, so 256 steps go round twice; clockwise from the heading 0.
+double HeadingDegrees(uint8_t heading) { return (heading % 128) * (360.0 / 128); }
+
 QStringList TForm1::ReadoutLines() const {
   QString eye = QString::number(Viewer.EyeZ);
   if (Motion.Walking()) eye += QStringLiteral(" (%1 above the floor)").arg(Motion.EyeAboveFloor());
@@ -30,7 +33,7 @@ QStringList TForm1::ReadoutLines() const {
           QStringLiteral("frame %1 ms").arg(static_cast<double>(FrameNs_) / 1e6, 0, 'f', 2),
           QStringLiteral("X %1  Y %2").arg(Viewer.X).arg(Viewer.Y),
           QStringLiteral("eye %1").arg(eye),
-          QStringLiteral("heading %1").arg(Viewer.Heading),
+          QStringLiteral("heading %1 of 256 (%2\u00b0)").arg(Viewer.Heading).arg(HeadingDegrees(Viewer.Heading), 0, 'f', 1),
           QStringLiteral("shift %1").arg(Viewer.HorizonShift),
           Motion.Walking() ? QStringLiteral("walk mode") : QStringLiteral("fly mode")};
 }

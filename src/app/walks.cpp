@@ -26,7 +26,7 @@ void TForm1::ConnectWalkTimers() {
 
 void TForm1::StartRecording(std::unique_ptr<TWalkRecorder> recorder) {
   Recorder_ = std::move(recorder);
-  RecordName_ = QFileInfo(QString::fromStdString(Recorder_->File())).fileName();
+  RecordName_ = ShownPath(QFile::decodeName(Recorder_->File().c_str()));
   // The walk starts where the viewer stands.
   Recorder_->Add(CurrentView());
   RecordFlush_.start(kFlushMs);
@@ -35,7 +35,8 @@ void TForm1::StartRecording(std::unique_ptr<TWalkRecorder> recorder) {
 
 QString TForm1::ToggleRecording() {
   if (Recorder_) return StopRecording();
-  const std::string file = NextFreeWalkFile(".");
+  if (!MakeSavePlace(SavePlaces_.Walks)) return QStringLiteral("not recording: cannot make ") + SavePlaces_.Walks;
+  const std::string file = NextFreeWalkFile(QFile::encodeName(SavePlaces_.Walks).toStdString());
   if (file.empty()) return QStringLiteral("not recording: o2vrax-walk-0000.txt to o2vrax-walk-9999.txt all exist");
   try {
     StartRecording(std::make_unique<TWalkRecorder>(file, WalkLevelName(Scene->LevelName), PassRate()));

@@ -1,16 +1,16 @@
 #include "batch.h"
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
-#include <exception>
+#include <filesystem>
+#include <functional>
 #include <iomanip>
 #include <iostream>
-#include <mutex>
-#include <thread>
+#include <stdexcept>
+#include <unordered_set>
 
-#include "dib256.h"
 #include "frame_files.h"
-#include "renderer.h"
+#include "view_render.h"
 
 TNamePattern::TNamePattern(const std::string& pattern) : Text(pattern) {
   bool found = false;
@@ -53,63 +53,60 @@ std::string TNamePattern::Name(int64_t number) const {
   return name;
 }
 
-namespace {
-
-struct TShared {
-  TShared(const TScene& scene, const std::vector<TViewer>& v, const TBatch& b) : Scene(scene), Views(v), Batch(b) {}
-  const TScene& Scene;
-  const std::vector<TViewer>& Views;
-  const TBatch& Batch;
-  std::atomic<size_t> Next{0}, Done{0};
-  std::atomic<bool> Failed{false};
-  std::mutex ErrorLock;
-  std::exception_ptr Error;
-};
-
-void Worker(TShared& s) {
-  try {
-    TDIB256 dib;
-    MakeFrameBuffer(s.Scene, dib);
-    TRenderer renderer(s.Scene, dib);
-    for (size_t i; !s.Failed && (i = s.Next++) < s.Views.size();) {
-      RenderFreshFrame(renderer, dib, s.Views[i]);
-      const auto number = static_cast<int64_t>(i);
-      if (!s.Batch.Png.Empty()) WriteFrame(s.Batch.Png.Name(number), TFrameFormat::Png, dib);
-      if (!s.Batch.Raw.Empty()) WriteFrame(s.Batch.Raw.Name(number), TFrameFormat::Raw, dib);
-      ++s.Done;
-    }
-  } catch (...) {
-    const std::lock_guard<std::mutex> lock(s.ErrorLock);
-    if (!s.Error) s.Error = std::current_exception();
-    s.Failed = true;
-  }
+std::vector<int64_t> ShardPlaces(size_t count, int64_t k, int64_t n) {
+  std::vector<int64_t> places;
+  for (int64_t i = k; i >= 0 && static_cast<uint64_t>(i) < count; i += n) places.push_back(i);
+  return places;
 }
+
+namespace {
 
 void ShowProgress(size_t done, size_t total) {
   std::cerr << "\rrendered " << done << " of " << total << " views" << std::flush;
 }
 
+// Ends the progress line however the batch ends.
+struct TProgressEnd {
+  bool Shown;
+  ~TProgressEnd() {
+    if (Shown) std::cerr << "\n";
+  }
+};
+
 }  // namespace
+
+std::string SharedFrameName(const TBatch& batch, size_t count) {
+  if (batch.Png.Empty() || batch.Raw.Empty()) return {};
+  const auto normal = [](const std::string& name) { return std::filesystem::path(name).lexically_normal().string(); };
+  const auto number = [&](size_t i) { return batch.Numbers.empty() ? static_cast<int64_t>(i) : batch.Numbers[i]; };
+  const size_t views = batch.Numbers.empty() ? count : batch.Numbers.size();
+  std::unordered_set<std::string> pngs;
+  for (size_t i = 0; i < views; ++i) pngs.insert(normal(batch.Png.Name(number(i))));
+  for (size_t i = 0; i < views; ++i) {
+    const std::string raw = batch.Raw.Name(number(i));
+    if (pngs.count(normal(raw))) return raw;
+  }
+  return {};
+}
 
 void RenderBatch(const TScene& scene, const std::vector<TViewer>& views, const TBatch& batch, bool progress,
                  std::ostream& out) {
-  TShared shared{scene, views, batch};
+  const std::string twice = SharedFrameName(batch, views.size());
+  if (!twice.empty())
+    throw std::invalid_argument("the PNG and the raw file name pattern both name " + twice + ": give them different names");
   const auto start = std::chrono::steady_clock::now();
-  std::vector<std::thread> threads;
   const int jobs = std::max(1, batch.Jobs);
-  for (int k = 0; k < jobs; ++k) threads.emplace_back(Worker, std::ref(shared));
-  if (progress) {
-    while (shared.Done < views.size() && !shared.Failed) {
-      ShowProgress(shared.Done, views.size());
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+  const auto render = [&](TViewRenderer& renderer, size_t i) {
+    renderer.Render(views[i], {});
+    const int64_t number = batch.Numbers.empty() ? static_cast<int64_t>(i) : batch.Numbers[i];
+    if (!batch.Png.Empty()) WriteFrame(batch.Png.Name(number), TFrameFormat::Png, renderer.Frame(), batch.PngLevel);
+    if (!batch.Raw.Empty()) WriteFrame(batch.Raw.Name(number), TFrameFormat::Raw, renderer.Frame());
+  };
+  {
+    const TProgressEnd end{progress};
+    ForEachView(scene, views.size(), jobs, render,
+                progress ? std::function<void(size_t)>([&](size_t done) { ShowProgress(done, views.size()); }) : nullptr);
   }
-  for (std::thread& t : threads) t.join();
-  if (progress) {
-    ShowProgress(shared.Done, views.size());
-    std::cerr << "\n";
-  }
-  if (shared.Error) std::rethrow_exception(shared.Error);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   out << std::fixed << std::setprecision(3) << "rendered " << views.size() << " views with " << jobs << " jobs in "
       << seconds << " s, " << std::setprecision(1) << static_cast<double>(views.size()) / seconds

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "png_write.h"
 #include "viewer.h"
 #include "scene.h"
 
@@ -30,12 +31,26 @@ class TNamePattern {
 struct TBatch {
   TNamePattern Png, Raw;  // at least one is given
   int Jobs = 1;
+  int PngLevel = kDefaultPngLevel;
+  // The number that names view i's files; empty: i itself.
+  std::vector<int64_t> Numbers;
 };
 
+// Every n-th of `count` views starting at k (0 <= k < n), as a batch renders a share of a
+// larger one: the views' places, which are also the numbers the whole batch names them by.
+std::vector<int64_t> ShardPlaces(size_t count, int64_t k, int64_t n);
+
 // Renders view i of `views` into files named by the patterns with the number i (counted from
-// 0), each frame into a buffer of zeros, so that every file shows what a single --view would;
+// 0, or batch.Numbers[i]), each frame into a buffer of zeros, so that every file shows what a single --view would;
 // `batch.Jobs` threads share the read-only scene, each with its own renderer and frame buffer.
 // With `progress` a line on standard error counts the views done. Prints the time taken and
-// the views per second to `out`. Throws on the first file that cannot be written.
+// the views per second to `out`. Throws on the first file that cannot be written, and
+// std::invalid_argument before anything is drawn when the two patterns name the same file
+// (see SharedFrameName), since one output would silently replace the other.
+// The first file that both patterns name for views 0 to count - 1, or for batch.Numbers when
+// given (the PNG of one view and the raw file of the same or another one), or empty when there
+// is none or only one pattern.
+std::string SharedFrameName(const TBatch& batch, size_t count);
+
 void RenderBatch(const TScene& scene, const std::vector<TViewer>& views, const TBatch& batch, bool progress,
                  std::ostream& out);

@@ -106,14 +106,16 @@ void RunBenchmark(const TScene& scene, TRenderer& renderer, TDIB256& dib, int64_
     fillMs.push_back(MillisecondsSince(t));
   }
 
-  // Background of every listed view, or of frames spread over the path.
-  constexpr int64_t kPathSamples = 32;
-  const int64_t samples = views.empty() ? std::min(frames, kPathSamples) : static_cast<int64_t>(views.size());
+  // Background of up to kSamples of the frames drawn, spread over them: the listed views that
+  // were timed, or the path. Sampling every listed view would draw a long list twice over
+  // however few frames were asked for.
+  constexpr int64_t kSamples = 32;
+  const int64_t distinct = views.empty() ? frames : std::min(frames, static_cast<int64_t>(views.size()));
+  const int64_t samples = std::min(distinct, kSamples);
   int64_t mostlyBackground = 0;
   double backgroundSum = 0;
   for (int64_t k = 0; k < samples; ++k) {
-    const double f = BackgroundFraction(
-        renderer, dib, views.empty() ? PathView(start, k * frames / samples) : views[static_cast<size_t>(k)]);
+    const double f = BackgroundFraction(renderer, dib, viewOf(k * distinct / samples));
     backgroundSum += f;
     mostlyBackground += f > 0.5;
   }

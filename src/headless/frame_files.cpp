@@ -23,9 +23,9 @@ void WriteRaw(const std::string& file, const TDIB256& dib) {
 
 }  // namespace
 
-void WriteFrame(const std::string& file, TFrameFormat format, const TDIB256& dib) {
+void WriteFrame(const std::string& file, TFrameFormat format, const TDIB256& dib, int pngLevel) {
   if (format == TFrameFormat::Png)
-    WritePng(file, dib);
+    WritePng(file, dib, pngLevel);
   else
     WriteRaw(file, dib);
 }

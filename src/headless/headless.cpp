@@ -1,8 +1,11 @@
 #include "headless.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
 #include "bench.h"
 #include "dib256.h"
@@ -50,7 +53,23 @@ void RenderFrames(const TScene& scene, const THeadlessJob& job, const std::vecto
   }
   if (job.BenchFrames) RunBenchmark(scene, renderer, dib, *job.BenchFrames, last, listed, out);
   if (!job.RawFile.empty()) WriteFrame(job.RawFile, TFrameFormat::Raw, dib);
-  if (!job.PngFile.empty()) WriteFrame(job.PngFile, TFrameFormat::Png, dib);
+  if (!job.PngFile.empty()) WriteFrame(job.PngFile, TFrameFormat::Png, dib, job.Batch.PngLevel);
+}
+
+// Two outputs of one run that name the same file would leave only the one written last, without
+// a word; refused before anything is written.
+void RefuseSharedOutputs(const THeadlessJob& job, size_t views) {
+  const std::pair<const char*, std::string> files[] = {
+      {"--png", job.PngFile}, {"--raw", job.RawFile}, {"--map", job.MapFile}, {"--video", job.Video.File}};
+  const auto normal = [](const std::string& name) { return std::filesystem::path(name).lexically_normal(); };
+  for (size_t a = 0; a < std::size(files); ++a)
+    for (size_t b = a + 1; b < std::size(files); ++b)
+      if (!files[a].second.empty() && !files[b].second.empty() && normal(files[a].second) == normal(files[b].second))
+        throw std::invalid_argument(std::string(files[a].first) + " and " + files[b].first + " both name " +
+                                    files[a].second + ": give them different names");
+  const std::string shared = SharedFrameName(job.Batch, views);
+  if (!shared.empty())
+    throw std::invalid_argument("--png-pattern and --raw-pattern both name " + shared + ": give them different names");
 }
 
 }  // namespace
@@ -68,6 +87,7 @@ void RunHeadless(const TScene& scene, THeadlessJob job, std::ostream& out, std::
     listed = walk.Passes;
     if (job.BenchFrames == 0) job.BenchFrames = static_cast<int64_t>(walk.Passes.size());
   }
+  RefuseSharedOutputs(job, job.Views.size() + listed.size());
   if (!job.MapFile.empty()) WriteLevelMapPng(job.MapFile, scene.Level, LastView(scene, job, listed));
   if (!job.Video.File.empty()) {
     try {
@@ -79,6 +99,12 @@ void RunHeadless(const TScene& scene, THeadlessJob job, std::ostream& out, std::
   if (!job.Batch.Png.Empty() || !job.Batch.Raw.Empty()) {
     std::vector<TViewer> views = job.Views;
     views.insert(views.end(), listed.begin(), listed.end());
+    if (job.ShardCount > 1) {
+      job.Batch.Numbers = ShardPlaces(views.size(), job.ShardIndex, job.ShardCount);
+      std::vector<TViewer> share;
+      for (const int64_t place : job.Batch.Numbers) share.push_back(views[static_cast<size_t>(place)]);
+      views = std::move(share);
+    }
     RenderBatch(scene, views, job.Batch, job.Progress, out);
     return;
   }

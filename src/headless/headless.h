@@ -22,6 +22,9 @@ struct THeadlessJob {
   std::string PlayFile;
   TVideoOptions Video;
   TBatch Batch;           // rendered when a pattern is given
+  // The batch's share to render: every ShardCount-th view from ShardIndex, its files named as
+  // the whole batch names them.
+  int64_t ShardIndex = 0, ShardCount = 1;
   bool Progress = false;  // a progress line on standard error during a batch
 };
 
@@ -29,5 +32,7 @@ struct THeadlessJob {
 // the video, and either the batch or the frames (drawn in order into one buffer, each pass of
 // a walk on its own), the benchmark and the final frame's files. Prints reports to `out` and
 // warnings to `warnings`. Throws std::runtime_error (or a subclass) whose message begins with
-// the file concerned at the first failure; nothing after it is made.
+// the file concerned at the first failure; nothing after it is made. Two outputs that name one
+// file (--png and --raw, say, or the two patterns for some view) raise std::invalid_argument
+// before anything is written.
 void RunHeadless(const TScene& scene, THeadlessJob job, std::ostream& out, std::ostream& warnings);

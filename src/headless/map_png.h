@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "view_text.h"
 #include "level.h"
@@ -7,5 +9,13 @@
 inline constexpr int32_t kMapPngMaxSize = 1024;
 
 // The whole level's automap, every record shown, with the viewer's arrow at `viewer`, fitted
-// into kMapPngMaxSize pixels square, as an RGB PNG. Throws std::runtime_error naming the file.
+// into kMapPngMaxSize pixels square: its width, height and 8-bit red, green and blue pixels,
+// top row first.
+struct TLevelMap {
+  int32_t Width = 0, Height = 0;
+  std::vector<uint8_t> Rgb;
+};
+TLevelMap LevelMap(const TLevel& level, const TViewer& viewer);
+
+// LevelMap as an RGB PNG. Throws std::runtime_error naming the file.
 void WriteLevelMapPng(const std::string& file, const TLevel& level, const TViewer& viewer);

@@ -3,11 +3,8 @@
 
 #include <algorithm>
 
-#include "errors.h"
-#include "level_checks.h"
-#include "level_reader.h"
+#include "level_file.h"
 #include "partition_check.h"
-#include "seg_length.h"
 
 namespace {
 
@@ -15,57 +12,14 @@ constexpr size_t kListLimit = 20;
 // Beyond this span, differences of coordinates wrap at 32 bits in the renderer.
 constexpr int64_t kWrapSpan = INT32_MAX;
 
-void List(TAudit& a, const TLevelProblems& found) {
-  for (const TLevelProblem& p : found)
-    if (a.Problems.size() < kListLimit) a.Problems.push_back(p);
-}
-
-// The loader stops at the first problem it meets; that is the one it reports.
-void RefuseWith(TAudit& a, const std::string& report) {
-  if (a.LoaderRefusal.empty()) a.LoaderRefusal = report;
-}
-
-// Lists problems that the loader refuses the level for; true when there were any.
-bool ListRefused(TAudit& a, const TLevelProblems& found) {
-  if (found.empty()) return false;
-  RefuseWith(a, EInvalidLevel(found.front().File, found.front().Message).what());
-  List(a, found);
-  return true;
-}
-
-// Header and records, with the checks the loader makes as it reads, in its order. Raises
-// what the reader raises (a file that cannot be opened or read, a malformed number).
-void ReadLevel(const std::string& path, TAudit& a) {
-  TLevelReader in;
-  in.Open(path);
-  const TLevelHeader header = in.ReadHeader();
-  a.Level.Start = {header.PlayerX, header.PlayerY, header.EyeZ, header.Heading, 0};
-  if (ListRefused(a, FindBadSegCount(path, header.SegCount, in.FileSize()))) return;
-  a.Level.Segs.resize(static_cast<size_t>(header.SegCount));
-  for (int32_t i = 0; i < header.SegCount; ++i) {
-    TSeg& s = a.Level.Segs[i];
-    try {
-      in.ReadRecord(s);
-    } catch (const EInOutError& e) {
-      // The loader's words, and the record they are about.
-      RefuseWith(a, e.what());
-      throw EInOutError(e.Code(), path + ", record " + std::to_string(i));
-    }
-    if (ListRefused(a, FindEndInRecord(in, i, header.SegCount))) return;
-    ListRefused(a, FindBadTextureSlots(path, i, s));
-    ListRefused(a, FindBadLights(path, i, s));
-    if (const TLevelProblems length = FindOversizedLength(path, i, s); !length.empty()) {
-      RefuseWith(a, EInvalidOp(path, i).what());
-      List(a, length);
-    } else {
-      s.Length = *LoaderSegmentLength(s);
-    }
+// What the loader says when it stops with `refusal`, empty when it takes the level.
+std::string RefusalReport(const std::exception_ptr& refusal) {
+  if (!refusal) return "";
+  try {
+    std::rethrow_exception(refusal);
+  } catch (const std::exception& e) {
+    return e.what();
   }
-  in.Close();
-  a.Read = true;
-  if (in.SawLineFeedAlone())
-    a.Notes.push_back("a line ends in a line feed alone, which does not end a line for the loader;"
-                      " end every line with CR LF");
 }
 
 void NoteSpan(TAudit& a) {
@@ -83,20 +37,20 @@ void NoteSpan(TAudit& a) {
 }  // namespace
 
 TAudit AuditLevelFile(const std::string& path) {
+  TLevelFile file = ReadLevelFile(path, kListLimit, false);
   TAudit a;
-  try {
-    ReadLevel(path, a);
-  } catch (const EStartupError& e) {
-    RefuseWith(a, e.what());
-    a.Problems.insert(a.Problems.begin(), TLevelProblem{path, -1, "", e.what()});
-    return a;
-  }
-  if (!a.Read) return a;
-  const TLevelProblems links = FindBadChildLinks(path, a.Level.Segs);
-  ListRefused(a, links);
-  a.TreeOk = links.empty();
+  a.Level = std::move(file.Level);
+  a.Read = file.RecordsRead;
+  a.Problems = std::move(file.Problems);
+  a.LoaderRefusal = RefusalReport(file.Refusal);
+  if (file.SawLineFeedAlone)
+    a.Notes.push_back("a line ends in a line feed alone, which does not end a line for the loader;"
+                      " end every line with CR LF");
+  a.TreeOk = file.LinksFormATree;
   if (!a.TreeOk) return a;
-  List(a, FindPartitionFaults(path, a.Level.Segs, kListLimit, &a.PartitionFaults));
+  TLevelProblems faults = FindPartitionFaults(path, a.Level.Segs, kListLimit, &a.PartitionFaults);
+  for (TLevelProblem& p : faults)
+    if (a.Problems.size() < kListLimit) a.Problems.push_back(std::move(p));
   a.Stats = TreeStats(a.Level.Segs);
   if (const int unreached = a.Stats.Records - a.Stats.Reachable; unreached > 0)
     a.Notes.push_back(std::to_string(unreached) + (unreached == 1 ? " record is" : " records are") +

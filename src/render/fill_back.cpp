@@ -15,4 +15,6 @@ void TRenderStages::FillBack(int32_t FromX, int32_t ToX) {
     if (ClipTop[col] >= ClipBottom[col]) MarkClosed(col);
   };
   WithDrawFlags(DrawFlags, [&](auto flags) { FillColumns(*this, FromX, ToX, flags, openColumn, [] {}); });
+  // Within a frame the spans still pending wait for the next run; on its own it draws them.
+  if (!InFrame) DrawPendingSpans();
 }

@@ -45,5 +45,8 @@ void TRenderStages::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) 
   WithDrawFlags(DrawFlags, [&](auto flags) { FillColumns(*this, FromX, ToX, flags, openColumn, stepColumn); });
   // Within a frame the slices wait for those of the next segments (RenderView draws the rest
   // before the weapon); a filler called on its own draws them before it returns.
-  if (!InFrame) DrawQueuedWallColumns();
+  if (!InFrame) {
+    DrawPendingSpans();
+    DrawQueuedWallColumns();
+  }
 }

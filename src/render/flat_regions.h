@@ -1,8 +1,10 @@
 #pragma once
 // Floor and ceiling bookkeeping shared by the two column fillers. While a filler steps across
 // its columns, the rows of the ceiling (floor) area of the previous column form a region whose
-// spans are pending; a row's span is drawn in one call when the row leaves the region or the
-// run ends, so a row that stays visible over many columns costs one span set-up.
+// spans are pending; a row's span is drawn in one call when the row leaves the region, so a
+// row that stays visible over many columns costs one span set-up. The rows still pending at
+// the end of a run wait for the next run, which goes on with them when it continues the same
+// plane from the next column (the next piece of a wall cut in two, say).
 #include <cstdint>
 #include <type_traits>
 
@@ -11,55 +13,52 @@
 
 namespace render {
 
-// One region: the rows [First, End) with pending spans, each started at Starts[row].
-template <void (TRenderStages::*Span)(int32_t, int32_t, uint16_t)>
+// One region: the rows [First, End) with pending spans, each started at Starts[row], of the
+// plane Plane, kept in the renderer between runs.
 class TSpanRegion {
  public:
-  TSpanRegion(TRenderStages& renderer, int32_t* starts, int32_t row)
-      : R(renderer), Starts(starts), First(row), End(row) {}
+  explicit TSpanRegion(TRenderStages& renderer, TRenderStages::TPendingSpans& pending) : R(renderer), P(pending) {}
 
   // Rows entering the region start their span at col; rows leaving it are drawn up to col - 1.
   // The starts are written before anything is drawn, so the rows of a gap between a new
   // interval and an old one get no span.
   void Move(int32_t newFirst, int32_t newEnd, int32_t col) {
     // Far from the viewer the edges keep their rows over several columns.
-    if (newFirst == First && newEnd == End) return;
-    for (int32_t r = newFirst; r < First; ++r) Starts[r] = col;
-    for (int32_t r = End; r < newEnd; ++r) Starts[r] = col;
-    for (int32_t r = First; r < newFirst; ++r) Emit(r, col);
-    for (int32_t r = newEnd; r < End; ++r) Emit(r, col);
-    First = newFirst;
-    End = newEnd;
+    if (newFirst == P.First && newEnd == P.End) return;
+    for (int32_t r = newFirst; r < P.First; ++r) P.Starts[r] = col;
+    for (int32_t r = P.End; r < newEnd; ++r) P.Starts[r] = col;
+    for (int32_t r = P.First; r < newFirst; ++r) Emit(r, col);
+    for (int32_t r = newEnd; r < P.End; ++r) Emit(r, col);
+    P.First = newFirst;
+    P.End = newEnd;
   }
 
   // The region meets a closed column: every pending span ends before it.
-  void Close(int32_t col) {
-    Flush(col);
-    First = End;
-  }
-
-  void Flush(int32_t endCol) {
-    for (int32_t r = First; r < End; ++r) Emit(r, endCol);
-  }
+  void Close(int32_t col) { R.DrawSpansUpTo(P, col); }
 
  private:
   void Emit(int32_t row, int32_t col) {
-    const int32_t count = col - Starts[row];
-    if (count > 0) (R.*Span)(Starts[row], row, static_cast<uint16_t>(count));
+    const int32_t count = col - P.Starts[row];
+    if (count > 0) R.PlaneSpan(P.Plane, P.Starts[row], row, static_cast<uint16_t>(count));
   }
 
   TRenderStages& R;
-  int32_t* Starts;
-  int32_t First, End;
+  TRenderStages::TPendingSpans& P;
 };
 
 // Both regions of one filler run, and the column steps that the two fillers have in common.
 // `flags` are the run's DrawFlags, which the column loop hands in as a constant where it can.
 class TFlatRegions {
  public:
-  // The regions start empty at the window edges of the run's first column.
-  TFlatRegions(TRenderStages& r, int32_t firstCol)
-      : R(r), Ceiling(r, CeilStarts, r.ClipTop[firstCol]), Floor(r, FloorStarts, r.ClipBottom[firstCol]) {}
+  // The regions a run with `flags` moves take over the spans left pending by the run before
+  // when they continue them: the same plane, from the column where that run ended. Otherwise
+  // those are drawn first, and the regions start empty at the window edges of the run's first
+  // column. So are the pending spans of a plane this run does not move, since the run may
+  // draw where they lie.
+  TFlatRegions(TRenderStages& r, int32_t flags, int32_t firstCol) : R(r), Ceiling(r, r.PendingCeiling), Floor(r, r.PendingFloor) {
+    Begin(r.PendingCeiling, flags & kDrawCeiling, r.CeilingPlane(), r.ClipTop[firstCol], firstCol);
+    Begin(r.PendingFloor, flags & kDrawFloor, r.FloorPlane(), r.ClipBottom[firstCol], firstCol);
+  }
 
   bool IsClosed(int32_t col) const { return R.ClipTop[col] >= R.ClipBottom[col]; }
 
@@ -90,18 +89,24 @@ class TFlatRegions {
     return rows;
   }
 
-  void Flush(int32_t flags, int32_t endCol) {
-    if (flags & kDrawCeiling) Ceiling.Flush(endCol);
-    if (flags & kDrawFloor) Floor.Flush(endCol);
+  // The run ends before endCol; its spans stay pending up to there.
+  void End(int32_t flags, int32_t endCol) {
+    if (flags & kDrawCeiling) R.PendingCeiling.EndCol = endCol;
+    if (flags & kDrawFloor) R.PendingFloor.EndCol = endCol;
   }
 
  private:
+  void Begin(TRenderStages::TPendingSpans& p, bool moved, const TRenderStages::TFlatPlane& plane, int32_t row, int32_t firstCol) {
+    if (moved && p.EndCol == firstCol && p.Plane.Same(plane)) return;
+    R.DrawPendingSpans(p);
+    if (!moved) return;
+    p.Plane = plane;
+    p.First = p.End = row;
+  }
+
   TRenderStages& R;
-  // Indexed by screen row; entries outside a region are stale and never read before written.
-  int32_t CeilStarts[kScreenHeight];
-  int32_t FloorStarts[kScreenHeight];
-  TSpanRegion<&TRenderStages::CeilingSpan> Ceiling;
-  TSpanRegion<&TRenderStages::FloorSpan> Floor;
+  TSpanRegion Ceiling;
+  TSpanRegion Floor;
 };
 
 // The column loop of both fillers over the centred columns [FromX, ToX). The set-up hands
@@ -121,7 +126,7 @@ void FillColumns(TRenderStages& r, int32_t FromX, int32_t ToX, Flags flags, Open
   // as the rows of the first column instead of being stepped across the run: every set-up
   // sets them afresh before a filler reads them, and nothing else does.
   if (FromX < ToX && r.AnyOpen(FromX + 320, ToX + 319)) {
-    TFlatRegions regions(r, FromX + 320);
+    TFlatRegions regions(r, flags, FromX + 320);
     const int32_t endCol = ToX + 320;
     for (int32_t col = FromX + 320; col < endCol; ++col) {
       if (regions.IsClosed(col))
@@ -133,7 +138,7 @@ void FillColumns(TRenderStages& r, int32_t FromX, int32_t ToX, Flags flags, Open
       topY = Single(static_cast<double>(topY) - topStep);
       bottomY = Single(static_cast<double>(bottomY) - bottomStep);
     }
-    regions.Flush(flags, endCol);
+    regions.End(flags, endCol);
   }
   r.TopY = topY;
   r.BottomY = bottomY;

@@ -31,6 +31,10 @@ void TRenderStages::BeginFrame() {
   PosX256 = static_cast<float>(Shl8(Viewer.X));
   PosY256 = static_cast<float>(Shl8(Viewer.Y));
   OpenColumns = kScreenWidth;
+  for (TPendingSpans* p : {&PendingCeiling, &PendingFloor}) {
+    p->First = p->End = 0;
+    p->EndCol = -1;
+  }
   for (uint64_t& w : OpenMask) w = ~uint64_t{0};
   Stats = {};
   for (int i = 0; i < kScreenWidth; ++i) {
@@ -38,11 +42,6 @@ void TRenderStages::BeginFrame() {
     ClipBottom[i] = kScreenHeight;
   }
 }
-
-namespace {
-constexpr int32_t kGunLeft = 281, kGunTop = 340;
-constexpr int32_t kGunColumns = kGunWidth, kGunRows = kGunHeight;  // the image's stored rows become columns
-}  // namespace
 
 void TRenderStages::DrawGun() {
   // The overlay lies inside a 640 x 400 frame, so there its rows are written directly.
@@ -69,6 +68,7 @@ TFrameResult TRenderStages::RenderView(const TViewer& viewer) {
   InFrame = true;
   WalkNode(0);
   InFrame = false;
+  DrawPendingSpans();
   DrawQueuedWallColumns();
   DrawGun();
   return {SinA, CosA};

@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +20,11 @@ inline constexpr int32_t kClipTopDown = 16;
 
 // Receives the drawing calls of the span and column drawers, for tools and tests that want to
 // see how a frame was put together. Called once per span or wall column, never per pixel.
+namespace render {
+class TFlatRegions;
+class TSpanRegion;
+}  // namespace render
+
 class TDrawListener {
  public:
   virtual ~TDrawListener() = default;
@@ -209,4 +215,42 @@ class TRenderStages {
     if (WallQueueLength == kWallQueueSize) DrawQueuedWallColumns();
   }
   bool InFrame = false;  // inside RenderView's walk
+
+  // A floor or ceiling plane as its spans are drawn: everything but the row that a span's
+  // pixels depend on.
+  struct TFlatPlane {
+    bool Ceiling;
+    const uint8_t* Texture;
+    int32_t Height;  // CeilAbove or FloorBelow
+    float Cos, Sin;  // CeilCos, CeilSin or FloorCos, FloorSin
+    int32_t ShadeOffset;
+    bool Same(const TFlatPlane& o) const {
+      return Ceiling == o.Ceiling && Texture == o.Texture && Height == o.Height && ShadeOffset == o.ShadeOffset &&
+             std::bit_cast<uint32_t>(Cos) == std::bit_cast<uint32_t>(o.Cos) &&
+             std::bit_cast<uint32_t>(Sin) == std::bit_cast<uint32_t>(o.Sin);
+    }
+  };
+  TFlatPlane CeilingPlane() const { return {true, CeilingTexture, CeilAbove, CeilCos, CeilSin, ShadeOffset}; }
+  TFlatPlane FloorPlane() const { return {false, FloorTexture, FloorBelow, FloorCos, FloorSin, ShadeOffset}; }
+  // A span of `plane`: CeilingSpan or FloorSpan with the plane's values in place of the record's.
+  void PlaneSpan(const TFlatPlane& plane, int32_t X, int32_t Y, uint16_t Count);
+  // The spans a filler run left pending for the next run (flat_regions.h): the rows
+  // [First, End), each from Starts[row] up to EndCol - 1, of Plane. EndCol is -1 when none
+  // are pending. They lie outside the windows of their columns or are drawn before anything
+  // else draws, so that waiting does not change the picture.
+  struct TPendingSpans {
+    TFlatPlane Plane{};
+    int32_t First = 0, End = 0, EndCol = -1;
+    int32_t Starts[kScreenHeight];
+  };
+  TPendingSpans PendingCeiling, PendingFloor;
+  // Draws the rows of p up to endCol - 1 and leaves none in it.
+  void DrawSpansUpTo(TPendingSpans& p, int32_t endCol);
+  void DrawPendingSpans(TPendingSpans& p);
+  void DrawPendingSpans() {
+    DrawPendingSpans(PendingCeiling);
+    DrawPendingSpans(PendingFloor);
+  }
+  friend class render::TFlatRegions;
+  friend class render::TSpanRegion;
 };

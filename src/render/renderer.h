@@ -5,6 +5,10 @@
 // its 6-bit colours times 4. The window and the tools set up their frames alike.
 void MakeFrameBuffer(const TScene& scene, TDIB256& dib);
 
+// Where the weapon is drawn over the frame: its image's stored rows become screen columns.
+inline constexpr int32_t kGunLeft = 281, kGunTop = 340;
+inline constexpr int32_t kGunColumns = kGunWidth, kGunRows = kGunHeight;
+
 // The software renderer over a scene: RenderView draws the frame a viewer sees into the frame
 // buffer given at construction. The scene and the frame buffer must outlive the renderer; the
 // scene is only read, so any number of renderers (one per thread) may share it. Its stages

@@ -124,6 +124,7 @@ struct TPlane {
   int32_t Height;    // plane height relative to the eye, towards the plane
   bool Shaded;       // whether the level is computed from the row distance
   const uint8_t* Texture;
+  int32_t ShadeOffset;  // of the side's light
 };
 
 }  // namespace
@@ -169,7 +170,7 @@ static TRenderStages::TRowSteps RowSteps(const TPlane& p) {
     u = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosX256)));
     v = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosY256)));
   }
-  const uint8_t* shade = r.Scene.Assets.LightTable.get() + LitShadeLevel(steps.Level, r.ShadeOffset) * 256;
+  const uint8_t* shade = r.Scene.Assets.LightTable.get() + LitShadeLevel(steps.Level, p.ShadeOffset) * 256;
   r.SpanStepU = steps.StepU;
   r.SpanStepV = steps.StepV;
   r.ShadeRow = shade;
@@ -178,18 +179,35 @@ static TRenderStages::TRowSteps RowSteps(const TPlane& p) {
             steps.StepV);
 }
 
-void TRenderStages::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
-  if (Listener) Listener->Span(true, X, Y, Count);
-  const int32_t rowDist = Sub32(Add32(kHorizonRow, Viewer.HorizonShift), Y);
-  DrawPlaneSpan(*this, {rowDist, CeilCos, CeilSin, CeilAbove, CeilAbove > 0, CeilingTexture}, CeilingRowSteps, X, Y,
-                Count);
+void TRenderStages::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) { PlaneSpan(CeilingPlane(), X, Y, Count); }
+
+void TRenderStages::FloorSpan(int32_t X, int32_t Y, uint16_t Count) { PlaneSpan(FloorPlane(), X, Y, Count); }
+
+void TRenderStages::PlaneSpan(const TFlatPlane& plane, int32_t X, int32_t Y, uint16_t Count) {
+  if (Listener) Listener->Span(plane.Ceiling, X, Y, Count);
+  if (plane.Ceiling) {
+    const int32_t rowDist = Sub32(Add32(kHorizonRow, Viewer.HorizonShift), Y);
+    DrawPlaneSpan(*this, {rowDist, plane.Cos, plane.Sin, plane.Height, plane.Height > 0, plane.Texture,
+                                 plane.ShadeOffset},
+                  CeilingRowSteps, X, Y, Count);
+  } else {
+    const int32_t rowDist = Sub32(Sub32(Y, kHorizonRow), Viewer.HorizonShift);
+    DrawPlaneSpan(*this, {rowDist, plane.Cos, plane.Sin, plane.Height, plane.Height != 0, plane.Texture,
+                                 plane.ShadeOffset},
+                  FloorRowSteps, X, Y, Count);
+  }
 }
 
-void TRenderStages::FloorSpan(int32_t X, int32_t Y, uint16_t Count) {
-  if (Listener) Listener->Span(false, X, Y, Count);
-  const int32_t rowDist = Sub32(Sub32(Y, kHorizonRow), Viewer.HorizonShift);
-  DrawPlaneSpan(*this, {rowDist, FloorCos, FloorSin, FloorBelow, FloorBelow != 0, FloorTexture}, FloorRowSteps, X, Y,
-                Count);
+void TRenderStages::DrawSpansUpTo(TPendingSpans& p, int32_t endCol) {
+  for (int32_t r = p.First; r < p.End; ++r)
+    if (const int32_t count = endCol - p.Starts[r]; count > 0)
+      PlaneSpan(p.Plane, p.Starts[r], r, static_cast<uint16_t>(count));
+  p.First = p.End;
+}
+
+void TRenderStages::DrawPendingSpans(TPendingSpans& p) {
+  DrawSpansUpTo(p, p.EndCol);
+  p.EndCol = -1;
 }
 
 void TRenderStages::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {

@@ -35,8 +35,8 @@ std::shared_ptr<const TScene> LoadScene(const std::string& levelFile);
 
 // The steps of LoadScene in its order, for tests and tools that take one alone. `mode` is how
 // existing asset files are opened. Each raises EStartupError on its first failing operation.
-// LoadLevel reads scene.LevelName after loading the weapon; it reads each texture slot once,
-// at the first record that names it, and raises a record's problems before its textures load.
+// LoadLevel loads the weapon, then reads scene.LevelName (raising its first problem), then each
+// texture slot its records name, once, in the order of the records.
 void LoadGun(TAssets& assets, TFileMode mode);
 void LoadLevel(TScene& scene, TFileMode mode);
 void LoadWallTexture(TAssets& assets, int32_t n, TFileMode mode);

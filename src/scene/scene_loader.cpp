@@ -7,9 +7,7 @@
 #include "atomic_file.h"
 #include "errors.h"
 #include "file_layer.h"
-#include "level_checks.h"
-#include "level_reader.h"
-#include "seg_length.h"
+#include "level_file.h"
 
 namespace {
 
@@ -30,13 +28,6 @@ void LoadSlot(std::unique_ptr<uint8_t[]>& slot, const std::string& name, size_t 
     throw EOutOfMemory("texture " + name);
   }
   ReadImagePixels(file, slot.get(), bytes);
-}
-
-// Raises for the record that FindOversizedLength finds.
-int32_t SegmentLength(const TSeg& s, const std::string& file, int record) {
-  const std::optional<int32_t> length = LoaderSegmentLength(s);
-  if (!length) throw EInvalidOp(file, record);
-  return *length;
 }
 
 // Start-up goes on without a saved table, so a table that cannot be saved is only reported.
@@ -67,40 +58,17 @@ void LoadFlatTexture(TAssets& assets, int32_t n, TFileMode mode) {
 
 void LoadLevel(TScene& scene, TFileMode mode) {
   TAssets& assets = scene.Assets;
-  const std::string& name = scene.LevelName;
-  std::vector<TSeg>& segs = scene.Level.Segs;
   LoadGun(assets, mode);
-
-  TLevelReader level;
-  level.Open(name);
-  const TLevelHeader header = level.ReadHeader();
-  const int32_t count = header.SegCount;
-  scene.Level.Start = {header.PlayerX, header.PlayerY, header.EyeZ, header.Heading, 0};
-
-  RaiseFirstProblem(FindBadSegCount(name, count, level.FileSize()));
-  try {
-    segs.assign(static_cast<size_t>(count), TSeg{});
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory("segment table of " + name);
-  }
+  scene.Level = LoadLevelFile(scene.LevelName);
   for (auto& slot : assets.WallTextures) slot.reset();
   for (auto& slot : assets.FlatTextures) slot.reset();
-
-  for (int32_t i = 0; i < count; ++i) {
-    TSeg& s = segs[i];
-    level.ReadRecord(s);
-    RaiseFirstProblem(FindEndInRecord(level, i, count));
-    RaiseFirstProblem(FindBadTextureSlots(name, i, s));
-    RaiseFirstProblem(FindBadLights(name, i, s));
+  for (const TSeg& s : scene.Level.Segs) {
     LoadWallTexture(assets, s.WallTex, mode);
     LoadFlatTexture(assets, s.FrontFloorTex, mode);
     LoadFlatTexture(assets, s.FrontCeilTex, mode);
     LoadFlatTexture(assets, s.BackFloorTex, mode);
     LoadFlatTexture(assets, s.BackCeilTex, mode);
-    s.Length = SegmentLength(s, name, i);
   }
-  level.Close();
-  RaiseFirstProblem(FindBadChildLinks(name, segs));
 }
 
 void LoadPalette(TAssets& assets, TFileMode mode) {

@@ -19,6 +19,9 @@ QString Describe(const TViewerOptions& o) {
   if (o.Dir) parts << "dir=" + QString::fromStdString(*o.Dir);
   if (o.PassRate != kDefaultPassRate) parts << "rate=" + QString::number(o.PassRate);
   if (o.Fit) parts << "fit";
+  if (o.Fill) parts << "fill";
+  if (o.Smooth) parts << "smooth";
+  if (o.MouseSpeed) parts << "mouse-speed=" + QString::number(*o.MouseSpeed);
   if (o.Fullscreen) parts << "fullscreen";
   if (o.Walk) parts << "walk";
   if (o.Reset) parts << "reset";
@@ -42,6 +45,12 @@ class TCommandLineTest : public QObject {
     QTest::newRow("level") << V{"e1"} << "level=e1" << "";
     QTest::newRow("--help") << V{"--help"} << "help" << "";
     QTest::newRow("-h") << V{"-h"} << "help" << "";
+    QTest::newRow("--fill --smooth") << V{"--fill", "--smooth"} << "fill smooth" << "";
+    QTest::newRow("--mouse-speed") << V{"--mouse-speed", "0.5"} << "mouse-speed=0.5" << "";
+    QTest::newRow("--mouse-speed=10") << V{"--mouse-speed=10"} << "mouse-speed=10" << "";
+    for (const char* bad : {"0", "11", "-1", "1e1", "fast", ""})
+      QTest::addRow("--mouse-speed %s", bad) << V{"--mouse-speed", bad} << ""
+                                             << QStringLiteral("--mouse-speed %1: expected a number from 0.1 to 10 (1: the usual speed)").arg(bad);
     QTest::newRow("--version") << V{"--version"} << "version" << "";
     QTest::newRow("/? first") << V{"/?", "e1", "--bogus"} << "usage-box" << "";
     QTest::newRow("/? after a level is a second level") << V{"e1", "/?"} << "" << "more than one level name: 'e1' and '/?'";
@@ -86,6 +95,24 @@ class TCommandLineTest : public QObject {
       QCOMPARE(Describe(parsed), options);
     } catch (const ECommandLine& e) {
       QCOMPARE(QString::fromStdString(e.Message), error);
+    }
+  }
+
+  // --help and the man page list every key and mouse control of the window.
+  void HelpAndManPageListEveryControl() {
+    const QString help = QString::fromStdString(ViewerHelpText());
+    QFile page(QStringLiteral(O2VRAX_SOURCE_DIR "/data/share/man/o2vrax.6.in"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    // The page's words without roff's escapes and quotes.
+    const QString man = QString::fromUtf8(page.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-")).remove(QLatin1Char('"'));
+    const QStringList manWords = man.split(QRegularExpression(QStringLiteral("[\\s/,]+")), Qt::SkipEmptyParts);
+    for (const TControl& c : ViewerControls()) {
+      QVERIFY2(help.contains(QString::fromUtf8(c.Keys)), c.Keys);
+      QVERIFY2(help.contains(QString::fromUtf8(c.Effect)), c.Effect);
+      for (const QString& key : QString::fromUtf8(c.Keys).split(QRegularExpression(QStringLiteral("[\\s/,]+")), Qt::SkipEmptyParts))
+        QVERIFY2(key.size() == 1 && !key[0].isLetterOrNumber() && key != QStringLiteral("?") ? true
+                     : manWords.contains(key, Qt::CaseInsensitive),
+                 qPrintable(key + QStringLiteral(" of ") + QString::fromUtf8(c.Keys)));
     }
   }
 };

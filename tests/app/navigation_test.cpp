@@ -90,6 +90,38 @@ class TNavigationTest : public TFormFixture {
     QVERIFY(FrameBufferShowsCurrentView());
   }
 
+  // The mouse speed scales the distance, the turn and the look; 1 is the rule above. Heading
+  // 20 as above; D 100, 29 pixels right of the centre.
+  void MouseSpeedScalesTheLoops_data() {
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<int>("turn");
+    QTest::addColumn<int>("shift");
+    QTest::newRow("1, the rule") << 1.0 << 83 << 56 << 2 << 120;
+    QTest::newRow("2") << 2.0 << 166 << 111 << 5 << 240;  // 200: 166.29, 111.11; 58 / 10
+    QTest::newRow("0.5") << 0.5 << 42 << 28 << 1 << 60;   // 50: 41.57, 27.78; 14.5 / 10
+  }
+  void MouseSpeedScalesTheLoops() {
+    QFETCH(double, speed);
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    QFETCH(int, turn);
+    QFETCH(int, shift);
+    QVERIFY(ShowAt640x441());
+    Form->SetMouseSpeed(speed);
+    SetHeadingAndRender(20);
+    const int32_t x0 = Form->Viewer.X, y0 = Form->Viewer.Y;
+    PostRelease(Form.get());
+    Form->FormMouseDown(Qt::LeftButton, 349, 194);
+    QCOMPARE(Form->Viewer.X - x0, dx);
+    QCOMPARE(Form->Viewer.Y - y0, dy);
+    QCOMPARE(int(Form->Viewer.Heading) - 20, turn);
+    PostRelease(Form.get(), Qt::RightButton);
+    Form->FormMouseDown(Qt::RightButton, 320, 100);
+    QCOMPARE(Form->Viewer.HorizonShift, shift);
+  }
+
   // Positions wrap at 32 bits: heading 32 looks along +X with a sine of exactly 1.
   void MoveWrapsPositionAt32Bits() {
     QVERIFY(ShowAt640x441());

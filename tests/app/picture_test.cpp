@@ -48,6 +48,47 @@ class TPictureTest : public TFormFixture {
     QCOMPARE(layout.Scale, scale);
   }
 
+  // Fill mode: the largest size of the picture's aspect at any factor, centred.
+  void FillGeometry_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<QRect>("target");
+    QTest::newRow("fullscreen 1366 x 768") << QSize(1366, 768) << 0 << QRect(68, 0, 1229, 768);
+    QTest::newRow("fullscreen 1920 x 1080") << QSize(1920, 1080) << 0 << QRect(96, 0, 1728, 1080);
+    QTest::newRow("800 x 600 below the panel") << QSize(800, 600) << 41 << QRect(0, 70, 800, 500);
+    QTest::newRow("exact 2x") << QSize(1280, 841) << 41 << QRect(0, 41, 1280, 800);
+    QTest::newRow("design size, scaled down") << QSize(427, 273) << 41 << QRect(28, 41, 371, 232);
+    QTest::newRow("no room") << QSize(100, 41) << 41 << QRect(0, 41, 0, 0);
+  }
+  void FillGeometry() {
+    QFETCH(QSize, client);
+    QFETCH(int, top);
+    QFETCH(QRect, target);
+    QCOMPARE(FillPicture(QSize(640, 400), QRect(0, top, client.width(), client.height() - top)).Target, target);
+  }
+
+  // Filled with the nearest pixel, every pixel shown is one of the frame's colours; smoothly
+  // scaled, colours between them appear.
+  void FillIsSharpOrSmoothAsSet() {
+    Form->SetScaleMode(TForm1::TScaleMode::Fill);
+    QVERIFY(ShowAtClientSize(1000, 666));
+    const QRect target = Form->PictureRect();
+    QCOMPARE(target, QRect(0, 41, 1000, 625));
+    QSet<QRgb> frameColours;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 640; ++x) frameColours.insert(FrameColor(Form->DIB, x, y));
+    const auto strangers = [&] {
+      const QImage shown = Form->grab().toImage();
+      int count = 0;
+      for (int y = target.top(); y <= target.bottom(); y += 3)
+        for (int x = target.left(); x <= target.right(); x += 3) count += !frameColours.contains(shown.pixel(x, y) | 0xFF000000u);
+      return count;
+    };
+    QCOMPARE(strangers(), 0);
+    Form->SetSmoothFill(true);
+    QVERIFY(strangers() > 0);
+  }
+
   // In fit mode the window paints each picture pixel as a square block, with black bars, and
   // the frame buffer stays the 640 x 400 frame.
   void FitModePaintsSharpBlocksInBlackBars() {
@@ -67,24 +108,32 @@ class TPictureTest : public TFormFixture {
             QFAIL(qPrintable(QStringLiteral("picture pixel (%1, %2) is not shown at 2x").arg(x).arg(y)));
   }
 
-  void FKeyTogglesFitMode() {
-    QVERIFY(ShowAtClientSize(427, 273));
-    QCOMPARE(Form->PictureRect(), QRect(-106, -43, 640, 400));
+  // F goes from 1x to fit to fill and back to 1x.
+  void FKeyCyclesActualFitAndFill() {
+    QVERIFY(ShowAtClientSize(800, 600));
+    QCOMPARE(Form->PictureRect(), QRect(80, 120, 640, 400));
     QTest::keyClick(Form.get(), Qt::Key_F);
-    QCOMPARE(Form->FitMode(), true);
-    QCOMPARE(Form->PictureRect(), QRect(28, 41, 371, 232));
+    QCOMPARE(Form->ScaleMode(), TForm1::TScaleMode::Fit);
+    QCOMPARE(Form->PictureRect(), QRect(80, 120, 640, 400));
     QTest::keyClick(Form.get(), Qt::Key_F);
-    QCOMPARE(Form->PictureRect(), QRect(-106, -43, 640, 400));
+    QCOMPARE(Form->ScaleMode(), TForm1::TScaleMode::Fill);
+    QCOMPARE(Form->PictureRect(), QRect(0, 70, 800, 500));
+    QTest::keyClick(Form.get(), Qt::Key_F);
+    QCOMPARE(Form->ScaleMode(), TForm1::TScaleMode::Actual);
+    QCOMPARE(Form->PictureRect(), QRect(80, 120, 640, 400));
   }
 
-  // Fullscreen hides the panel and fits the picture to the whole screen; Esc goes back.
+  // Fullscreen hides the panel and fills the whole screen with the picture; Esc goes back.
   void FullscreenHidesThePanelAndFits() {
     QVERIFY(ShowAtClientSize(640, 441));
     QTest::keyClick(Form.get(), Qt::Key_F11);
     QTRY_VERIFY(Form->isFullScreen());
     QTRY_COMPARE(Form->size(), Form->screen()->size());
     QVERIFY(Form->Panel1->isHidden());
+    QCOMPARE(Form->PictureRect(), FillPicture(QSize(640, 400), Form->rect()).Target);
+    Form->SetFitMode(true);  // fit mode fits the screen by whole multiples instead
     QCOMPARE(Form->PictureRect(), FitPicture(QSize(640, 400), Form->rect()).Target);
+    Form->SetFitMode(false);
     QCOMPARE(Form->grab().toImage().pixel(0, 0), qRgb(0, 0, 0));
     // The mouse loops keep the client size, which is now the screen's.
     QCOMPARE(Form->ClientHeight(), Form->screen()->size().height());
@@ -109,13 +158,38 @@ class TPictureTest : public TFormFixture {
     const QStringList lines = Form->ReadoutLines();
     QVERIFY(lines.contains(QStringLiteral("X 0  Y -128")));
     QVERIFY(lines.contains(QStringLiteral("eye 48")));
-    QVERIFY(lines.contains(QStringLiteral("heading 0")));
+    QVERIFY(lines.contains(QStringLiteral("heading 0 of 256 (0.0\u00b0)")));
     QVERIFY(lines.contains(QStringLiteral("shift 0")));
     QVERIFY(lines.contains(QStringLiteral("fly mode")));
     QVERIFY(lines.filter(QStringLiteral("passes/s")).size() == 1);
     QVERIFY(lines.filter(QStringLiteral("frame ")).size() == 1);
     QTest::keyClick(Form.get(), Qt::Key_F3);
     QCOMPARE(Form->grab().toImage(), plain);
+  }
+
+  // 128 steps a turn: one step left of 0 is 255, a shade short of a full turn.
+  void HeadingsReadInDegrees() {
+    const std::pair<int, double> cases[] = {{0, 0},     {1, 2.8125},   {32, 90},      {64, 180},
+                                            {96, 270},  {127, 357.1875}, {128, 0},    {255, 357.1875}};
+    for (auto [heading, degrees] : cases) QCOMPARE(HeadingDegrees(static_cast<uint8_t>(heading)), degrees);
+  }
+
+  // F1 and ? show the keys and the mouse over the window; the frame buffer does not change,
+  // and F1 again or Esc takes the help away.
+  void HelpIsDrawnOverTheWindowOnly() {
+    QVERIFY(ShowAtClientSize(640, 441));
+    const std::vector<uint8_t> before = FrameBytes();
+    const QImage plain = Form->grab().toImage();
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_Question}) {
+      QTest::keyClick(Form.get(), key);
+      QVERIFY(Form->HelpShown());
+      const QImage withHelp = Form->grab().toImage();
+      QVERIFY(FrameBytes() == before);
+      QVERIFY(withHelp != plain);
+      QTest::keyClick(Form.get(), key == Qt::Key_F1 ? Qt::Key_F1 : Qt::Key_Escape);
+      QVERIFY(!Form->HelpShown());
+      QCOMPARE(Form->grab().toImage(), plain);
+    }
   }
 
   // However narrow the window, the caption stops short of the arrows.
@@ -155,6 +229,17 @@ class TPictureTest : public TFormFixture {
     QCOMPARE(next.pos(), Form->pos());
     QVERIFY(next.FitMode());
     QVERIFY(next.Motion.Walking());
+    QCOMPARE(next.MouseSpeed(), 1.0);
+
+    Form->SetScaleMode(TForm1::TScaleMode::Fill);
+    Form->SetSmoothFill(true);
+    Form->SetMouseSpeed(2.5);
+    SaveWindowSettings(*Form, settings);
+    TForm1 filled(Scene, Scene->Level.Start);
+    RestoreWindowSettings(filled, settings);
+    QCOMPARE(filled.ScaleMode(), TForm1::TScaleMode::Fill);
+    QVERIFY(filled.SmoothFill());
+    QCOMPARE(filled.MouseSpeed(), 2.5);
 
     settings.clear();
     TForm1 fresh(Scene, Scene->Level.Start);

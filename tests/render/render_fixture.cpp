@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <tuple>
 
 namespace render_test {
 
@@ -58,6 +59,24 @@ std::vector<TCall> TRecorder::OfKind(TCall::TKind k) const {
   std::vector<TCall> out;
   for (const TCall& c : Calls)
     if (c.Kind == k) out.push_back(c);
+  return out;
+}
+
+std::vector<TCall> TRecorder::WithoutSpans() const {
+  std::vector<TCall> out;
+  for (const TCall& c : Calls)
+    if (c.Kind != TCall::Ceiling && c.Kind != TCall::Floor) out.push_back(c);
+  return out;
+}
+
+std::vector<TCall> TRecorder::SpanPixels() const {
+  std::vector<TCall> out;
+  for (const TCall& c : Calls)
+    if (c.Kind == TCall::Ceiling || c.Kind == TCall::Floor)
+      for (int32_t i = 0; i < c.Count; ++i) out.push_back({c.Kind, c.X + i, c.Y, 1});
+  std::sort(out.begin(), out.end(), [](const TCall& a, const TCall& b) {
+    return std::tie(a.Kind, a.Y, a.X) < std::tie(b.Kind, b.Y, b.X);
+  });
   return out;
 }
 

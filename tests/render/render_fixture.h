@@ -47,6 +47,11 @@ class TRecorder : public TDrawListener {
     Calls.push_back({front ? TCall::FrontFace : TCall::BackFace, Index, 0, 0});
   }
   std::vector<TCall> OfKind(TCall::TKind k) const;
+  // The calls other than spans, in order.
+  std::vector<TCall> WithoutSpans() const;
+  // Every pixel of the spans as a span of its own, sorted: what the spans drew, however they
+  // were cut.
+  std::vector<TCall> SpanPixels() const;
 };
 
 class RenderFixture : public ::testing::Test {

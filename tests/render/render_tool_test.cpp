@@ -185,6 +185,48 @@ TEST_F(RenderToolTest, BenchmarkWarnsAboutFramesOfMostlyBackground) {
   EXPECT_EQ(ReadFile(Dir / "frame.raw"), RenderHere({{0, 0, 32, 0, 0}, {0, 0, 32, 64, 0}}));
 }
 
+// The background is sampled on the frames drawn, never on more views than the benchmark drew.
+TEST_F(RenderToolTest, BenchmarkSamplesOnlyTheFramesItDrew) {
+  std::string views;
+  for (int i = 0; i < 1000; ++i) views += "0,0,32," + std::to_string(i % 128) + ",0\n";
+  std::ofstream(Dir / "views.txt") << views;
+  const struct {
+    const char* Frames;
+    const char* Sampled;
+  } cases[] = {{"1", "over 1 sampled frames"}, {"5", "over 5 sampled frames"}, {"2000", "over 32 sampled frames"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Run(std::string("--views-file views.txt --bench ") + c.Frames), 0) << Stderr;
+    const std::vector<uint8_t> out = ReadFile(Dir / "stdout.txt");
+    const std::string text(out.begin(), out.end());
+    EXPECT_NE(text.find(c.Sampled), std::string::npos) << c.Frames << ": " << text;
+  }
+}
+
+// Two outputs naming one file would keep only the one written last: refused, nothing written.
+TEST_F(RenderToolTest, OutputsThatNameTheSameFileAreRefused) {
+  std::ofstream(Dir / "views.txt") << "0,0,32,0,0\n0,0,32,4,0\n0,0,32,8,0\n0,0,32,12,0\n0,0,32,16,0\n"
+                                      "0,0,32,20,0\n0,0,32,24,0\n0,0,32,28,0\n0,0,32,32,0\n0,0,32,36,0\n0,0,32,40,0\n";
+  const struct {
+    const char* Args;
+    const char* Message;
+  } cases[] = {
+      {"--views-file views.txt --png-pattern f%d.out --raw-pattern f%d.out", "--png-pattern and --raw-pattern both name f0.out"},
+      {"--views-file views.txt --png-pattern f%d.out --raw-pattern ./f%d.out", "--png-pattern and --raw-pattern both name ./f0.out"},
+      // View 10's PNG and view 0's raw file.
+      {"--views-file views.txt --png-pattern f%d.out --raw-pattern f1%d.out", "--png-pattern and --raw-pattern both name f10.out"},
+      {"--png frame.out --raw frame.out", "--png and --raw both name frame.out"},
+      {"--png frame.out --map ./frame.out", "--png and --map both name frame.out"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args);
+    EXPECT_EQ(Run(c.Args), 1);
+    EXPECT_EQ(Stderr, std::string("o2vrax-render: ") + c.Message + ": give them different names\n");
+    for (const auto& e : fs::directory_iterator(Dir)) EXPECT_NE(e.path().extension(), ".out") << e.path();
+  }
+  // Patterns that part ways stay allowed.
+  EXPECT_EQ(Run("--views-file views.txt --png-pattern f%d.png --raw-pattern f%d.raw"), 0) << Stderr;
+}
+
 // A walk whose first pass draws what its last, facing away from the walls, leaves alone: the
 // last frame shows whether each pass is drawn on its own.
 constexpr const char* kWalk = "o2vrax-walk 1 rate=10 level=level1.bsp\n5,-3,40,260,-17\n0,0,32,4,10\n0,0,32,64,0\n";
@@ -373,6 +415,60 @@ TEST_F(RenderToolTest, BatchWritesEveryViewToItsOwnFileAsASingleViewWould) {
   }
 }
 
+// The picture of a PNG file as 8-bit red, green and blue, top row first.
+std::vector<uint8_t> PngRgb(const fs::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.string().c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  return rgb;
+}
+
+TEST_F(RenderToolTest, PngFilesOfEveryCompressionLevelDecodeToTheFrame) {
+  std::ofstream(Dir / "views.txt") << "0,0,32,0,0\n5,-3,40,4,-17\n-5,0,60,126,5\n";
+  const std::vector<uint8_t> palette = ReadFile(Dir / "TEXTURES.PAL");
+  const std::vector<TViewer> views = {{0, 0, 32, 0, 0}, {5, -3, 40, 4, -17}, {-5, 0, 60, 126, 5}};
+  for (int level : {0, 1, 6, 9, 12}) {
+    ASSERT_EQ(Run("--views-file views.txt --png-pattern f-%d.png --png-level " + std::to_string(level)), 0) << Stderr;
+    for (size_t i = 0; i < views.size(); ++i) {
+      const std::vector<uint8_t> frame = RenderHere({views[i]});
+      std::vector<uint8_t> expected;
+      for (const uint8_t index : frame)
+        for (int k = 0; k < 3; ++k) expected.push_back(static_cast<uint8_t>(palette[index * 3u + k] * 4));
+      EXPECT_EQ(PngRgb(Dir / ("f-" + std::to_string(i) + ".png")), expected) << "level " << level << ", view " << i;
+    }
+  }
+  ASSERT_EQ(Run("--view 5,-3,40,4,-17 --png frame.png --png-level 3"), 0) << Stderr;
+  EXPECT_FALSE(PngRgb(Dir / "frame.png").empty());
+}
+
+TEST_F(RenderToolTest, ShardsMakeTheWholeBatchBetweenThem) {
+  const std::vector<TViewer> views = {{0, 0, 32, 0, 0}, {5, -3, 40, 4, -17}, {0, 0, 32, 64, 0}, {30, 20, 10, 2, 30},
+                                      {-5, 0, 60, 126, 5}};
+  std::ofstream(Dir / "views.txt") << "5,-3,40,4,-17\n0,0,32,64,0\n30,20,10,2,30\n-5,0,60,126,5\n";
+  // Each share into a directory of its own: between them they hold every view, once, under
+  // the name the whole batch gives it.
+  for (const std::string k : {"0", "1"}) {
+    fs::create_directory(Dir / k);
+    ASSERT_EQ(Run("--view 0,0,32,0,0 --views-file views.txt --raw-pattern " + k + "/f-%d.raw --shard " + k + "/2"), 0)
+        << Stderr;
+    const std::vector<uint8_t> out = ReadFile(Dir / "stdout.txt");
+    EXPECT_NE(std::string(out.begin(), out.end()).find(k == "0" ? "rendered 3 views" : "rendered 2 views"),
+              std::string::npos);
+  }
+  for (size_t i = 0; i < views.size(); ++i) {
+    const std::string name = "f-" + std::to_string(i) + ".raw";
+    const fs::path mine = Dir / std::to_string(i % 2) / name, other = Dir / std::to_string(1 - i % 2) / name;
+    EXPECT_EQ(ReadFile(mine), RenderHere({views[i]})) << i;
+    EXPECT_FALSE(fs::exists(other)) << other;
+  }
+  // A share past the last view renders nothing, and says so.
+  ASSERT_EQ(Run("--views-file views.txt --raw-pattern g-%d.raw --shard 7/9"), 0) << Stderr;
+  EXPECT_FALSE(fs::exists(Dir / "g-7.raw"));
+}
+
 TEST_F(RenderToolTest, BatchOptionsAreCheckedAndWriteFailuresExitWithOne) {
   std::ofstream(Dir / "views.txt") << "0,0,32,0,0\n";
   for (const char* args : {"--views-file views.txt --raw-pattern f.raw", "--views-file views.txt --raw-pattern f%d%d.raw",
@@ -380,7 +476,13 @@ TEST_F(RenderToolTest, BatchOptionsAreCheckedAndWriteFailuresExitWithOne) {
                            "--raw-pattern f%d.raw", "--views-file views.txt --jobs 2",
                            "--views-file views.txt --raw-pattern f%d.raw --jobs 0",
                            "--views-file views.txt --raw-pattern f%d.raw --bench 3",
-                           "--views-file views.txt --raw-pattern f%d.raw --png x.png"}) {
+                           "--views-file views.txt --raw-pattern f%d.raw --png x.png",
+                           "--views-file views.txt --raw-pattern f%d.raw --shard 2/2",
+                           "--views-file views.txt --raw-pattern f%d.raw --shard 1",
+                           "--views-file views.txt --raw-pattern f%d.raw --shard -1/2",
+                           "--views-file views.txt --raw-pattern f%d.raw --shard 0/0", "--views-file views.txt --shard 0/2",
+                           "--views-file views.txt --png-pattern f%d.png --png-level 13",
+                           "--views-file views.txt --raw-pattern f%d.raw --png-level 6"}) {
     EXPECT_EQ(Run(args), 2) << args;
     EXPECT_NE(Stderr.find("o2vrax-render: "), std::string::npos) << Stderr;
   }

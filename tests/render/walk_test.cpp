@@ -1,4 +1,5 @@
 // The tree walk: visiting order, sides, early stops and deep trees.
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -103,6 +104,46 @@ TEST_F(WalkTest, ViewerOnAnOpeningsLineDrawsNothingForItButWalksBothSubtrees) {
   EXPECT_TRUE(Recorder.OfKind(TCall::Floor).empty());
 }
 
+// A wall cut in two at column 320, its left piece drawn first. Where both pieces show the same
+// floor, each floor row is one span over both; a piece with another flat or light starts spans
+// of its own at the cut.
+TEST_F(WalkTest, SpansOfAPlaneGoOnAcrossTheCutOfAWall) {
+  struct TCutCase {
+    const char* what;
+    int32_t rightFloorTex, rightLight;
+    bool continued;
+  };
+  const TCutCase cases[] = {{"the same plane", 0, kFullLight, true},
+                            {"another flat", 1, kFullLight, false},
+                            {"another light", 0, 128, false}};
+  for (const TCutCase& c : cases) {
+    TSeg right = MakeSeg(0, 100, 100, 100, 0, 0, 0, 64);
+    right.FrontChild = 1;
+    right.FrontFloorTex = c.rightFloorTex;
+    right.FrontLight = c.rightLight;
+    SetSegs({right, MakeSeg(-100, 100, 0, 100, 0, 0, 0, 64)});
+    Recorder.Calls.clear();
+    R->RenderView(Viewer);
+    const std::vector<TCall> floors = Recorder.OfKind(TCall::Floor);
+    ASSERT_FALSE(floors.empty()) << c.what;
+    std::vector<TCall> expected;
+    for (const TCall& f : floors) {
+      if (f.X != 0) continue;  // a row's first span
+      if (c.continued) {
+        expected.push_back({TCall::Floor, 0, f.Y, 640});
+      } else {
+        expected.push_back({TCall::Floor, 0, f.Y, 320});
+        expected.push_back({TCall::Floor, 320, f.Y, 320});
+      }
+    }
+    const auto byPlace = [](const TCall& a, const TCall& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; };
+    std::vector<TCall> sorted = floors;
+    std::sort(sorted.begin(), sorted.end(), byPlace);
+    std::sort(expected.begin(), expected.end(), byPlace);
+    EXPECT_EQ(sorted, expected) << c.what;
+  }
+}
+
 // The walk as a plain recursion, to compare the explicit stack with.
 void RecursiveWalk(TRenderStages& r, const TLevel& level, const TViewer& v, int32_t index) {
   if (r.OpenColumns == 0) return;
@@ -162,7 +203,10 @@ TEST_F(WalkTest, RandomTreesAreVisitedAsTheRecursiveWalkVisitsThem) {
     other.BeginFrame();
     RecursiveWalk(other, Scene.Level, Viewer, 0);
     other.DrawGun();
-    ASSERT_EQ(Recorder.Calls, otherRecorder.Calls) << "level " << level;
+    // Within a frame the spans of a plane go on across the runs of neighbouring pieces, which
+    // the fillers called one by one draw apart: the same pixels, cut otherwise.
+    ASSERT_EQ(Recorder.WithoutSpans(), otherRecorder.WithoutSpans()) << "level " << level;
+    ASSERT_EQ(Recorder.SpanPixels(), otherRecorder.SpanPixels()) << "level " << level;
     ASSERT_EQ(R->OpenColumns, other.OpenColumns);
     earlyStops += R->OpenColumns == 0;
     ASSERT_EQ(0, std::memcmp(Dib.Bits(), otherDib.Bits(), static_cast<size_t>(Dib.BufferSize())));

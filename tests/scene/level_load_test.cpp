@@ -99,9 +99,10 @@ TEST_F(LevelLoad, RefusesFilesThatEndBeforeTheirRecords) {
       {"text after the last record", Rec("1 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0") + "junk\n", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Load(c.level), c.report) << c.what;
-  // A refused record loads none of its textures.
+  // The level is read whole before any texture: a refused level loads none, not even those of
+  // the records before the one refused.
   Load(Rec("2 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 4 4 4 4 4 0 0 0 0") + "0 0 1 0 0 0 0 0 6 6 6 6");
-  EXPECT_NE(scene_.Assets.WallTextures[4], nullptr);
+  EXPECT_EQ(scene_.Assets.WallTextures[4], nullptr);
   EXPECT_EQ(scene_.Assets.WallTextures[6], nullptr);
 }
 
@@ -167,14 +168,20 @@ TEST_F(LevelLoad, EachSlotIsReadOnceAtItsFirstRecord) {
 }
 
 TEST_F(LevelLoad, FailuresAndWhenTheyArise) {
-  // Malformed number in a record: raised after its line, before any of its textures.
+  // Malformed number in a record: raised after its line, before any texture is loaded.
   EXPECT_EQ(Load(Rec("2 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 1 1 1 1 1 0 0 0 0") +
                  Rec("0 0 1 0 0 0 0 0 2 2 2 2 2 0 0 0 17;x")),
             "I/O error 106: Invalid numeric format: level1.bsp");
-  EXPECT_NE(scene_.Assets.WallTextures[1], nullptr);
+  EXPECT_EQ(scene_.Assets.WallTextures[1], nullptr);
   EXPECT_EQ(scene_.Assets.WallTextures[2], nullptr);
+  // The level's problem comes before a missing texture of an earlier record.
+  std::filesystem::remove("WALL01.BMP");
+  EXPECT_EQ(Load(Rec("2 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 1 0 0 0 0 0 0 0 0") +
+                 Rec("0 0 1 0 0 0 0 0 2 0 0 0 0 0 0 0 17;x")),
+            "I/O error 106: Invalid numeric format: level1.bsp");
+  WriteImage("WALL01.BMP", kWallTextureBytes, 11);
 
-  // A missing texture is reported while its record is handled, after earlier textures.
+  // A missing texture is reported in the order of the records, after earlier textures.
   std::filesystem::remove("FLOOR04.BMP");
   EXPECT_EQ(Load(Rec("3 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 1 1 1 1 1 0 0 0 0") +
                  Rec("0 0 1 0 0 0 0 0 2 3 4 3 3 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 5 5 5 5 5 0 0 0 0")),
@@ -241,8 +248,12 @@ TEST_F(LevelLoad, RefusesLevelsTheRendererCannotWalk) {
   EXPECT_NE(Load(Rec("1 0 0 0 0") + Rec("0 0 1 0 0 0 0 0 4 0 0 120 0 0 0 0 0")), "");
   EXPECT_EQ(scene_.Assets.WallTextures[4], nullptr);
 
-  // Negative children mean no subtree, and unreached records are allowed.
+  // Negative children mean no subtree, down to the lowest number a level holds, and unreached
+  // records are allowed. The values stay as they were read.
   EXPECT_EQ(Load(Rec("3 0 0 0 0") + Rec(ok + "-1 -5") + Rec(ok + "0 2") + Rec(ok + "0 0")), "");
+  EXPECT_EQ(Load(Rec("2 0 0 0 0") + Rec(ok + "-2147483647 -1") + Rec(ok + "0 0")), "");
+  EXPECT_EQ(scene_.Level.Segs[0].BackChild, -2147483647);
+  EXPECT_EQ(scene_.Level.Segs[0].FrontChild, -1);
 }
 
 TEST_F(LevelLoad, SlotsAbove9LoadTheirOwnFilesAndOnlyTheNamedOnes) {

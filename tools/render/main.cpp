@@ -11,6 +11,7 @@
 #include "cli_convention.h"
 #include "errors.h"
 #include "headless.h"
+#include "png_write.h"
 #include "temporary_paths.h"
 #include "video.h"
 #include "view_text.h"
@@ -22,6 +23,7 @@ constexpr const char* kHelp =
     "Usage: o2vrax-render [LEVEL] [--dump-level] [--view X,Y,Z,HEADING,SHIFT]... [--png FILE]\n"
     "                     [--views-file FILE] [--raw FILE] [--bench FRAMES] [--map FILE]\n"
     "       o2vrax-render [LEVEL] --views-file FILE --png-pattern P [--raw-pattern P] [--jobs N]\n"
+    "                     [--shard K/N] [--png-level LEVEL]\n"
     "       o2vrax-render [LEVEL] --play WALK [--png-pattern P] [--raw-pattern P] [--jobs N]\n"
     "                     [--bench [FRAMES]] [--video FILE [--fps N] [--scale K]] [--png FILE]\n"
     "                     [--raw FILE] [--map FILE]\n"
@@ -54,6 +56,10 @@ constexpr const char* kHelp =
     "                     place of its %d (such as out-%04d.png); each frame starts from a buffer\n"
     "                     of zeros; prints the time taken\n"
     "  --jobs N           render the patterns' views on N threads (default 1)\n"
+    "  --png-level LEVEL  compress the PNG files at LEVEL, 0 (stored) to 12 (smallest), default 6\n"
+    "  --shard K/N        render only every N-th of the patterns' views, starting at view K\n"
+    "                     (counted from 0), each to the files the whole batch names it by, so\n"
+    "                     that N runs with K = 0 .. N-1 make the whole batch between them\n"
     "  --map FILE         write the whole level's map as an RGB PNG that fits 1024 x 1024, with\n"
     "                     the viewer's arrow at the final view\n"
     "  --play WALK        play a recorded walk: each pass is drawn on its own, as --view alone\n"
@@ -76,7 +82,7 @@ struct TOptions {
   std::vector<std::string> levelArgs;  // the level name, as the viewer takes it
   THeadlessJob job;
   std::string answer;  // --help or --version
-  bool jobsGiven = false;
+  bool jobsGiven = false, shardGiven = false, pngLevelGiven = false;
 };
 
 struct TUsageError {
@@ -100,6 +106,17 @@ void CheckCombinations(const TOptions& opt) {
                       ", the container to write"};
   if (opt.job.Video.File.empty() && (opt.job.Video.Fps || opt.job.Video.Scale != 1)) throw TUsageError{"--fps and --scale need --video"};
   if (!play && opt.job.BenchFrames == 0) throw TUsageError{"--bench needs a frame count, or --play"};
+}
+
+// "K/N" with 0 <= K < N.
+void ParseShard(const std::string& text, THeadlessJob& job) {
+  const size_t slash = text.find('/');
+  const std::optional<int64_t> n =
+      slash == std::string::npos ? std::nullopt : ParseWholeNumber(text.substr(slash + 1), 1, INT32_MAX);
+  const std::optional<int64_t> k = n ? ParseWholeNumber(text.substr(0, slash), 0, *n - 1) : std::nullopt;
+  if (!k) throw TUsageError{"--shard " + text + ": expected K/N with N of 1 or more and K from 0 to N-1"};
+  job.ShardIndex = *k;
+  job.ShardCount = *n;
 }
 
 TOptions ParseOptions(int argc, char** argv) {
@@ -131,6 +148,15 @@ TOptions ParseOptions(int argc, char** argv) {
       if (!jobs) throw TUsageError{"--jobs " + v + ": expected 1 to 256 threads"};
       opt.job.Batch.Jobs = static_cast<int>(*jobs);
       opt.jobsGiven = true;
+    } else if (a == "--png-level") {
+      const std::string v = valueOf(i, a);
+      const std::optional<int64_t> level = ParseWholeNumber(v, kMinPngLevel, kMaxPngLevel);
+      if (!level) throw TUsageError{"--png-level " + v + ": expected 0 (stored) to 12 (smallest)"};
+      opt.job.Batch.PngLevel = static_cast<int>(*level);
+      opt.pngLevelGiven = true;
+    } else if (a == "--shard") {
+      ParseShard(valueOf(i, a), opt.job);
+      opt.shardGiven = true;
     } else if (a == "--png") {
       opt.job.PngFile = valueOf(i, a);
     } else if (a == "--raw") {
@@ -169,6 +195,9 @@ TOptions ParseOptions(int argc, char** argv) {
   if (batch && (opt.job.BenchFrames || !opt.job.PngFile.empty() || !opt.job.RawFile.empty()))
     throw TUsageError{"--png-pattern and --raw-pattern do not go with --bench, --png or --raw"};
   if (opt.jobsGiven && !batch) throw TUsageError{"--jobs needs --png-pattern or --raw-pattern"};
+  if (opt.pngLevelGiven && opt.job.Batch.Png.Empty() && opt.job.PngFile.empty())
+    throw TUsageError{"--png-level needs --png or --png-pattern"};
+  if (opt.shardGiven && !batch) throw TUsageError{"--shard needs --png-pattern or --raw-pattern"};
   CheckCombinations(opt);
   return opt;
 }

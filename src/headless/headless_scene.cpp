@@ -1,0 +1,129 @@
+#include "headless_scene.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "errors.h"
+#include "level_import.h"
+#include "startup.h"
+#include "viewer_motion.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Asset names are relative to the working directory, so a level loads from inside its
+// directory; one load at a time moves the process there and back.
+std::mutex& LoadLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+class TWorkingDirectory {
+ public:
+  explicit TWorkingDirectory(const fs::path& dir) : Old_(fs::current_path()) { fs::current_path(dir); }
+  ~TWorkingDirectory() {
+    std::error_code ignored;
+    fs::current_path(Old_, ignored);
+  }
+
+ private:
+  fs::path Old_;
+};
+
+std::shared_ptr<const TScene> LoadLevelIn(const fs::path& dir, const std::string& levelFile) {
+  const std::lock_guard<std::mutex> lock(LoadLock());
+  std::error_code error;
+  if (!fs::is_directory(dir, error)) throw EOpenError(dir.string() + ": not a directory", !fs::exists(dir, error));
+  try {
+    const TWorkingDirectory inside(dir);
+    return StartUp({levelFile}).Scene;
+  } catch (const fs::filesystem_error& e) {
+    throw EOpenError(dir.string() + ": " + e.code().message(), false);
+  } catch (const std::exception& e) {
+    const fs::path file = dir / FailingFile(e, levelFile);
+    throw EOpenError(file.lexically_normal().string() + ": " + FailureMessage(e), false);
+  }
+}
+
+bool IsWad(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  char magic[4] = {};
+  in.read(magic, 4);
+  return in && (std::string(magic, 4) == "IWAD" || std::string(magic, 4) == "PWAD");
+}
+
+// A temporary directory removed with everything in it when this goes.
+class TTemporaryDirectory {
+ public:
+  TTemporaryDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "o2vrax-map-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw EOpenError(pattern + ": cannot make a temporary directory", false);
+    Path_ = pattern;
+  }
+  ~TTemporaryDirectory() {
+    std::error_code ignored;
+    fs::remove_all(Path_, ignored);
+  }
+  const fs::path& Path() const { return Path_; }
+
+ private:
+  fs::path Path_;
+};
+
+std::shared_ptr<const TScene> ImportAndLoad(const std::string& wadPath, std::string map) {
+  const TTemporaryDirectory temp;
+  const fs::path dir = temp.Path() / "level";
+  try {
+    const TWadFile wad = TWadFile::Open(wadPath);
+    TImportOptions options;
+    for (char& c : map) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    options.Map = map;
+    WriteImport(ImportMap(wad, nullptr, options), dir);
+  } catch (const std::exception& e) {
+    throw EOpenError(e.what(), false);
+  }
+  return LoadLevelIn(dir, "level1.bsp");
+}
+
+}  // namespace
+
+std::unique_ptr<THeadlessScene> THeadlessScene::Open(const std::string& path, const std::string& map) {
+  std::error_code error;
+  const fs::path p(path);
+  if (!fs::exists(p, error)) throw EOpenError(path + ": no such file or directory", true);
+  std::shared_ptr<const TScene> scene;
+  if (!map.empty() || (fs::is_regular_file(p, error) && IsWad(p)))
+    scene = ImportAndLoad(path, map);
+  else if (fs::is_directory(p, error))
+    scene = LoadLevelIn(p, std::string(kDefaultLevelName) + kDefaultExtension);
+  else
+    scene = LoadLevelIn(p.has_parent_path() ? p.parent_path() : fs::path("."), p.filename().string());
+  return std::unique_ptr<THeadlessScene>(new THeadlessScene(std::move(scene)));
+}
+
+THeadlessScene::THeadlessScene(std::shared_ptr<const TScene> scene) : Scene_(std::move(scene)), Renderer_(*Scene_) {}
+
+TViewer THeadlessScene::Start() const { return Scene_->Level.Start; }
+
+void THeadlessScene::Render(const TViewer& viewer, const TViewOutput& out) { Renderer_.Render(viewer, out); }
+
+void THeadlessScene::RenderMany(const std::vector<TViewer>& views, int jobs, const TViewOutput& out) const {
+  RenderViews(*Scene_, views, jobs, out);
+}
+
+TViewer THeadlessScene::Step(const TViewer& from, double forward, double strafe, double turn, bool walk) const {
+  TViewerMotion motion(Scene_->Level);
+  const TViewer placed = motion.SetWalking(from, walk);
+  TMotionRequest request;
+  request.Forward = forward;
+  request.Right = strafe;
+  request.Turn = turn;
+  // The eye eases over a step in the passes after it; a step of its own lets it arrive.
+  request.PassSeconds = TViewerMotion::kEyeFollowSeconds;
+  return motion.Step(placed, request);
+}
+
+std::optional<TSpace> THeadlessScene::SpaceAt(int32_t x, int32_t y) const { return ::SpaceAt(Scene_->Level.Segs, x, y); }
