@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when they are missing.
+# Usage: setup.sh [web]
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libpng-dev qt6-base-dev libgl-dev
@@ -8,6 +9,10 @@ packages=(build-essential cmake ninja-build pkg-config libgtest-dev libpng-dev q
           clang libclang-rt-14-dev
           ffmpeg  # the video test checks a written video's frames with ffprobe
           libdeflate-dev)
+
+# `setup.sh web` adds what the web page needs: Debian's emscripten, and chromium with Python's
+# websocket client for the browser tests.
+if [ "${1:-}" = web ]; then packages+=(emscripten chromium python3-websocket); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -14,6 +14,7 @@
 #include "automap_overlay.h"
 #include "command_line.h"
 #include "dib256.h"
+#include "navigation_passes.h"
 #include "pass_clock.h"
 #include "panel.h"
 #include "picture_layout.h"
@@ -46,13 +47,6 @@ class TForm1 : public QWidget {
   static constexpr int kClientWidth = 427, kClientHeight = 273;
   static constexpr int kPanelHeight = 41;
   static constexpr int kSpinWidth = 20;
-  // Keyboard: a tap moves one step, a held key moves at a speed of its own, whatever the
-  // pass rate.
-  static constexpr int32_t kWalkStep = 16;     // level units along the heading
-  static constexpr double kWalkSpeed = 256;    // level units a second
-  static constexpr double kRunFactor = 2;      // with Shift
-  static constexpr double kTurnSpeed = 64;     // heading steps a second: half a turn
-  static constexpr double kLongestKeyPass = 0.25;  // seconds a late pass makes up for at most
   static constexpr int kCaptionNoteMs = 3000;  // how long the caption tells of a saved frame
 
   // The viewer starts at `start`.
@@ -191,7 +185,6 @@ class TForm1 : public QWidget {
 
  private:
   void BuildLayout();
-  enum class TKeyAction { Forward, Back, TurnLeft, TurnRight, StrafeLeft, StrafeRight };
   static bool KeyAction(int key, Qt::KeyboardModifiers modifiers, TKeyAction& action);
   bool CommandKey(int key, Qt::KeyboardModifiers modifiers);
   void PressHeldKey(int key, TKeyAction action);
@@ -210,7 +203,6 @@ class TForm1 : public QWidget {
   void LookLoop();
   void MovePass();
   void LookPass();
-  int32_t Scaled(int32_t value) const;
   // Renders a frame and paints it at once.
   void RenderAndShow();
   void RaiseEye(int32_t dz);

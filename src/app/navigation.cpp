@@ -10,14 +10,6 @@
 
 #include "form1.h"
 
-namespace {
-
-// Window arithmetic is 32-bit signed with wrap-around; the wrap is made explicit.
-int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
-
-}  // namespace
-
-
 void TForm1::FormMouseDown(Qt::MouseButton button, int32_t x, int32_t y) {
   Tracking = true;
   MouseX = x;
@@ -96,36 +88,15 @@ void TForm1::MoveLoop() {
 
 void TForm1::LookLoop() { RunLoop(&TForm1::LookPass); }
 
-// Speed is the pointer's height above the line at two thirds of the window; the turn is one
-// heading step per full 10 pixels from the centre. The step uses the sine and cosine of the
-// frame shown last, before this pass's turn.
-// At a mouse speed other than 1, distance and turn are that many times the rule's, each
-// rounded to whole units and steps.
+// The window steers with its own size and coordinates, whatever scale the picture is shown at.
 void TForm1::MovePass() {
-  TMotionRequest stride;
-  const int32_t distance = Wrap32(int64_t{ClientHeight() * 2 / 3} - MouseY);
-  stride.Stride = TStride{MouseSpeed_ == 1 ? distance : Scaled(distance), LastFrame_.Sin, LastFrame_.Cos};
-  Viewer = Motion.Step(Viewer, stride);
-  const int32_t fromCentre = Wrap32(int64_t{MouseX} - ClientWidth() / 2);
-  const int32_t step = MouseSpeed_ == 1 ? fromCentre / 10 : static_cast<int32_t>(std::trunc(fromCentre * MouseSpeed_ / 10));
-  Viewer.Heading = static_cast<uint8_t>(Viewer.Heading + (step & 0xFF));
+  Viewer = ::MovePass(Viewer, Motion, LastFrame_.Sin, LastFrame_.Cos, {MouseX, MouseY, ClientWidth(), ClientHeight()},
+                      MouseSpeed_);
 }
 
-// The pointer maps absolutely: across the window, 255 heading steps around the heading of
-// the press; up and down, the horizon's shift from the window's middle (both times the mouse
-// speed when it is not 1).
 void TForm1::LookPass() {
-  const int32_t shift = Wrap32(int64_t{ClientHeight() / 2} - MouseY);
-  Viewer.HorizonShift = MouseSpeed_ == 1 ? shift : Scaled(shift);
-  const int32_t width = ClientWidth();
-  if (width == 0) return;  // no width to map across: the heading stays for this pass
-  const int32_t fromCentre = Wrap32(int64_t{width / 2} - MouseX);
-  const int32_t offset = Wrap32(int64_t{fromCentre} * 255) / width;
-  Viewer.Heading = static_cast<uint8_t>(PressHeading - ((MouseSpeed_ == 1 ? offset : Scaled(offset)) & 0xFF));
-}
-
-int32_t TForm1::Scaled(int32_t value) const {
-  return static_cast<int32_t>(std::clamp(std::nearbyint(value * MouseSpeed_), -2147483648.0, 2147483647.0));
+  Viewer = ::LookPass(Viewer, static_cast<uint8_t>(PressHeading), {MouseX, MouseY, ClientWidth(), ClientHeight()},
+                      MouseSpeed_);
 }
 
 void TForm1::SetMouseSpeed(double speed) { MouseSpeed_ = std::clamp(speed, kMinMouseSpeed, kMaxMouseSpeed); }
@@ -208,18 +179,8 @@ bool TForm1::KeyAction(int key, Qt::KeyboardModifiers modifiers, TKeyAction& act
 void TForm1::PressHeldKey(int key, TKeyAction action) {
   const bool firstKey = HeldKeys_.isEmpty();
   HeldKeys_.insert(key, action);
-  const double step = kWalkStep * (Running_ ? kRunFactor : 1);
   const int64_t now = Clock_->Now();
-  TMotionRequest tap;
-  switch (action) {
-    case TKeyAction::Forward: tap.Forward = step; break;
-    case TKeyAction::Back: tap.Forward = -step; break;
-    case TKeyAction::TurnLeft: tap.Turn = -1; break;
-    case TKeyAction::TurnRight: tap.Turn = 1; break;
-    case TKeyAction::StrafeLeft: tap.Right = -step; break;
-    case TKeyAction::StrafeRight: tap.Right = step; break;
-  }
-  Viewer = Motion.Step(Viewer, tap);
+  Viewer = Motion.Step(Viewer, TapRequest(action, Running_));
   EndPass(now, 0);
   if (firstKey) {
     LastKeyPass_ = now;
@@ -268,19 +229,9 @@ void TForm1::HeldKeysPass() {
     if (Motion.EyeSettling()) EndPass(now, seconds);
     return;
   }
-  bool held[6] = {};
-  for (const TKeyAction action : std::as_const(HeldKeys_)) held[static_cast<int>(action)] = true;
-  const auto axis = [&](TKeyAction plus, TKeyAction minus) {
-    return (held[static_cast<int>(plus)] ? 1.0 : 0.0) - (held[static_cast<int>(minus)] ? 1.0 : 0.0);
-  };
-  const double forward = axis(TKeyAction::Forward, TKeyAction::Back);
-  const double right = axis(TKeyAction::StrafeRight, TKeyAction::StrafeLeft);
-  const double turn = axis(TKeyAction::TurnRight, TKeyAction::TurnLeft);
-  const double distance = kWalkSpeed * (Running_ ? kRunFactor : 1) * seconds;
-  TMotionRequest keys;
-  if (forward != 0 || right != 0) keys.Forward = forward * distance, keys.Right = right * distance;
-  if (turn != 0) keys.Turn = turn * kTurnSpeed * seconds;
-  Viewer = Motion.Step(Viewer, keys);
+  THeldKeys held{};
+  for (const TKeyAction action : std::as_const(HeldKeys_)) held[static_cast<size_t>(action)] = true;
+  Viewer = Motion.Step(Viewer, HeldKeysRequest(held, seconds, Running_));
   EndPass(now, seconds);
 }
 

@@ -25,10 +25,3 @@ void TSteadyPassClock::WaitForEvents(int64_t deadline) {
   Wake_.stop();
 }
 
-int64_t NextPassDue(int64_t due, int64_t period, int64_t now) { return std::max(due + period, now); }
-
-int PassWaitMs(int64_t due, int64_t now) {
-  if (due <= now) return 0;
-  const int64_t ms = (due - now - 1) / 1000000 + 1;
-  return static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max()));
-}

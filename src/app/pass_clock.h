@@ -2,6 +2,8 @@
 #include <QTimer>
 #include <cstdint>
 
+#include "navigation_passes.h"
+
 // Time for the navigation passes, and the wait between them. The window asks for the time and
 // for events until a deadline; tests put a clock of their own in its place, so pacing can be
 // checked without sleeping.
@@ -15,14 +17,6 @@ class TPassClock {
   virtual void WaitForEvents(int64_t deadline) = 0;
 };
 
-// The held keys' schedule: a pass due at DUE that ran at NOW makes the next one due a period
-// after DUE, so waking late does not shift the passes that follow. A pass that ran more than
-// a period late moves the schedule to NOW instead: the next pass comes at once, and no burst
-// of passes follows to catch up.
-int64_t NextPassDue(int64_t due, int64_t period, int64_t now);
-// The wait from NOW until DUE in whole milliseconds, rounded up, so a timer never wakes
-// before the pass is due; 0 once it is due.
-int PassWaitMs(int64_t due, int64_t now);
 
 // The steady clock of the machine: the wait sleeps in the event loop, woken by the next event
 // or by a precise timer at the deadline.

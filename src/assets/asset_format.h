@@ -21,6 +21,13 @@ inline constexpr int kLightLevels = 255;      // rows of the light table, darkes
 inline constexpr int kLightTableBytes = kLightLevels * 256;
 inline constexpr int kBmpPixelOffset = 14 + 40 + 256 * 4;  // file and information headers, colour table
 
+// The sky panorama of a level whose records mark a sky: 256 columns of 128 texels, stored column
+// by column like a wall texture, repeating four times round a full turn.
+inline constexpr int kSkyWidth = 256;
+inline constexpr int kSkyHeight = 128;
+inline constexpr int kSkyBytes = kSkyWidth * kSkyHeight;
+
 inline constexpr const char* kPaletteFile = "TEXTURES.PAL";
+inline constexpr const char* kSkyFile = "SKY.BMP";
 inline constexpr const char* kGunFile = "GUN.BMP";
 inline constexpr const char* kLightTableFile = "PALTBL.DAT";

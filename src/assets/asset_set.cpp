@@ -68,6 +68,11 @@ std::vector<TAssetFile> EncodeAssetSet(const TAssetSet& set) {
     files.push_back({FlatSlotFileName(static_cast<int32_t>(slot)),
                      EncodeBmp8(kFlatSize, kFlatSize, set.Flats[slot].Pixels, set.Palette)});
   files.push_back({kGunFile, EncodeBmp8(kGunHeight, kGunWidth, ColumnsAsRows(set.Gun), set.Palette)});
+  if (set.Sky) {
+    if (set.Sky->Width != kSkyWidth || set.Sky->Height != kSkyHeight)
+      throw std::invalid_argument("an asset set's sky is 256 x 128");
+    files.push_back({kSkyFile, EncodeBmp8(kSkyHeight, kSkyWidth, ColumnsAsRows(*set.Sky), set.Palette)});
+  }
   return files;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,15 @@ struct TAssetSet {
   std::vector<TPicture> Walls;  // slot by slot, 1 to 100, 128 x 128, upright as on the wall
   std::vector<TPicture> Flats;  // 1 to 100, 64 x 64; row v lies where the world's y is v (modulo 64)
   TPicture Gun{kGunWidth, kGunHeight, kTransparent};  // upright as on screen
+  std::optional<TPicture> Sky;  // kSkyWidth x kSkyHeight, upright; for levels that mark a sky
 };
 
 // The generated demo set. The same pictures on every call.
 TAssetSet DemoAssetSet();
 
 // The files of a set: "TEXTURES.PAL", a "WALLnn.BMP" for each wall from "WALL00.BMP" on, a
-// "FLOORnn.BMP" for each flat and "GUN.BMP", laid out as the viewer reads them. Raises
+// "FLOORnn.BMP" for each flat, "GUN.BMP" and, when the set has a sky, "SKY.BMP", laid out as
+// the viewer reads them. Raises
 // std::invalid_argument for a set without 1 to 100 walls and flats of their sizes.
 std::vector<TAssetFile> EncodeAssetSet(const TAssetSet& set);
 

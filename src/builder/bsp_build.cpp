@@ -20,6 +20,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "extended.h"
 #include "geometry.h"
 #include "seg_length.h"
 
@@ -109,18 +110,19 @@ TLineLattice LatticeIn(const TSeg& line, const std::vector<TBound>& bounds) {
   return lat;
 }
 
-long double Distance(long double x1, long double y1, long double x2, long double y2) {
-  return std::hypot(x2 - x1, y2 - y1);
+TExtended Distance(TExtended x1, TExtended y1, TExtended x2, TExtended y2) {
+  return Hypot(x2 - x1, y2 - y1);
 }
 
 // How far a cut at c bends a piece of `wall`: its distance from the wall's line, or from the
 // piece where that is more (a point beyond the piece's end folds the wall back).
 double BendOf(const TSeg& wall, const TSeg& piece, TPoint c) {
-  const long double fromLine = std::abs(static_cast<long double>(Cross(Start(wall), End(wall), c))) /
-                               Distance(wall.X1, wall.Y1, wall.X2, wall.Y2);
-  const long double px = piece.X2 - piece.X1, py = piece.Y2 - piece.Y1;
-  const long double t = std::clamp(((c.X - piece.X1) * px + (c.Y - piece.Y1) * py) / (px * px + py * py), 0.0L, 1.0L);
-  const long double fromPiece = Distance(c.X, c.Y, piece.X1 + t * px, piece.Y1 + t * py);
+  using std::abs;
+  const TExtended fromLine = abs(TExtended(Cross(Start(wall), End(wall), c))) /
+                             Distance(wall.X1, wall.Y1, wall.X2, wall.Y2);
+  const TExtended px = piece.X2 - piece.X1, py = piece.Y2 - piece.Y1;
+  const TExtended t = std::clamp(((c.X - piece.X1) * px + (c.Y - piece.Y1) * py) / (px * px + py * py), TExtended(0), TExtended(1));
+  const TExtended fromPiece = Distance(c.X, c.Y, piece.X1 + t * px, piece.Y1 + t * py);
   return static_cast<double>(std::max(fromLine, fromPiece));
 }
 
@@ -134,11 +136,11 @@ struct TCut {
 // The cut of a record whose crossing is no integer point: the nearest point of the lattice.
 TCut NearestCut(const TSeg& s, const TSides& sides, const TLineLattice& lat, const TSeg& wall) {
   TCut cut;
-  const long double t = static_cast<long double>(sides.Start) / static_cast<long double>(sides.Start - sides.End);
-  const long double x = s.X1 + t * (s.X2 - s.X1), y = s.Y1 + t * (s.Y2 - s.Y1);
-  const long double along = ((x - lat.P.X) * lat.UX + (y - lat.P.Y) * lat.UY) /
-                            static_cast<long double>(lat.UX * lat.UX + lat.UY * lat.UY);
-  const auto k = std::clamp(static_cast<int64_t>(std::nearbyint(along)), lat.Lo, lat.Hi);
+  using std::nearbyint;
+  const TExtended t = TExtended(sides.Start) / TExtended(sides.Start - sides.End);
+  const TExtended x = s.X1 + t * (s.X2 - s.X1), y = s.Y1 + t * (s.Y2 - s.Y1);
+  const TExtended along = ((x - lat.P.X) * lat.UX + (y - lat.P.Y) * lat.UY) / TExtended(lat.UX * lat.UX + lat.UY * lat.UY);
+  const auto k = std::clamp(static_cast<int64_t>(nearbyint(along)), lat.Lo, lat.Hi);
   cut.At = lat.At(k);
   cut.Bend = BendOf(wall, s, cut.At);
   cut.Exact = false;
@@ -322,8 +324,9 @@ class TBspBuilder {
   // from the wall's start, so that the texture runs on across every cut.
   int32_t TexXAt(int origin, TPoint p) const {
     const TSeg& wall = walls_[origin].Seg;
-    const long double dx = p.X - wall.X1, dy = p.Y - wall.Y1;
-    return wall.TexX + static_cast<int32_t>(std::nearbyint(std::sqrt(dx * dx + dy * dy)));
+    const TExtended dx = p.X - wall.X1, dy = p.Y - wall.Y1;
+    using std::nearbyint, std::sqrt;
+    return wall.TexX + static_cast<int32_t>(nearbyint(sqrt(dx * dx + dy * dy)));
   }
 
   const std::vector<TWallRecord>& walls_;

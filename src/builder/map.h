@@ -34,6 +34,7 @@ struct TSector {
   int32_t Floor = 0, Ceiling = 0;
   int32_t FloorTex = 0, CeilTex = 0;
   int32_t Light = 255;  // 0 darkest .. 255 brightest, on the scale of a WAD sector's light
+  bool SkyCeiling = false, SkyFloor = false;  // "sky ceiling", "sky floor"
   std::vector<TLoop> Loops;  // Loops[0] is the outline, the rest are holes
 };
 

@@ -50,16 +50,18 @@ class TMapParser {
       if (k == "floor" || k == "ceiling") return Surface(k == "floor");
       if (k == "wall") return SectorWall();
       if (k == "light") return Light();
+      if (k == "sky") return Sky();
       if (k == "hole") return Hole();
       if (k == "end") return EndSector();
       if (LooksNumeric(k)) return Vertex();
       Fail("unknown word '" + k + "' in sector '" + sector_->Name +
-           "': expected floor, ceiling, light, wall, a vertex 'X Y', hole or end");
+           "': expected floor, ceiling, light, sky, wall, a vertex 'X Y', hole or end");
     }
     if (k == "wall-texture" || k == "flat-texture") return TextureName(k == "wall-texture");
     if (k == "start") return Start();
     if (k == "sector") return BeginSector();
-    if (k == "end" || k == "hole" || k == "floor" || k == "ceiling" || k == "light" || k == "wall" || LooksNumeric(k))
+    if (k == "end" || k == "hole" || k == "floor" || k == "ceiling" || k == "light" || k == "sky" || k == "wall" ||
+        LooksNumeric(k))
       Fail("'" + k + "' outside a sector: begin one with 'sector NAME'");
     Fail("unknown word '" + k + "': expected wall-texture, flat-texture, start or sector");
   }
@@ -157,6 +159,13 @@ class TMapParser {
   void Light() {
     Arity(2, "light LEVEL");
     sector_->Light = Number(1, "light level", 0, 255);
+  }
+
+  void Sky() {
+    Arity(2, "sky ceiling|floor");
+    if (tokens_[1] == "ceiling") sector_->SkyCeiling = true;
+    else if (tokens_[1] == "floor") sector_->SkyFloor = true;
+    else Fail("expected 'sky ceiling' or 'sky floor', not 'sky " + tokens_[1] + "'");
   }
 
   // "wall TEX [xoff N] [yoff N]" from token i on, over a starting style.

@@ -10,6 +10,11 @@ using TDirectedEdge = std::pair<std::pair<int64_t, int64_t>, std::pair<int64_t, 
 
 TDirectedEdge Directed(TPoint a, TPoint b) { return {{a.X, a.Y}, {b.X, b.Y}}; }
 
+// The light field of a record side facing into s: its light and its sky marks.
+int32_t LightField(const TBuilderSector& s) {
+  return s.Light | (s.SkyCeiling ? kSkyCeiling : 0) | (s.SkyFloor ? kSkyFloor : 0);
+}
+
 TSeg SolidWall(const TBuilderEdge& e, const TBuilderSector& s) {
   TSeg r{};
   r.X1 = static_cast<int32_t>(e.A.X), r.Y1 = static_cast<int32_t>(e.A.Y);
@@ -20,7 +25,7 @@ TSeg SolidWall(const TBuilderEdge& e, const TBuilderSector& s) {
   r.FrontFloorTex = r.BackFloorTex = s.FloorTex;
   r.FrontCeilTex = r.BackCeilTex = s.CeilTex;
   r.TexX = e.Style.TexX, r.TexY = e.Style.TexY;
-  r.FrontLight = r.BackLight = s.Light;
+  r.FrontLight = r.BackLight = LightField(s);
   return r;
 }
 
@@ -28,7 +33,7 @@ TSeg Opening(const TBuilderEdge& e, const TBuilderSector& s, const TBuilderSecto
   TSeg r = SolidWall(e, s);
   r.BackFloor = behind.Floor, r.BackCeiling = behind.Ceiling;
   r.BackFloorTex = behind.FloorTex, r.BackCeilTex = behind.CeilTex;
-  r.BackLight = behind.Light;
+  r.BackLight = LightField(behind);
   return r;
 }
 
@@ -98,7 +103,8 @@ void MapSectorsAndEdges(const TMap& map, std::vector<TBuilderSector>& sectors, s
   edges.clear();
   for (int s = 0; s < static_cast<int>(map.Sectors.size()); ++s) {
     const TSector& sector = map.Sectors[s];
-    sectors.push_back({sector.Floor, sector.Ceiling, sector.FloorTex, sector.CeilTex, sector.Light});
+    sectors.push_back({sector.Floor, sector.Ceiling, sector.FloorTex, sector.CeilTex, sector.Light, sector.SkyCeiling,
+                       sector.SkyFloor});
     for (const TLoop& loop : sector.Loops) {
       const size_t n = loop.Points.size();
       for (size_t i = 0; i < n; ++i) {

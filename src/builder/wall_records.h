@@ -17,6 +17,7 @@ struct TBuilderSector {
   int32_t Floor = 0, Ceiling = 0;
   int32_t FloorTex = 0, CeilTex = 0;
   int32_t Light = kFullLight;  // 0..255, the light of the records' sides facing into it
+  bool SkyCeiling = false, SkyFloor = false;  // its ceiling or floor shows the sky
 };
 
 // One side of a wall, as seen from inside its sector: from A to B with Sector on the right

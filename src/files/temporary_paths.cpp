@@ -102,7 +102,8 @@ void RemoveDirectoryAndFiles(const char* path) {
     for (bool removed = true; removed;) {
       removed = false;
       ::lseek(fd, 0, SEEK_SET);
-      for (ssize_t n; (n = ::getdents64(fd, buffer, sizeof buffer)) > 0;)
+      // glibc takes any buffer, musl (the web build's C library) a dirent64 pointer.
+      for (ssize_t n; (n = ::getdents64(fd, reinterpret_cast<dirent64*>(buffer), sizeof buffer)) > 0;)
         for (ssize_t at = 0; at < n;) {
           const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
           at += e->d_reclen;

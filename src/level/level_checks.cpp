@@ -73,7 +73,7 @@ TLevelProblems FindBadTextureSlots(const std::string& file, int32_t index, const
 }
 
 TLevelProblems FindBadLights(const std::string& file, int32_t index, const TSeg& s) {
-  return FindOutOfRange(file, index, s, kLightFields, kFullLight);
+  return FindOutOfRange(file, index, s, kLightFields, kLastLightField);
 }
 
 TLevelProblems FindOversizedLength(const std::string& file, int32_t index, const TSeg& s) {

@@ -22,7 +22,7 @@ TLevelProblems FindEndInRecord(const TLevelReader& reader, int32_t index, int32_
 // Texture slot fields outside 0..99.
 TLevelProblems FindBadTextureSlots(const std::string& file, int32_t index, const TSeg& s);
 
-// Light fields outside 0..255.
+// Light fields outside 0..1023 (a light level and the two sky marks).
 TLevelProblems FindBadLights(const std::string& file, int32_t index, const TSeg& s);
 
 // A length that does not fit a 32-bit signed integer (the loader raises an invalid floating

@@ -2,15 +2,16 @@
 
 #include <cmath>
 
-long double RoundedSegmentLength(const TSeg& s) {
+TExtended RoundedSegmentLength(const TSeg& s) {
   const auto dx = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(s.X2) - static_cast<uint32_t>(s.X1)));
   const auto dy = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(s.Y2) - static_cast<uint32_t>(s.Y1)));
-  const long double ldx = dx, ldy = dy;
-  return std::nearbyint(std::sqrt(ldx * ldx + ldy * ldy));
+  const TExtended ldx = dx, ldy = dy;
+  using std::nearbyint, std::sqrt;
+  return nearbyint(sqrt(ldx * ldx + ldy * ldy));
 }
 
 std::optional<int32_t> LoaderSegmentLength(const TSeg& s) {
-  const long double length = RoundedSegmentLength(s);
-  if (!(length <= 2147483647.0L)) return std::nullopt;
+  const TExtended length = RoundedSegmentLength(s);
+  if (!(length <= TExtended(2147483647))) return std::nullopt;
   return static_cast<int32_t>(length);
 }

@@ -1,8 +1,14 @@
 #pragma once
 #include <cstdint>
 
-// A side's light on the scale of a WAD sector's light level: 0 darkest, 255 brightest.
+// A side's light field: its light on the scale of a WAD sector's light level in the low 8 bits
+// (0 darkest, 255 brightest), plus kSkyCeiling when the side's ceiling is the sky and kSkyFloor
+// when its floor is: 0..1023 in all.
 inline constexpr int32_t kFullLight = 255;
+inline constexpr int32_t kSkyCeiling = 256;
+inline constexpr int32_t kSkyFloor = 512;
+inline constexpr int32_t kLastLightField = kFullLight | kSkyCeiling | kSkyFloor;
+inline constexpr int32_t LightLevelOf(int32_t field) { return field & kFullLight; }
 
 // One level record: a wall segment and a node of the BSP tree in one.
 // Fields 0..16 come from the level file in this order; Length is computed on load. The light
@@ -25,8 +31,8 @@ struct TSeg {
   int32_t BackChild;        // root of the subtree on the back side; <= 0 means none
   int32_t FrontChild;       // root of the subtree on the front side; <= 0 means none
   int32_t Length;           // rounded length of the segment
-  int32_t FrontLight = kFullLight;  // light of the front side's space, 0..255 as a WAD sector's
-  int32_t BackLight = kFullLight;   // light of the back side's space
+  int32_t FrontLight = kFullLight;  // light and sky marks of the front side's space
+  int32_t BackLight = kFullLight;   // of the back side's space
 };
 static_assert(sizeof(TSeg) == 80, "a level record is 20 32-bit fields");
 
@@ -69,8 +75,10 @@ constexpr const char* SegFieldName(TSegMember field) {
   return "?";
 }
 
-// Whether a record carries light other than the full light of a level without it.
+// Whether a record carries light other than the full light of a level without it, or a sky.
 inline bool HasLight(const TSeg& s) { return s.FrontLight != kFullLight || s.BackLight != kFullLight; }
+// Whether a side of the record shows the sky.
+inline bool HasSky(const TSeg& s) { return ((s.FrontLight | s.BackLight) & (kSkyCeiling | kSkyFloor)) != 0; }
 
 // Groups of fields that the checks and the tools treat alike.
 // The texture slots, in the order the loader loads them.

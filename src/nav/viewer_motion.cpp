@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "heading_trig.h"
 #include "space_at.h"
 
 namespace {
@@ -71,8 +71,8 @@ TViewer TViewerMotion::SetWalking(const TViewer& from, bool on) {
 
 void TViewerMotion::MoveAlongHeading(double forward, double right) {
   RestartFractionsIfMoved();
-  const double angle = static_cast<double>(Viewer_.Heading) * (2 * std::numbers::pi / 128);
-  const double s = std::sin(angle), c = std::cos(angle);
+  const THeadingTrig& trig = HeadingTrig(Viewer_.Heading);
+  const double s = trig.MoveSin, c = trig.MoveCos;
   // Heading 0 faces +Y and 32 faces +X; the right hand of +Y is +X.
   MoveTo({X_ + forward * s + right * c, Y_ + forward * c - right * s});
 }

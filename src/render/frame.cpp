@@ -1,6 +1,7 @@
 // Frame set-up, the weapon overlay and the whole frame.
 #include <cmath>
 
+#include "heading_trig.h"
 #include "numerics.h"
 #include "renderer.h"
 
@@ -17,17 +18,10 @@ TRenderStages::TRenderStages(const TScene& scene, TDIB256& dib) : Scene(scene), 
 
 void TRenderStages::LevelChanged() { Bounds = std::make_unique<TSubtreeBounds>(Scene.Level.Segs); }
 
-namespace {
-// Pi to the 64-bit significand of long double, so that headings facing along an axis give
-// the cosine and sine of the exact multiple of pi / 64 as closely as the format allows.
-constexpr long double kPi = 3.14159265358979323846264338327950288L;
-}  // namespace
-
 void TRenderStages::BeginFrame() {
-  const long double angle = static_cast<long double>(2 * static_cast<int32_t>(Viewer.Heading)) * kPi *
-                            (1.0L / 128.0L);
-  CosA = static_cast<float>(std::cos(angle));
-  SinA = static_cast<float>(std::sin(angle));
+  const THeadingTrig& trig = HeadingTrig(Viewer.Heading);
+  CosA = trig.Cos;
+  SinA = trig.Sin;
   PosX256 = static_cast<float>(Shl8(Viewer.X));
   PosY256 = static_cast<float>(Shl8(Viewer.Y));
   OpenColumns = kScreenWidth;

@@ -88,11 +88,16 @@ class TRenderStages {
   TFlats FlatPlanes(int32_t CeilingHeight, int32_t FloorHeight, int32_t CeilTex, int32_t FloorTex) const;
   void Use(const TEdges& e);
   void Use(const TFlats& f);
+  // The shade offset and the sky marks of a side's light field, for the side drawn next.
+  void UseLight(int32_t field);
   void FillFront(int32_t FromX, int32_t ToX, float Num, float Den);
   void FillBack(int32_t FromX, int32_t ToX);
   void CeilingSpan(int32_t X, int32_t Y, uint16_t Count);
   void FloorSpan(int32_t X, int32_t Y, uint16_t Count);
   void DrawSpan(uint16_t X, uint16_t Y, uint16_t Count);
+  // A span of the sky instead of a ceiling or floor marked as sky: the panorama's column by the
+  // heading and the screen column, its row by the screen row and the horizon; no shade.
+  void SkySpan(int32_t X, int32_t Y, uint16_t Count);
   void DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
   // DrawWallColumn in two halves: FillFront queues the slices of neighbouring columns and has
   // them drawn together. A wall pixel is final once drawn (it leaves its column's window), so
@@ -115,6 +120,7 @@ class TRenderStages {
   uint16_t SpanU = 0, SpanV = 0;
   const uint8_t* ShadeRow = nullptr;
   int32_t ShadeOffset = 0;  // of the light of the side being drawn, added to the distance shade
+  bool CeilingSky = false, FloorSky = false;  // the side's ceiling or floor is the sky
   const uint8_t* WallTexture = nullptr;
   const uint8_t* TexColumn = nullptr;
   const uint8_t* FloorTexture = nullptr;
@@ -224,14 +230,18 @@ class TRenderStages {
     int32_t Height;  // CeilAbove or FloorBelow
     float Cos, Sin;  // CeilCos, CeilSin or FloorCos, FloorSin
     int32_t ShadeOffset;
+    bool Sky;  // drawn as the sky panorama instead
     bool Same(const TFlatPlane& o) const {
       return Ceiling == o.Ceiling && Texture == o.Texture && Height == o.Height && ShadeOffset == o.ShadeOffset &&
+             Sky == o.Sky &&
              std::bit_cast<uint32_t>(Cos) == std::bit_cast<uint32_t>(o.Cos) &&
              std::bit_cast<uint32_t>(Sin) == std::bit_cast<uint32_t>(o.Sin);
     }
   };
-  TFlatPlane CeilingPlane() const { return {true, CeilingTexture, CeilAbove, CeilCos, CeilSin, ShadeOffset}; }
-  TFlatPlane FloorPlane() const { return {false, FloorTexture, FloorBelow, FloorCos, FloorSin, ShadeOffset}; }
+  TFlatPlane CeilingPlane() const {
+    return {true, CeilingTexture, CeilAbove, CeilCos, CeilSin, ShadeOffset, CeilingSky};
+  }
+  TFlatPlane FloorPlane() const { return {false, FloorTexture, FloorBelow, FloorCos, FloorSin, ShadeOffset, FloorSky}; }
   // A span of `plane`: CeilingSpan or FloorSpan with the plane's values in place of the record's.
   void PlaneSpan(const TFlatPlane& plane, int32_t X, int32_t Y, uint16_t Count);
   // The spans a filler run left pending for the next run (flat_regions.h): the rows

@@ -20,7 +20,7 @@ void TRenderStages::DrawSegBack(int32_t Index) {
 
   Use(EdgeLines(Sub32(s.BackCeiling, Viewer.EyeZ), Sub32(s.BackFloor, Viewer.EyeZ), p.SX1));
   Use(FlatPlanes(s.BackCeiling, s.BackFloor, s.BackCeilTex, s.BackFloorTex));
-  ShadeOffset = render::ShadeOffset(s.BackLight);
+  UseLight(s.BackLight);
   DrawFlags = kDrawFloor | kClipBottomUp | kDrawCeiling | kClipTopDown;
   if (SeenFlags) MarkSeen(Index, NearestRow(p.SX1), NearestRow(p.SX2));
   FillBack(NearestRow(p.SX1), NearestRow(p.SX2));

@@ -20,7 +20,7 @@ void TRenderStages::DrawSegFront(int32_t Index) {
   Use(FlatPlanes(s.FrontCeiling, s.FrontFloor, s.FrontCeilTex, s.FrontFloorTex));
   SegTexX = s.TexX;
   SegTexY = s.TexY;
-  ShadeOffset = render::ShadeOffset(s.FrontLight);
+  UseLight(s.FrontLight);
 
   // Num / Den is the distance along the wall from its first end, Det / Den the size of a pixel
   // at the wall's depth; both are linear in the column.

@@ -79,6 +79,12 @@ TRenderStages::TFlats TRenderStages::FlatPlanes(int32_t CeilingHeight, int32_t F
   return f;
 }
 
+void TRenderStages::UseLight(int32_t field) {
+  ShadeOffset = render::ShadeOffset(LightLevelOf(field));
+  CeilingSky = (field & kSkyCeiling) != 0;
+  FloorSky = (field & kSkyFloor) != 0;
+}
+
 void TRenderStages::Use(const TEdges& e) {
   TopY = e.TopY;
   TopStep = e.TopStep;

@@ -1,6 +1,8 @@
 // The innermost drawers: flat spans along a screen row, wall slices down a screen column.
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <numbers>
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
@@ -185,6 +187,7 @@ void TRenderStages::FloorSpan(int32_t X, int32_t Y, uint16_t Count) { PlaneSpan(
 
 void TRenderStages::PlaneSpan(const TFlatPlane& plane, int32_t X, int32_t Y, uint16_t Count) {
   if (Listener) Listener->Span(plane.Ceiling, X, Y, Count);
+  if (plane.Sky) return SkySpan(X, Y, Count);
   if (plane.Ceiling) {
     const int32_t rowDist = Sub32(Add32(kHorizonRow, Viewer.HorizonShift), Y);
     DrawPlaneSpan(*this, {rowDist, plane.Cos, plane.Sin, plane.Height, plane.Height > 0, plane.Texture,
@@ -208,6 +211,37 @@ void TRenderStages::DrawSpansUpTo(TPendingSpans& p, int32_t endCol) {
 void TRenderStages::DrawPendingSpans(TPendingSpans& p) {
   DrawSpansUpTo(p, p.EndCol);
   p.EndCol = -1;
+}
+
+namespace {
+
+// The sky panorama's column offset of each screen column from the one the heading faces: the
+// angle of the column's centre, atan((x + 0.5 - 320) / 320), at 1024 columns to a full turn.
+struct TSkyColumns {
+  int32_t Offset[kScreenWidth];
+  TSkyColumns() {
+    for (int32_t x = 0; x < kScreenWidth; ++x)
+      Offset[x] = static_cast<int32_t>(NearestSmall(std::atan((x - 319.5) / 320.0) * (512.0 / std::numbers::pi)));
+  }
+};
+const TSkyColumns kSkyColumns;
+
+constexpr int32_t kSkyHorizonRow = 100;  // the panorama's row at the horizon; two screen rows a row
+
+}  // namespace
+
+void TRenderStages::SkySpan(int32_t X, int32_t Y, uint16_t Count) {
+  const uint8_t* sky = Scene.Assets.Sky.get();
+  if (!sky || !DIB->Bits() || Y < 0 || Y >= DIB->Height()) return;
+  const int64_t below = (int64_t{Y} - kHorizonRow - Viewer.HorizonShift) >> 1;
+  const int64_t row = std::clamp<int64_t>(kSkyHorizonRow + below, 0, kSkyHeight - 1);
+  const int32_t facing = 8 * static_cast<int32_t>(Viewer.Heading);
+  const int32_t first = std::max(X, 0), end = std::min({X + int32_t{Count}, DIB->Width(), kScreenWidth});
+  uint8_t* dst = DIB->Row(Y);
+  for (int32_t x = first; x < end; ++x) {
+    const int32_t column = (facing + kSkyColumns.Offset[x]) & (kSkyWidth - 1);
+    dst[x] = sky[column * kSkyHeight + row];
+  }
 }
 
 void TRenderStages::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {

@@ -1,11 +1,12 @@
+#include "extended.h"
 #include "scene.h"
 
 namespace {
 
 // The distance of one candidate exactly as the table is defined: each difference exact,
 // squares and sums rounded to a 64-bit significand in this order, then rounded to single.
-float ExactDistance(long double r, long double g, long double b, int R, int G, int B) {
-  const long double dr = r - R, dg = g - G, db = b - B;
+float ExactDistance(TExtended r, TExtended g, TExtended b, int R, int G, int B) {
+  const TExtended dr = r - R, dg = g - G, db = b - B;
   return static_cast<float>((dr * dr + dg * dg) + db * db);
 }
 

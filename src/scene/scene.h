@@ -16,6 +16,7 @@ struct TAssets {
   std::array<uint8_t, kPaletteBytes> Palette{};                        // 6-bit r, g, b
   std::unique_ptr<uint8_t[]> LightTable;                               // 255 rows of 256
   std::array<uint8_t, kGunImageBytes> GunImage{};
+  std::unique_ptr<uint8_t[]> Sky;  // kSkyWidth columns of kSkyHeight; loaded when a record marks a sky
 };
 
 // A level with everything it is drawn with, loaded once. It holds no viewer: each front end
@@ -36,11 +37,13 @@ std::shared_ptr<const TScene> LoadScene(const std::string& levelFile);
 // The steps of LoadScene in its order, for tests and tools that take one alone. `mode` is how
 // existing asset files are opened. Each raises EStartupError on its first failing operation.
 // LoadLevel loads the weapon, then reads scene.LevelName (raising its first problem), then each
-// texture slot its records name, once, in the order of the records.
+// texture slot its records name, once, in the order of the records, and the sky picture after
+// the textures of the first record that marks a sky.
 void LoadGun(TAssets& assets, TFileMode mode);
 void LoadLevel(TScene& scene, TFileMode mode);
 void LoadWallTexture(TAssets& assets, int32_t n, TFileMode mode);
 void LoadFlatTexture(TAssets& assets, int32_t n, TFileMode mode);
+void LoadSky(TAssets& assets, TFileMode mode);
 void LoadPalette(TAssets& assets, TFileMode mode);
 
 // Fills the 65280-byte light table from a palette of 6-bit colours.

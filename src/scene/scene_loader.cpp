@@ -56,18 +56,22 @@ void LoadFlatTexture(TAssets& assets, int32_t n, TFileMode mode) {
   LoadSlot(assets.FlatTextures[n], FlatSlotFileName(n), kFlatTextureBytes, mode);
 }
 
+void LoadSky(TAssets& assets, TFileMode mode) { LoadSlot(assets.Sky, kSkyFile, kSkyBytes, mode); }
+
 void LoadLevel(TScene& scene, TFileMode mode) {
   TAssets& assets = scene.Assets;
   LoadGun(assets, mode);
   scene.Level = LoadLevelFile(scene.LevelName);
   for (auto& slot : assets.WallTextures) slot.reset();
   for (auto& slot : assets.FlatTextures) slot.reset();
+  assets.Sky.reset();
   for (const TSeg& s : scene.Level.Segs) {
     LoadWallTexture(assets, s.WallTex, mode);
     LoadFlatTexture(assets, s.FrontFloorTex, mode);
     LoadFlatTexture(assets, s.FrontCeilTex, mode);
     LoadFlatTexture(assets, s.BackFloorTex, mode);
     LoadFlatTexture(assets, s.BackCeilTex, mode);
+    if (HasSky(s)) LoadSky(assets, mode);
   }
 }
 

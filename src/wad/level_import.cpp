@@ -127,14 +127,17 @@ class TImporter {
     return Placeholder(palette_, 64, 64);
   }
 
+  // The sky's flat for its slot; the panorama that the renderer draws goes into the asset set.
   TPicture SkyPicture() {
     const std::string sky = SkyTextureOf(map_.Name);
     if (!graphics_.HasTexture(sky)) {
       out_.Notes.push_back("the sky texture " + sky + " is not defined; a placeholder stands in for the sky");
+      out_.Assets.Sky = Placeholder(palette_, kSkyWidth, kSkyHeight);
       return Placeholder(palette_, 64, 64);
     }
     TComposite c = graphics_.Texture(sky);
     out_.Notes.insert(out_.Notes.end(), c.Notes.begin(), c.Notes.end());
+    out_.Assets.Sky = SkyPanorama(c.Picture);
     return SkyFlat(c.Picture);
   }
 
@@ -168,7 +171,7 @@ class TImporter {
     };
     std::vector<TBuilderSector> sectors;
     for (const TWadSector& s : map_.Sectors)
-      sectors.push_back({s.Floor, s.Ceiling, slot(s.FloorFlat), slot(CeilingKey(s)), SideLight(s)});
+      sectors.push_back({s.Floor, s.Ceiling, slot(s.FloorFlat), slot(CeilingKey(s)), SideLight(s), IsSkyCeiling(s)});
     std::vector<TBuilderEdge> edges;
     for (const TMapWall& w : walls) {
       const TSeg& r = w.Record.Seg;

@@ -20,6 +20,10 @@ TPicture SkyFlat(const TPicture& sky) {
   });
 }
 
+TPicture SkyPanorama(const TPicture& sky) {
+  return PaintPicture(kSkyWidth, kSkyHeight, [&](int u, int v) { return sky.At(u % sky.Width, std::min(v, sky.Height - 1)); });
+}
+
 TPicture FitWeapon(const TPatch& sprite, const TPalette& palette) {
   // The largest whole-pixel size that fits, as a ratio num / den with den the larger side's
   // share of the frame.

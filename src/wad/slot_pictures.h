@@ -17,6 +17,11 @@ TPicture FlatSlot(const TPicture& flat);
 // 32, and below it the same mirrored, so that it repeats without a seam.
 TPicture SkyFlat(const TPicture& sky);
 
+// The sky texture as the level's sky panorama, 256 x 128: a narrower texture repeats across,
+// a wider one keeps its left 256 columns; a shorter one repeats its bottom row below, a taller
+// one keeps its top 128 rows.
+TPicture SkyPanorama(const TPicture& sky);
+
 // A weapon sprite fitted into the weapon's 79 x 60 on screen, scaled down (never up) to fit,
 // centred and standing on the bottom edge; colour 255 is transparent, so the sprite's own 255s
 // become the nearest other colour.

@@ -103,7 +103,7 @@ TEST_F(LoaderRoundTrip, CheckReportsWhatTheLoaderRefuses) {
                                 l.Segs[1].BackChild = 0, l.Segs[2].FrontChild = 1, l.Segs[2].BackChild = 0; },
        "is its own descendant", true},
       {"no records", [](TLevel& l) { l.Segs.clear(); }, "SegCount is 0", true},
-      {"light past 255", [](TLevel& l) { l.Segs[4].FrontLight = 300; }, "record 4: FrontLight is 300, must be 0..255", true},
+      {"light past 1023", [](TLevel& l) { l.Segs[4].FrontLight = 1024; }, "record 4: FrontLight is 1024, must be 0..1023", true},
       {"children swapped", [&](TLevel& l) { TSeg& s = firstWithChild(l); std::swap(s.FrontChild, s.BackChild); },
        "subtree of record", false},
   };

@@ -123,7 +123,8 @@ void TReferenceRenderer::DrawSegFront(int32_t index) {
   WallTexture = W.Assets.WallTextures[s.WallTex].get();
   TexX = s.TexX;
   TexY = s.TexY;
-  Light = s.FrontLight;
+  Light = s.FrontLight & 255;
+  Sky = s.FrontLight >> 8;
   Flats(s.FrontCeiling, s.FrontFloor, s.FrontCeilTex, s.FrontFloorTex);
   const float num = static_cast<float>((320.0 * VX1 - double{SX1} * VZ1) * s.Length);
   const float den = static_cast<float>(double{SX1} * DZ - 320.0 * DX);
@@ -144,12 +145,28 @@ void TReferenceRenderer::DrawSegBack(int32_t index) {
   if (!Project(s.X2, s.Y2, s.X1, s.Y1)) return;
   Edges(Diff(s.BackCeiling, V.EyeZ), Diff(s.BackFloor, V.EyeZ));
   Flats(s.BackCeiling, s.BackFloor, s.BackCeilTex, s.BackFloorTex);
-  Light = s.BackLight;
+  Light = s.BackLight & 255;
+  Sky = s.BackLight >> 8;
   Flags = 27;
   Fill(false, static_cast<int32_t>(std::nearbyint(SX1)), static_cast<int32_t>(std::nearbyint(SX2)), 0, 0);
 }
 
+// The sky: texel column (8 heading + the column centre's angle at 1024 to a turn) mod 256, row
+// 100 plus half the rows below the horizon, rounded down, within 0..127; no light table.
+void TReferenceRenderer::SkySpan(int32_t x, int32_t y, int32_t count) {
+  if (!W.Assets.Sky) return;
+  const double rows = std::floor((double(y) - 200 - V.HorizonShift) / 2);
+  const int32_t row = static_cast<int32_t>(std::clamp(100 + rows, 0.0, 127.0));
+  for (int32_t i = x; i < x + count; ++i) {
+    if (i < 0 || i >= 640) continue;
+    const double angle = std::atan((i + 0.5 - 320) / 320) * (512 / 3.141592653589793);
+    const int32_t column = static_cast<int32_t>((8 * V.Heading + static_cast<int64_t>(std::nearbyint(angle))) % 256 + 256) % 256;
+    D.PutPixel(i, y & 0xFFFF, W.Assets.Sky[column * 128 + row]);
+  }
+}
+
 void TReferenceRenderer::Span(bool ceiling, int32_t x, int32_t y, int32_t count) {
+  if (Sky & (ceiling ? 1 : 2)) return SkySpan(x, y, count);
   const int32_t rowDist = ceiling ? 200 + V.HorizonShift - y : y - 200 - V.HorizonShift;
   const double planeCos = ceiling ? CeilCos : FloorCos, planeSin = ceiling ? CeilSin : FloorSin;
   const int32_t height = ceiling ? CeilAbove : FloorBelow;

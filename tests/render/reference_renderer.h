@@ -22,6 +22,7 @@ class TReferenceRenderer {
   void Flats(int32_t ceiling, int32_t floor, int32_t ceilTex, int32_t floorTex);
   void Fill(bool front, int32_t fromX, int32_t toX, float num, float den);
   void Span(bool ceiling, int32_t x, int32_t y, int32_t count);
+  void SkySpan(int32_t x, int32_t y, int32_t count);
 
   const TScene& W;
   TViewer V;
@@ -32,6 +33,6 @@ class TReferenceRenderer {
   float VX1, VZ1, VX2, VZ2, Det, DX, DZ, SX1, SX2;
   float TopY, BottomY, TopStep, BottomStep, UStep, DenStep;
   float CeilSin, CeilCos, FloorSin, FloorCos;
-  int32_t CeilAbove, FloorBelow, Flags, TexX, TexY, Light;
+  int32_t CeilAbove, FloorBelow, Flags, TexX, TexY, Light, Sky;
   const uint8_t *WallTexture, *FloorTexture, *CeilingTexture;
 };

@@ -28,18 +28,22 @@ class RandomWorld {
     for (int b = 0; b < kWallTextureBytes; ++b) world.Assets.WallTextures[i][b] = static_cast<uint8_t>(rng_());
     for (int b = 0; b < kFlatTextureBytes; ++b) world.Assets.FlatTextures[i][b] = static_cast<uint8_t>(rng_());
   }
-  // From the next MakeLevel on, records use slots above 9 too and have light.
+  // From the next MakeLevel on, records use slots above 9 too and have light and sky marks.
   void Extend() {
     extended_ = true;
     for (int i : {57, 99}) RandomTextures(i);
+    world.Assets.Sky.reset(new uint8_t[kSkyBytes]);
+    for (int b = 0; b < kSkyBytes; ++b) world.Assets.Sky[b] = static_cast<uint8_t>(rng_());
   }
 
   int32_t Pick(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng_); }
   int32_t Slot() { return extended_ ? kSlots[Pick(0, std::size(kSlots) - 1)] : Pick(0, 9); }
-  // Levels round the edges of the range as often as in between.
+  // Levels round the edges of the range as often as in between; a sky ceiling on one side in
+  // four, a sky floor on one in eight.
   int32_t Light() {
     const int32_t edges[] = {0, 1, 128, 254, 255};
-    return Pick(0, 1) ? edges[Pick(0, 4)] : Pick(0, 255);
+    const int32_t level = Pick(0, 1) ? edges[Pick(0, 4)] : Pick(0, 255);
+    return level | (Pick(0, 3) == 0 ? kSkyCeiling : 0) | (Pick(0, 7) == 0 ? kSkyFloor : 0);
   }
   // A coordinate within +-span; a span of 0 means anywhere in the 32-bit range.
   int32_t Coord(int32_t span) { return span ? Pick(-span, span) : Pick(INT32_MIN, INT32_MAX); }
@@ -144,7 +148,7 @@ void ExpectFramesEqualTheReference(bool extended) {
 
 TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevels) { ExpectFramesEqualTheReference(false); }
 
-// Slots above 9 and light on both sides of about two records in three.
-TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevelsWithLightAndHighSlots) { ExpectFramesEqualTheReference(true); }
+// Slots above 9, and light and sky marks on both sides of about two records in three.
+TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevelsWithLightSkyAndHighSlots) { ExpectFramesEqualTheReference(true); }
 
 }  // namespace

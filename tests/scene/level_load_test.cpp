@@ -304,10 +304,28 @@ TEST_F(LevelLoad, LightFollowsTheSeventeenFieldsOnTheirLine) {
   EXPECT_EQ(scene_.Level.Segs[1].X1, -10);
   EXPECT_EQ(scene_.Level.Segs[1].BackLight, 255);
 
-  EXPECT_EQ(Load(Rec("1 0 0 32 0") + Rec(wall + " 256 0")),
-            "Invalid level: level1.bsp: record 0: FrontLight is 256, must be 0..255");
+  EXPECT_EQ(Load(Rec("1 0 0 32 0") + Rec(wall + " 1024 0")),
+            "Invalid level: level1.bsp: record 0: FrontLight is 1024, must be 0..1023");
   EXPECT_EQ(Load(Rec("1 0 0 32 0") + Rec(wall + " 0 -1")),
-            "Invalid level: level1.bsp: record 0: BackLight is -1, must be 0..255");
+            "Invalid level: level1.bsp: record 0: BackLight is -1, must be 0..1023");
+}
+
+// Light fields of 256 and more mark a sky: the first record that marks one loads SKY.BMP after
+// its own textures, once; a level without a mark never opens it.
+TEST_F(LevelLoad, ASkyMarkLoadsTheSkyPanoramaOnce) {
+  const std::string wall = "-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0";
+  ASSERT_EQ(Load(Rec("1 0 0 32 0") + Rec(wall + " 200 255")), "");
+  EXPECT_EQ(scene_.Assets.Sky, nullptr);
+  EXPECT_EQ(Load(Rec("1 0 0 32 0") + Rec(wall + " 255 767")), "I/O error 2: File not found: SKY.BMP");
+  WriteImage(kSkyFile, kSkyBytes, 3);
+  ASSERT_EQ(Load(Rec("2 0 0 32 0") + Rec(wall + " 456 255") + Rec(wall + " 255 512")), "");
+  ASSERT_NE(scene_.Assets.Sky, nullptr);
+  EXPECT_EQ(scene_.Assets.Sky[0], 3);
+  EXPECT_EQ(scene_.Assets.Sky[kSkyBytes - 1], static_cast<uint8_t>(3 + kSkyBytes - 1));
+  EXPECT_EQ(scene_.Level.Segs[0].FrontLight, 456);
+  // A sky file too short for the panorama fails as a short texture does.
+  WriteImage(kSkyFile, kSkyBytes - 1, 3);
+  EXPECT_NE(Load(Rec("1 0 0 32 0") + Rec(wall + " 256 256")), "");
 }
 
 }  // namespace

@@ -43,15 +43,27 @@ std::vector<TFreedoomMap> AllMaps() {
   return maps;
 }
 
-// The records' light levels are those of the sectors their walls face or open onto, every one.
-void ExpectTheLightOfEverySector(const TWadFile& wad, const TWadMap& map, const TScene& scene) {
+// The records' light fields are those of the sectors their walls face or open onto, every one:
+// the sector's light and the mark of a sky ceiling. A map with a sky has its panorama loaded.
+void ExpectTheLightAndSkyOfEverySector(const TWadFile& wad, const TWadMap& map, const TScene& scene) {
   const TWadGraphics graphics({&wad});
-  std::set<int32_t> sectorLights, recordLights;
+  std::set<int32_t> sectorFields, recordFields;
+  bool mapHasSky = false;
   for (const TMapWall& w : MakeMapWalls(map, [&](const std::string& t) { return graphics.TextureHeight(t); }))
-    for (int sector : {w.Front, w.Back}) sectorLights.insert(std::clamp<int32_t>(map.Sectors[static_cast<size_t>(sector)].Light, 0, 255));
-  for (const TSeg& s : scene.Level.Segs) recordLights.insert({s.FrontLight, s.BackLight});
-  EXPECT_EQ(recordLights, sectorLights);
-  EXPECT_GT(recordLights.size(), 1u) << "a map lit alike throughout";
+    for (int sector : {w.Front, w.Back}) {
+      const TWadSector& s = map.Sectors[static_cast<size_t>(sector)];
+      sectorFields.insert(std::clamp<int32_t>(s.Light, 0, 255) | (IsSkyCeiling(s) ? kSkyCeiling : 0));
+      mapHasSky = mapHasSky || IsSkyCeiling(s);
+    }
+  bool recordsHaveSky = false;
+  for (const TSeg& s : scene.Level.Segs) {
+    recordFields.insert({s.FrontLight, s.BackLight});
+    recordsHaveSky = recordsHaveSky || HasSky(s);
+  }
+  EXPECT_EQ(recordFields, sectorFields);
+  EXPECT_GT(recordFields.size(), 1u) << "a map lit alike throughout";
+  EXPECT_EQ(recordsHaveSky, mapHasSky);
+  EXPECT_EQ(scene.Assets.Sky != nullptr, mapHasSky);
 }
 
 class FreedoomMap : public ::testing::TestWithParam<TFreedoomMap> {
@@ -110,7 +122,7 @@ void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
     EXPECT_EQ(OpenDoors(map), import.OpenedDoors);
   }
   ExpectASlotForEveryTexture(wad, map, import, *scene);
-  ExpectTheLightOfEverySector(wad, map, *scene);
+  ExpectTheLightAndSkyOfEverySector(wad, map, *scene);
   for (const TViewer& v : RandomViews(map, 20, 1 + static_cast<uint32_t>(import.Lines)))
     EXPECT_EQ(frames.Unwritten(*scene, v), 0) << "view " << FormatView(v);
   // The start is a view inside the level too.

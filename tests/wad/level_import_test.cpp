@@ -162,8 +162,9 @@ TEST_F(ImportedLevel, TheDirectoryHoldsEveryFileAndNothingElse) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir_.Path() / "level")) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names.size(), 25u);  // the 23 files written, and the light table the start-up wrote
+  EXPECT_EQ(names.size(), 26u);  // the 24 files written, and the light table the start-up wrote
   EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "E1M1.bsp"));
+  EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "SKY.BMP")) << "the map has a sky";
   EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "PALTBL.DAT"));
   std::vector<std::string> beside;
   for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) beside.push_back(e.path().filename().string());

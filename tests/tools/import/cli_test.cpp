@@ -64,7 +64,7 @@ TEST_F(ImportCommand, MakesALevelDirectoryAndSaysWhatItDid) {
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator("out")) files.push_back(e.path().filename().string());
   std::sort(files.begin(), files.end());
-  std::vector<std::string> expected = {"E1M1.bsp", "GUN.BMP", "TEXTURES.PAL", "level1.bsp"};
+  std::vector<std::string> expected = {"E1M1.bsp", "GUN.BMP", "SKY.BMP", "TEXTURES.PAL", "level1.bsp"};
   for (int i = 0; i < 10; ++i) {
     expected.push_back("FLOOR0" + std::to_string(i) + ".BMP");
     expected.push_back("WALL0" + std::to_string(i) + ".BMP");
