@@ -91,8 +91,8 @@ awk -v maps="$maps" -v two="${b:+1}" '
   END {
     n = split(maps, m, " ")
     if (two) {
-      print "| map | records | A ms | A fill ms | A ratio | A nodes | B ms | B fill ms | B ratio | B nodes | B/A |"
-      print "|---|---|---|---|---|---|---|---|---|---|---|"
+      print "| map | records | A ms | A fill ms | A ratio | A nodes | B ms | B fill ms | B ratio | B nodes | B/A ratio | B/A ms |"
+      print "|---|---|---|---|---|---|---|---|---|---|---|---|"
     } else {
       print "| map | records | ms | fill ms | ratio | nodes |"
       print "|---|---|---|---|---|---|"
@@ -102,9 +102,13 @@ awk -v maps="$maps" -v two="${b:+1}" '
       for (s = 0; s <= (two ? 1 : 0); ++s) {
         k = (s ? "B" : "A") " " m[i]
         r[s, i] = median(ratio[k])
-        line = line sprintf(" | %.4f | %.4f | %.2f | %d", median(med[k]), median(fill[k]), r[s, i], median(nodes[k]))
+        ms[s, i] = median(med[k])
+        line = line sprintf(" | %.4f | %.4f | %.2f | %d", ms[s, i], median(fill[k]), r[s, i], median(nodes[k]))
       }
-      if (two) line = line sprintf(" | %.3f", r[1, i] / r[0, i])
+      if (two) {
+        line = line sprintf(" | %.3f | %.3f", r[1, i] / r[0, i], ms[1, i] / ms[0, i])
+        times = times " " ms[1, i] / ms[0, i]
+      }
       print line " |"
     }
     for (s = 0; s <= (two ? 1 : 0); ++s) {
@@ -112,4 +116,7 @@ awk -v maps="$maps" -v two="${b:+1}" '
       for (i = 1; i <= n; ++i) { list = list " " r[s, i]; if (r[s, i] > top) { top = r[s, i]; worst = m[i] } under += r[s, i] <= 1.5 }
       printf "%s: median ratio %.2f over %d maps, largest %.2f (%s), %d maps at or under 1.5\n", s ? "B" : "A", median(list), n, top, worst, under
     }
+    # The fill baseline moves by several percent between two builds of the same fill code (with
+    # where the buffers lie), so the frame times themselves are compared too.
+    if (two) printf "B/A frame time: median %.3f over %d maps\n", median(times), n
   }' "$results"

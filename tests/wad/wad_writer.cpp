@@ -162,7 +162,7 @@ void AddMap(TWadWriter& wad, const std::string& name, const TMapSpec& map) {
   for (const TSectorSpec& s : map.Sectors) {
     Put16(sectors, s.Floor), Put16(sectors, s.Ceiling);
     PutName(sectors, s.FloorFlat), PutName(sectors, s.CeilingFlat);
-    Put16(sectors, 160), Put16(sectors, 0), Put16(sectors, s.Tag);
+    Put16(sectors, s.Light), Put16(sectors, 0), Put16(sectors, s.Tag);
   }
   wad.Add(name);
   wad.Add("THINGS", things);

@@ -57,6 +57,7 @@ struct TSectorSpec {
   TSideSpec Sides;                       // every edge's sidedef
   std::map<size_t, TSideSpec> EdgeSides;  // edge i (from point i) when it differs
   int Tag = 0;
+  int Light = 160;
 };
 struct TThingSpec {
   int X, Y, Angle, Type;
