@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "asset_format.h"
 #include "temporary_paths.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ bool IsLevelCopy(const std::string& name) {
 }
 
 bool IsImportedName(const std::string& name, const std::set<std::string>& ours) {
-  return ours.count(name) || name == "TEXTURES.PAL" || name == "GUN.BMP" || name == "PALTBL.DAT" ||
+  return ours.count(name) || name == kPaletteFile || name == kGunFile || name == kLightTableFile ||
          IsSlotPicture(name, "WALL") || IsSlotPicture(name, "FLOOR") || IsLevelCopy(name);
 }
 

@@ -1,5 +1,5 @@
+#include "asset_reader.h"
 #include "extended.h"
-#include "scene.h"
 
 namespace {
 
