@@ -9,6 +9,7 @@
 
 #include "level_directory.h"
 #include "map_walls.h"
+#include "shown_input.h"
 #include "slot_pictures.h"
 #include "texture_slots.h"
 #include "wad_graphics.h"
@@ -256,7 +257,8 @@ std::string SlotLines(const char* kind, const std::vector<TSlotUse>& slots) {
 }  // namespace
 
 std::string ImportSummary(const TImport& im, const std::string& wadPath, const std::filesystem::path& dir) {
-  std::string t = "o2vrax-import: " + wadPath + " " + im.MapName + " -> " + dir.string() + "\n";
+  std::string t = "o2vrax-import: " + ShownInput(wadPath) + " " + ShownInput(im.MapName) + " -> " +
+                  ShownInput(dir.string()) + "\n";
   t += Format("  sectors        %d\n", im.Sectors);
   t += Format("  lines          %d\n", im.Lines);
   t += Format("  walls          %zu\n", im.Walls.size());
