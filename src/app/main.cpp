@@ -16,6 +16,7 @@
 #include "errors.h"
 #include "form1.h"
 #include "save_places.h"
+#include "shown_input.h"
 #include "version.h"
 #include "walk_file.h"
 #include "window_settings.h"
@@ -37,12 +38,14 @@ void ShowUsage() {
   QMessageBox::information(nullptr, QStringLiteral("O2VRAX"), QString::fromLatin1(kUsageText), QMessageBox::Ok);
 }
 
+// The report may quote input; what would not print as itself is shown escaped.
 void ShowStartupError(const std::string& report) {
+  const std::string shown = EscapedText(report, true);
   if (!CanShowBoxes()) {
-    std::fprintf(stderr, "%s\n", report.c_str());
+    std::fprintf(stderr, "%s\n", shown.c_str());
     return;
   }
-  QMessageBox::critical(nullptr, QStringLiteral("O2VRAX"), QString::fromLocal8Bit(report), QMessageBox::Ok);
+  QMessageBox::critical(nullptr, QStringLiteral("O2VRAX"), QString::fromLocal8Bit(shown), QMessageBox::Ok);
 }
 
 // The box shows the report as it stands; the console gets it as "o2vrax: FILE: message", the
@@ -74,11 +77,11 @@ QString LevelDirectory(const std::vector<std::string>& levelArgs) {
 }
 
 void ApplyOptions(TForm1& form, const TViewerOptions& options) {
-  form.SetPassRate(options.PassRate);
+  form.Input.SetPassRate(options.PassRate);
   if (options.Fit) form.SetFitMode(true);
   if (options.Fill) form.SetScaleMode(TForm1::TScaleMode::Fill);
   if (options.Smooth) form.SetSmoothFill(true);
-  if (options.MouseSpeed) form.SetMouseSpeed(*options.MouseSpeed);
+  if (options.MouseSpeed) form.Input.SetMouseSpeed(*options.MouseSpeed);
   if (options.Walk) form.SetWalking(true);
 }
 
@@ -174,17 +177,17 @@ int main(int argc, char** argv) {
   else
     RestoreWindowSettings(Form1, settings);
   ApplyOptions(Form1, options);
-  if (recorder) Form1.StartRecording(std::move(recorder));
-  if (walk) Form1.StartPlayback(std::move(*walk), QFileInfo(QString::fromStdString(*options.PlayFile)).fileName());
+  if (recorder) Form1.Walks.StartRecording(std::move(recorder));
+  if (walk) Form1.Walks.StartPlayback(std::move(*walk), QFileInfo(QString::fromStdString(*options.PlayFile)).fileName());
   if (options.Fullscreen)
     Form1.showFullScreen();
   else
     Form1.show();
   int code = app.exec();
   SaveWindowSettings(Form1, settings);
-  if (Form1.Recording()) {
+  if (Form1.Walks.Recording()) {
     bool saved = false;
-    const QString recorded = Form1.StopRecording(&saved);
+    const QString recorded = Form1.Walks.StopRecording(&saved);
     if (!saved) {
       std::fprintf(stderr, "o2vrax: %s\n", recorded.toLocal8Bit().constData());
       code = 1;
