@@ -200,6 +200,8 @@ class TMapParser {
       Fail("the polygon was closed at line " + std::to_string(closedLine_) +
            "; begin a pillar or other cut-out with 'hole'");
     const TPoint p{Coordinate(0, "X"), Coordinate(1, "Y")};
+    if (!loop.Points.empty() && p == loop.Points.back())
+      Fail("vertex " + PointText(p) + " repeats the one before it (an edge of length 0)");
     if (!loop.Points.empty() && p == loop.Points[0]) {
       if (tokens_.size() > 2) Fail("the vertex that closes the polygon starts no edge and takes no options");
       if (loop.Points.size() < 3) Fail("a polygon needs at least three corners");
@@ -207,8 +209,6 @@ class TMapParser {
       closedLine_ = lineNo_;
       return;
     }
-    if (!loop.Points.empty() && p == loop.Points.back())
-      Fail("vertex " + PointText(p) + " repeats the one before it (an edge of length 0)");
     loop.Points.push_back(p);
     loop.Styles.push_back(Style(2, loopStyle_));
     loop.Lines.push_back(lineNo_);
