@@ -74,6 +74,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${O2VRAX_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Python module needs NumPy when imported, and its o2vrax.dask part Dask's distributed.
+if(O2VRAX_WITH_PYTHON)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3 (>= 3.11), python3 (<< 3.12), python3-numpy")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-distributed")
+endif()
 # CPack puts the summary first and indents every line; an empty line becomes " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "O2VRAX lets one person walk through a 3D level in a first-person view. A
@@ -85,5 +90,7 @@ a window driven by the mouse.
 The package holds the viewer with a demo level, a headless renderer that
 writes PNG frames and benchmarks, a level builder that turns maps of rooms
 into level files, an importer that makes the maps of WAD files into level
-directories, and a generator of original textures.")
+directories, a generator of original textures, and the Python module o2vrax
+that renders views, depth and labels into NumPy arrays, on threads or on a
+Dask cluster.")
 include(CPack)

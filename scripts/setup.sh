@@ -8,7 +8,7 @@ packages=(build-essential cmake ninja-build pkg-config libgtest-dev libpng-dev q
           desktop-file-utils appstream man-db lintian
           clang libclang-rt-14-dev
           ffmpeg  # the video test checks a written video's frames with ffprobe
-          libdeflate-dev)
+          libdeflate-dev python3-dev python3-pybind11 python3-numpy python3-distributed python3-pytest)
 
 # `setup.sh web` adds what the web page needs: Debian's emscripten, and chromium with Python's
 # websocket client for the browser tests.

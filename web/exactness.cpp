@@ -1,6 +1,6 @@
 // o2vrax-exactness: prints a line of hashes for each of many seeded random palettes, levels,
 // views and partition trees: the light table of the palette, the frames of the views and the
-// records of the tree the builder makes of random walls. Built natively and to WebAssembly
+// records of the tree the builder makes of random walls, and a walk through rooms in walk mode. Built natively and to WebAssembly
 // from this one source, the two programs must print the same lines; the random numbers come
 // from mt19937 alone (no distribution, whose results differ between standard libraries).
 //
@@ -12,9 +12,11 @@
 #include <random>
 #include <vector>
 
-#include "bsp_build.h"
+#include "builder.h"
+#include "heading_trig.h"
 #include "renderer.h"
 #include "seg_length.h"
+#include "viewer_motion.h"
 
 namespace {
 
@@ -120,10 +122,32 @@ uint64_t RandomTreeHash(TRandom& r) {
   return h;
 }
 
+// Walk mode through a generated map of rooms with steps: random strides, key moves and turns,
+// walls stopping the viewer and the eye following the floor.
+uint64_t RandomWalkHash(TRandom& r, const TLevel& level) {
+  TViewerMotion motion(level);
+  TViewer v = motion.SetWalking(level.Start, true);
+  uint64_t h = 1469598103934665603ull;
+  for (int step = 0; step < 200; ++step) {
+    TMotionRequest request;
+    switch (r.Pick(0, 3)) {
+      case 0: request.Stride = TStride{r.Pick(-40, 40), HeadingTrig(v.Heading).Sin, HeadingTrig(v.Heading).Cos}; break;
+      case 1: request.Forward = r.Pick(-4000, 4000) / 100.0, request.Right = r.Pick(-2000, 2000) / 100.0; break;
+      case 2: request.Turn = r.Pick(-800, 800) / 100.0; break;
+      default: request.RaiseEye = r.Pick(-10, 10); break;
+    }
+    request.PassSeconds = r.Pick(0, 40) / 1000.0;
+    v = motion.Step(v, request);
+    h = Hash(&v, sizeof v, h);
+  }
+  return h;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int seeds = argc > 1 ? std::atoi(argv[1]) : 200;
+  const TLevel rooms = BuildLevel(GridMapText(4), "rooms.map").Level;
   for (int seed = 1; seed <= seeds; ++seed) {
     TRandom r(static_cast<uint32_t>(seed));
     TScene w;
@@ -141,7 +165,8 @@ int main(int argc, char** argv) {
       renderer.RenderView(RandomView(r, span));
       std::printf(" %016llx", static_cast<unsigned long long>(Hash(dib.Bits(), static_cast<size_t>(dib.BufferSize()))));
     }
-    std::printf(" tree %016llx\n", static_cast<unsigned long long>(RandomTreeHash(r)));
+    std::printf(" tree %016llx", static_cast<unsigned long long>(RandomTreeHash(r)));
+    std::printf(" walk %016llx\n", static_cast<unsigned long long>(RandomWalkHash(r, rooms)));
   }
   return 0;
 }

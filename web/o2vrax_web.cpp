@@ -17,7 +17,7 @@
 #include "bench.h"
 #include "errors.h"
 #include "level_import.h"
-#include "level_reader.h"
+#include "level_file.h"
 #include "navigation_passes.h"
 #include "renderer.h"
 #include "slot_names.h"
@@ -171,22 +171,16 @@ EMSCRIPTEN_KEEPALIVE const char* o2_import(const char* path, const char* map, co
 }
 
 // The asset files that level file `path` names, one a line, with the weapon, palette and
-// light table: what a page fetches of a level served beside it. A level that cannot be read
-// to its end names what was read; loading it then reports what is wrong.
+// light table: what a page fetches of a level served beside it. A level that does not load
+// names only those; loading it then reports what is wrong.
 EMSCRIPTEN_KEEPALIVE const char* o2_level_files(const char* path) {
   std::set<std::string> files{"GUN.BMP", "TEXTURES.PAL", kLightTableFile};
   try {
-    TLevelReader reader;
-    reader.Open(path);
-    const TLevelHeader header = reader.ReadHeader();
-    for (int32_t i = 0; i < header.SegCount && i <= reader.FileSize(); ++i) {
-      TSeg s{};
-      reader.ReadRecord(s);
-      if (reader.MetEnd()) break;
-      const auto inSlots = [](int32_t n) { return n >= 0 && n <= kLastTextureSlot; };
-      if (inSlots(s.WallTex)) files.insert(WallSlotFileName(s.WallTex));
+    for (const TSeg& s : LoadLevelFile(path).Segs) {
+      files.insert(WallSlotFileName(s.WallTex));
       for (const int32_t flat : {s.FrontFloorTex, s.FrontCeilTex, s.BackFloorTex, s.BackCeilTex})
-        if (inSlots(flat)) files.insert(FlatSlotFileName(flat));
+        files.insert(FlatSlotFileName(flat));
+      if (HasSky(s)) files.insert(kSkyFile);
     }
   } catch (const std::exception&) {
   }

@@ -22,6 +22,7 @@ TForm1::TForm1(std::shared_ptr<const TScene> scene, const TViewer& start, QWidge
       Viewer(start),
       Panel1(new TPanel(this)),
       SpinButton1(new TSpinButton(Panel1)),
+      HelpOverlay(new THelpOverlay(this)),
       Renderer(*Scene, DIB),
       Motion(Scene->Level),
       Automap(Scene->Level, Viewer),
@@ -142,9 +143,12 @@ void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
+// The help may cover the panel too: the whole list matters more than the hint.
 void TForm1::SetHelpShown(bool on) {
   HelpShown_ = on;
-  update();
+  HelpOverlay->setGeometry(rect());
+  HelpOverlay->setVisible(on);
+  if (on) HelpOverlay->raise();
 }
 
 void TForm1::SetWalking(bool on) {
@@ -170,11 +174,11 @@ void TForm1::paintEvent(QPaintEvent*) {
   FormPaint(painter);
   if (Automap.Shown()) Automap.Paint(painter, AutomapArea());
   if (ReadoutShown_) PaintReadout(painter);
-  if (HelpShown_) PaintHelpOverlay(painter, QRect(0, PanelBottom(), ClientWidth(), ClientHeight() - PanelBottom()));
 }
 
 void TForm1::resizeEvent(QResizeEvent*) {
   Panel1->setGeometry(0, 0, width(), kPanelHeight);
+  HelpOverlay->setGeometry(rect());
   FormResize();
 }
 

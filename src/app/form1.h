@@ -17,6 +17,7 @@
 #include "navigation_passes.h"
 #include "pass_clock.h"
 #include "panel.h"
+#include "help_overlay.h"
 #include "picture_layout.h"
 #include "save_places.h"
 #include "renderer.h"
@@ -56,6 +57,7 @@ class TForm1 : public QWidget {
   TViewer Viewer;
   TPanel* Panel1;
   TSpinButton* SpinButton1;
+  THelpOverlay* HelpOverlay;  // the keys and the mouse over everything while F1 shows them
   TDIB256 DIB;
   TRenderer Renderer;
   TViewerMotion Motion;

@@ -82,18 +82,19 @@ class TSoftExtended {
   uint64_t Sig_ = 0;
 };
 
-// std::hypot of long double as glibc computes it for operands whose squares neither overflow
-// nor underflow: the root of the sum of squares, corrected by one step that accounts for the
-// rounding of the squares. Written for any type with the five rounded operations, so that the
-// soft type follows long double step by step.
+// std::hypot as glibc computes it, of long double or double, for operands whose squares
+// neither overflow nor underflow: the root of the sum of squares, corrected by one step that
+// accounts for the rounding of the squares; a leg below `tiny` (a quarter of the format's
+// epsilon) times the other adds nothing but rounding. Written for any type with the five
+// rounded operations, so that another platform follows the library step by step.
 template <class T>
-T ExtendedHypot(T x, T y) {
+T LibraryHypot(T x, T y, T tiny) {
   using std::abs;
   using std::sqrt;
   x = abs(x);
   y = abs(y);
   const T ax = x < y ? y : x, ay = x < y ? x : y;
-  if (ay <= ax * T(0x1p-65)) return ax + ay;
+  if (ay <= ax * tiny) return ax + ay;
   T h = sqrt(ax * ax + ay * ay), t1, t2;
   if (h <= T(2) * ay) {
     const T delta = h - ay;
@@ -114,12 +115,24 @@ using TExtended = long double;
 using TExtended = TSoftExtended;
 #endif
 
+inline constexpr double kExtendedTiny = 0x1p-65, kDoubleTiny = 0x1p-54;
+
 // The hypotenuse with a 64-bit significand: std::hypot on long double where that is the
-// native format (the same value as ExtendedHypot for every operand the builder passes).
+// native format, the same steps on the soft type elsewhere.
 inline TExtended Hypot(TExtended x, TExtended y) {
 #if LDBL_MANT_DIG == 64
   return std::hypot(x, y);
 #else
-  return ExtendedHypot(x, y);
+  return LibraryHypot(x, y, TExtended(kExtendedTiny));
+#endif
+}
+
+// The hypotenuse in double: std::hypot with glibc, whose steps other C libraries do not take,
+// and those steps elsewhere.
+inline double Hypot(double x, double y) {
+#ifdef __GLIBC__
+  return std::hypot(x, y);
+#else
+  return LibraryHypot(x, y, kDoubleTiny);
 #endif
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "extended.h"
 #include "space_at.h"
 
 namespace {
@@ -16,7 +17,7 @@ struct TWall {
   double Distance(TPoint2 p) const {
     const double dx = X2 - X1, dy = Y2 - Y1;
     const double t = std::clamp(((p.X - X1) * dx + (p.Y - Y1) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-    return std::hypot(p.X - (X1 + t * dx), p.Y - (Y1 + t * dy));
+    return Hypot(p.X - (X1 + t * dx), p.Y - (Y1 + t * dy));
   }
   // Whether the stride a -> b meets the wall, ends included.
   bool Meets(TPoint2 a, TPoint2 b) const {
@@ -95,7 +96,7 @@ bool StopsWalker(const TSeg& s, int64_t bodyFloor, int32_t eyeAboveFloor, const 
 TPoint2 SlideMove(const std::vector<TSeg>& segs, TPoint2 from, TPoint2 to, int32_t eyeAboveFloor,
                   const TWalkRules& rules) {
   const double dx = to.X - from.X, dy = to.Y - from.Y;
-  const double length = std::hypot(dx, dy);
+  const double length = Hypot(dx, dy);
   if (!(length > 0)) return from;
   const double strideLimit = std::max(rules.Radius / 2, 1.0);
   // A move longer than any level (a corrupt position, say) is not walked stride by stride.
@@ -116,7 +117,7 @@ TPoint2 SlideMove(const std::vector<TSeg>& segs, TPoint2 from, TPoint2 to, int32
     const double k = (stride.X * wx + stride.Y * wy) / (wx * wx + wy * wy);
     const TPoint2 slid{at.X + k * wx, at.Y + k * wy};
     // Straight into the wall nothing is left to slide, and every further stride would stop.
-    if (std::fabs(k) * std::hypot(wx, wy) < kCloser) break;
+    if (std::fabs(k) * Hypot(wx, wy) < kCloser) break;
     if (Stopper(segs, at, slid, eyeAboveFloor, rules) != nullptr) break;
     at = slid;
   }

@@ -5,6 +5,8 @@
 #include <limits>
 #include <set>
 
+#include "extended.h"
+
 bool IsSkyCeiling(const TWadSector& s) { return s.CeilingFlat == kSkyFlat; }
 
 namespace {
@@ -107,7 +109,7 @@ class TWallMaker {
     r.TexX = f.Side->XOffset;
     w.Record.Line = index;
     w.Front = w.Back = f.Sector;
-    const double length = std::hypot(static_cast<double>(f.B.X - f.A.X), static_cast<double>(f.B.Y - f.A.Y));
+    const double length = Hypot(static_cast<double>(f.B.X - f.A.X), static_cast<double>(f.B.Y - f.A.Y));
     const int32_t yoff = f.Side->YOffset;
     if (f.Behind < 0) {
       Middle(w, l, *f.Side, s, yoff);

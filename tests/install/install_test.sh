@@ -3,10 +3,11 @@
 # every file is there, the desktop entry, the metadata and the man pages pass their validators,
 # and the installed programs work on the installed demo from a copy of the prefix that nobody
 # may write to.
-# Usage: install_test.sh BUILD_DIR VERSION
+# Usage: install_test.sh BUILD_DIR VERSION [PYTHON]; with PYTHON the Python module is checked too.
 set -euo pipefail
 build=$1
 version=$2
+python=${3:-}
 
 work=$(mktemp -d /tmp/o2vrax-install-test-XXXXXX)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
@@ -39,6 +40,12 @@ expected=(
 for slot in 0 1 2 3 4 5 6 7 8 9; do
   expected+=(share/o2vrax/demo/WALL0$slot.BMP share/o2vrax/demo/FLOOR0$slot.BMP)
 done
+# The Python module goes where Debian's interpreter finds the packages of the system.
+site=lib/python3/dist-packages
+if [ -n "$python" ]; then
+  expected+=($site/o2vrax/__init__.py $site/o2vrax/dask.py)
+  ls "$prefix/$site/o2vrax/"_o2vrax*.so >/dev/null 2>&1 || fail "the Python module's native part is not installed"
+fi
 for f in "${expected[@]}"; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
@@ -86,6 +93,17 @@ find "$readonly_prefix" -newer "$work/stamp" >"$work/changed-before.txt"
   fail "the installed o2vrax-render cannot render the installed demo"
 cmp -s "$work/frame.png" "$build/share/o2vrax/screenshots/demo.png" ||
   fail "the installed demo renders another frame than the build's"
+
+# The installed Python module, imported from the copy, draws the same frame of the installed demo.
+if [ -n "$python" ]; then
+  (cd "$readonly_prefix/share/o2vrax/demo" && "$readonly_prefix/bin/o2vrax-render" --raw "$work/frame.raw") ||
+    fail "the installed o2vrax-render cannot write a raw frame"
+  PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$readonly_prefix/$site" "$python" -c '
+import sys, o2vrax
+scene = o2vrax.open(sys.argv[1])
+sys.exit(scene.render(scene.start).tobytes() != open(sys.argv[2], "rb").read())' \
+    "$readonly_prefix/share/o2vrax/demo" "$work/frame.raw" || fail "the installed Python module renders another frame"
+fi
 
 # The installed viewer, started anywhere without a level, loads the installed demo; without a
 # display it then refuses the window instead of reporting a missing file.

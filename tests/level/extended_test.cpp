@@ -133,8 +133,13 @@ TEST(SoftExtended, HypotMatchesTheLibrary) {
       b = ops.Next();
     }
     const long double library = std::hypot(a.Hard, b.Hard);
-    ASSERT_EQ(library, ExtendedHypot(a.Hard, b.Hard)) << static_cast<double>(a.Hard) << ", " << static_cast<double>(b.Hard);
-    ASSERT_TRUE(SameBits(library, ExtendedHypot(a.Soft, b.Soft))) << static_cast<double>(a.Hard) << ", " << static_cast<double>(b.Hard);
+    ASSERT_EQ(library, LibraryHypot(a.Hard, b.Hard, 0x1p-65L)) << static_cast<double>(a.Hard) << ", " << static_cast<double>(b.Hard);
+    ASSERT_TRUE(SameBits(library, LibraryHypot(a.Soft, b.Soft, TSoftExtended(kExtendedTiny))))
+        << static_cast<double>(a.Hard) << ", " << static_cast<double>(b.Hard);
+    // And in double, as walk mode and the importer take it.
+    const double x = static_cast<double>(a.Hard), y = static_cast<double>(b.Hard);
+    ASSERT_EQ(std::bit_cast<uint64_t>(std::hypot(x, y)), std::bit_cast<uint64_t>(LibraryHypot(x, y, kDoubleTiny)))
+        << x << ", " << y;
   }
 }
 

@@ -55,16 +55,16 @@ TEST(Numerics, RowsLowBitsAndShadesKeepTheirRangesAndTies) {
 
 TEST(Numerics, TheLightOffsetIsAddedToTheRoundedDistanceShadeAndClamped) {
   EXPECT_EQ(ShadeOffset(255), 0);
-  EXPECT_EQ(ShadeOffset(254), -2);
-  EXPECT_EQ(ShadeOffset(128), -254);
-  EXPECT_EQ(ShadeOffset(0), -510);
+  EXPECT_EQ(ShadeOffset(254), -4);
+  EXPECT_EQ(ShadeOffset(128), -508);
+  EXPECT_EQ(ShadeOffset(0), -1020);
   const struct {
     double q;
     int32_t offset, level;
   } cases[] = {
       {0.5, 0, 0},     {1.5, 0, 2},       {253.5, 0, 254},   {1e10, 0, 254},   {NAN, 0, 0},
       {300, -2, 254},  {255.5, -2, 254},  {254.5, -2, 252},  {1.5, -2, 0},     {2.5, -2, 0},
-      {3.5, -2, 2},    {764, -510, 254},  {763.5, -510, 254}, {763.4, -510, 253}, {1e30, -510, 254},
+      {3.5, -2, 2},    {764, -510, 254},  {763.5, -510, 254}, {763.4, -510, 253}, {1e30, -1020, 254}, {1274.5, -1020, 254}, {1273.5, -1020, 254}, {1273.4, -1020, 253},
       {INFINITY, -254, 254}, {-5, -254, 0}, {NAN, -254, 0}, {400, -254, 146},
   };
   for (const auto& c : cases) {

@@ -18,11 +18,11 @@ uint32_t Low(double x) {
   if (!std::isfinite(r)) return 0;
   return static_cast<uint32_t>(static_cast<int64_t>(std::fmod(r, 4294967296.0)));
 }
-// The distance shade q rounded (0 below range), with the side's light added: two levels for
+// The distance shade q rounded (0 below range), with the side's light added: four levels for
 // each step of the light below 255, then clamped to the table's levels 0..254.
 int32_t Level(double q, int32_t light) {
   const double distance = q >= 0 ? std::nearbyint(std::min(q, 1e9)) : 0;
-  const double level = distance + 2.0 * light - 510;
+  const double level = distance + 4.0 * light - 1020;
   return level < 0 ? 0 : level > 254 ? 254 : static_cast<int32_t>(level);
 }
 int32_t Diff(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }

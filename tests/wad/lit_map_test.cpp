@@ -13,7 +13,7 @@ using namespace wad_test;
 
 namespace {
 
-// Two rooms 256 wide, one behind the other. S: y 0..512, light 255; N: y 512..1024, light 192,
+// Two rooms 256 wide, one behind the other. S: y 0..512, light 255; N: y 512..1024, light 224,
 // a sky ceiling. Both have floor 0 and ceiling 128. Their east and west walls are cut into
 // 128-unit pieces in S and 256-unit pieces in N, each piece a texture of its own: T01..T04 up
 // the east side of S, T05, T06 in N; T07..T10 up the west side of S, T11, T12 in N. The north
@@ -32,7 +32,7 @@ TMapSpec TwoLightMap() {
   s.EdgeSides = {{0, side(7)}, {1, side(8)}, {2, side(9)}, {3, side(10)}, {5, side(4)},
                  {6, side(3)}, {7, side(2)}, {8, side(1)}, {9, side(1)}};
   TSectorSpec n;
-  n.Light = 192;
+  n.Light = 224;
   n.CeilingFlat = "F_SKY1";
   n.Points = {{-128, 512}, {-128, 768}, {-128, 1024}, {128, 1024}, {128, 768}, {128, 512}};
   n.EdgeSides = {{0, side(11)}, {1, side(12)}, {2, side(6)}, {3, side(6)}, {4, side(5)}};
@@ -99,9 +99,9 @@ TEST_F(LitMap, EveryTextureHasASlotOfItsOwn) {
   EXPECT_TRUE(import_.Notes.empty()) << import_.Notes.front();
 }
 
-// Records facing into S have full light; those facing into N light 192 and the sky mark.
+// Records facing into S have full light; those facing into N light 224 and the sky mark.
 TEST_F(LitMap, LightFieldsCarryEachRoomsLightAndTheSky) {
-  constexpr int32_t kNorth = 192 | kSkyCeiling;
+  constexpr int32_t kNorth = 224 | kSkyCeiling;
   int boundary = 0;
   for (const TSeg& s : scene_->Level.Segs) {
     const bool inNorth = std::min(s.Y1, s.Y2) >= 512 && !(s.Y1 == 512 && s.Y2 == 512);
@@ -118,7 +118,7 @@ TEST_F(LitMap, LightFieldsCarryEachRoomsLightAndTheSky) {
 
 // From the start, eye 41 above the floor, facing north. A screen column X - 320 looks along
 // x / y = (X - 320) / 320, and a wall at depth d shades by 512 / (d / 320) = 163840 / d, with
-// 2 x light - 510 added.
+// 4 x light - 1020 added: -124 in N.
 TEST_F(LitMap, FramePixelsAsWorkedOutFromTheMap) {
   TDIB256 dib;
   MakeFrameBuffer(*scene_, dib);
@@ -133,12 +133,15 @@ TEST_F(LitMap, FramePixelsAsWorkedOutFromTheMap) {
     int Expected;
     const char* Why;
   } pixels[] = {
-      // Straight ahead the north wall, T06, at depth 960: 170.7 -> 171, - 126 -> 45.
-      {320, 200, lit(45, 106), "north wall in N"},
+      // Straight ahead the north wall, T06, at depth 960: 170.7 -> 171, - 124 -> 47.
+      {320, 200, lit(47, 106), "north wall in N"},
       // Column 600 meets the east wall x = 128 at depth 146.3, y 210: T02 in S, full bright.
       {600, 200, lit(254, 102), "east wall in S"},
-      // Column 240 meets the west wall at depth 512, y 576: T11 in N; 320 - 126 -> 194.
-      {240, 200, lit(194, 111), "west wall in N"},
+      // The west wall of N starts at (-128, 512), 448 ahead: on screen at -128 x 320 / 448 =
+      // -91.43, and its columns are stepped from there, so column 240 (-80 from the centre)
+      // looks along -80.43 / 320: it meets the wall at depth 128 x 320 / 80.43 = 509.3, y 573,
+      // T11 in N; 163840 / 509.3 = 321.7 -> 322, - 124 -> 198.
+      {240, 200, lit(198, 111), "west wall in N"},
       // Row 150 of column 320 sees the ceiling 87 above the eye at depth 556.8, in N: the
       // sky's column atan(0.5 / 320) x 512 / pi -> 0 and row 100 + (150 - 200) / 2 = 75.
       {320, 150, SkyColour(0, 75), "sky above N"},
