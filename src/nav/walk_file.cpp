@@ -85,6 +85,11 @@ std::string WalkHeader(const std::string& levelName, int32_t rate) {
          " level=" + levelName;
 }
 
+void WriteWalk(std::ostream& out, const TWalk& walk) {
+  out << WalkHeader(walk.LevelName, walk.Rate) << "\n";
+  for (const TViewer& v : walk.Passes) out << FormatView(v) << "\n";
+}
+
 std::string WalkLevelName(const std::string& levelFile) {
   return std::filesystem::path(levelFile).filename().string();
 }

@@ -15,12 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A walk's text as the recorder writes it, pass by pass.
-void WriteWalk(std::ostream& out, const TWalk& walk) {
-  out << WalkHeader(walk.LevelName, walk.Rate) << "\n";
-  for (const TViewer& v : walk.Passes) out << FormatView(v) << "\n";
-}
-
 TWalk ParseText(const std::string& text) {
   std::istringstream in(text);
   return ParseWalk(in, "walk.txt");
