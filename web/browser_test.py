@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
@@ -93,6 +94,20 @@ def check_wad_input(c, b, base, tmp):
     c.check("the map picker: E1M2 as o2vrax-import makes it", got == native_hash(e1m2, None) and got == native_hash(e1m2, view), got)
 
 
+def check_zip_input(c, b, base, tmp, e1m1):
+    """A zip of a level directory (deflated, in a folder of its own) through the file input."""
+    archive = os.path.join(tmp, "e1m1.zip")
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+        for name in sorted(os.listdir(e1m1)):
+            z.write(os.path.join(e1m1, name), f"e1m1/{name}")
+    b.goto(f"{base}index.html?test")
+    demo = b.wait_for("document.body.dataset.frameSha256")
+    b.set_files("#files", [archive])
+    b.wait_for(f"document.body.dataset.frameSha256 !== '{demo}' || document.body.dataset.error")
+    c.check("a zip of a level through the file input", b.data("frameSha256") == native_hash(e1m1, b.data("view")),
+            b.data("error") or "")
+
+
 def check_held_key_and_url(c, b, base):
     # The demo's start faces along +Y with room ahead; fly mode has no walls to stop it.
     b.goto(f"{base}index.html#view=300,64,48,0,0")
@@ -150,6 +165,7 @@ def main():
             check_demo_frames(c, b, server.url, demo)
             check_imported_map(c, b, server.url, e1m1)
             check_wad_input(c, b, server.url, tmp)
+            check_zip_input(c, b, server.url, tmp, e1m1)
             check_held_key_and_url(c, b, server.url)
             check_damaged_level(c, b, server.url, bad)
         except Exception as e:  # a page that hangs or breaks fails the run, not the harness

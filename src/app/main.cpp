@@ -16,6 +16,7 @@
 #include "errors.h"
 #include "form1.h"
 #include "save_places.h"
+#include "shown_input.h"
 #include "version.h"
 #include "walk_file.h"
 #include "window_settings.h"
@@ -37,12 +38,14 @@ void ShowUsage() {
   QMessageBox::information(nullptr, QStringLiteral("O2VRAX"), QString::fromLatin1(kUsageText), QMessageBox::Ok);
 }
 
+// The report may quote input; what would not print as itself is shown escaped.
 void ShowStartupError(const std::string& report) {
+  const std::string shown = EscapedText(report, true);
   if (!CanShowBoxes()) {
-    std::fprintf(stderr, "%s\n", report.c_str());
+    std::fprintf(stderr, "%s\n", shown.c_str());
     return;
   }
-  QMessageBox::critical(nullptr, QStringLiteral("O2VRAX"), QString::fromLocal8Bit(report), QMessageBox::Ok);
+  QMessageBox::critical(nullptr, QStringLiteral("O2VRAX"), QString::fromLocal8Bit(shown), QMessageBox::Ok);
 }
 
 // The box shows the report as it stands; the console gets it as "o2vrax: FILE: message", the

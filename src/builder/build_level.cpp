@@ -5,6 +5,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "segment_grid.h"
+
 namespace {
 
 using TClock = std::chrono::steady_clock;
@@ -29,12 +31,22 @@ void FinishBuild(TBuild& b, const TStart& start, const std::string& file, const 
 
 std::vector<int> CrossingBends(const TBspResult& tree) {
   const std::set<int> bent(tree.BentOrigins.begin(), tree.BentOrigins.end());
+  if (bent.empty()) return {};
+  std::vector<TSegmentGrid::TSegment> segments;
+  segments.reserve(tree.Segs.size());
+  for (const TSeg& s : tree.Segs) segments.push_back({{s.X1, s.Y1}, {s.X2, s.Y2}});
+  // Only records sharing a cell of the grid can cross.
+  const TSegmentGrid grid(std::move(segments));
   std::set<int> lines;
   for (size_t i = 0; i < tree.Segs.size(); ++i) {
-    if (!bent.count(tree.Origin[i])) continue;
-    const TSeg& a = tree.Segs[i];
-    for (const TSeg& b : tree.Segs)
-      if (Meet({a.X1, a.Y1}, {a.X2, a.Y2}, {b.X1, b.Y1}, {b.X2, b.Y2}) == TMeet::Cross) lines.insert(tree.Line[i]);
+    if (!bent.count(tree.Origin[i]) || lines.count(tree.Line[i])) continue;
+    const auto& [a, b] = grid.Segment(static_cast<int>(i));
+    grid.ForEachNear(static_cast<int>(i), [&](int j) {
+      const auto& [c, d] = grid.Segment(j);
+      if (Meet(a, b, c, d) != TMeet::Cross) return true;
+      lines.insert(tree.Line[i]);
+      return false;
+    });
   }
   return {lines.begin(), lines.end()};
 }

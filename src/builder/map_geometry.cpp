@@ -6,6 +6,7 @@
 #include <map>
 
 #include "map.h"
+#include "shown_input.h"
 
 namespace {
 
@@ -69,14 +70,14 @@ class TMapChecker {
   void Problem(int line, const std::string& text) {
     if (problems_.size() < kMaxProblems) problems_.push_back({line, text});
   }
-  std::string Name(int sector) const { return "sector '" + map_.Sectors[sector].Name + "'"; }
+  std::string Name(int sector) const { return "sector " + QuotedInput(map_.Sectors[sector].Name); }
 
   void Orient() {
     for (TSector& s : map_.Sectors) {
       for (TLoop& loop : s.Loops) {
         const int64_t area = DoubleArea(loop.Points);
         if (area == 0) {
-          Problem(loop.Lines[0], "the polygon of sector '" + s.Name + "' encloses no area");
+          Problem(loop.Lines[0], "the polygon of sector " + QuotedInput(s.Name) + " encloses no area");
           continue;
         }
         // Outlines run clockwise and holes counter-clockwise: the sector is then on the right.
@@ -156,10 +157,10 @@ class TMapChecker {
       for (size_t h = 1; h < s.Loops.size(); ++h) {
         const TLoop& hole = s.Loops[h];
         if (Locate(s.Loops[0].Points, hole.Points[0]) <= 0)
-          Problem(hole.Line, "the hole of sector '" + s.Name + "' lies outside the sector's outline");
+          Problem(hole.Line, "the hole of sector " + QuotedInput(s.Name) + " lies outside the sector's outline");
         for (size_t g = 1; g < s.Loops.size(); ++g)
           if (g != h && Locate(s.Loops[g].Points, hole.Points[0]) > 0)
-            Problem(hole.Line, "the hole of sector '" + s.Name + "' lies inside its hole at line " +
+            Problem(hole.Line, "the hole of sector " + QuotedInput(s.Name) + " lies inside its hole at line " +
                                    std::to_string(s.Loops[g].Line));
       }
     }
@@ -224,7 +225,7 @@ class TMapChecker {
     const TPoint p2{2 * int64_t{st.X}, 2 * int64_t{st.Y}};
     for (const TSector& s : map_.Sectors) {
       if (LocateInSector(DoubledLoops(s), p2) == 0) {
-        Problem(st.Line, "the start " + PointText({st.X, st.Y}) + " lies on the boundary of sector '" + s.Name + "'");
+        Problem(st.Line, "the start " + PointText({st.X, st.Y}) + " lies on the boundary of sector " + QuotedInput(s.Name));
         return;
       }
     }
@@ -237,7 +238,7 @@ class TMapChecker {
     if (st.EyeZ <= s.Floor || st.EyeZ >= s.Ceiling)
       Problem(st.Line, "the eye height " + std::to_string(st.EyeZ) + " is not between the floor " +
                            std::to_string(s.Floor) + " and the ceiling " + std::to_string(s.Ceiling) +
-                           " of sector '" + s.Name + "', where the start lies");
+                           " of sector " + QuotedInput(s.Name) + ", where the start lies");
   }
 
   TMap& map_;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "map.h"
+#include "shown_input.h"
 #include "slot_names.h"
 
 EMapError::EMapError(const std::string& file, std::vector<TMapProblem> problems)
@@ -34,7 +35,7 @@ class TMapParser {
       for (std::string w; words >> w;) tokens_.push_back(w);
       if (!tokens_.empty()) Statement();
     }
-    if (sector_) Fail("sector '" + sector_->Name + "' (line " + std::to_string(sector_->Line) + ") has no 'end'");
+    if (sector_) Fail("sector " + QuotedInput(sector_->Name) + " (line " + std::to_string(sector_->Line) + ") has no 'end'");
     if (map_.Start.Line == 0) Fail("the map has no 'start' line");
     if (map_.Sectors.empty()) Fail("the map has no sector");
     return std::move(map_);
@@ -54,16 +55,16 @@ class TMapParser {
       if (k == "hole") return Hole();
       if (k == "end") return EndSector();
       if (LooksNumeric(k)) return Vertex();
-      Fail("unknown word '" + k + "' in sector '" + sector_->Name +
-           "': expected floor, ceiling, light, sky, wall, a vertex 'X Y', hole or end");
+      Fail("unknown word " + QuotedInput(k) + " in sector " + QuotedInput(sector_->Name) +
+           ": expected floor, ceiling, light, sky, wall, a vertex 'X Y', hole or end");
     }
     if (k == "wall-texture" || k == "flat-texture") return TextureName(k == "wall-texture");
     if (k == "start") return Start();
     if (k == "sector") return BeginSector();
     if (k == "end" || k == "hole" || k == "floor" || k == "ceiling" || k == "light" || k == "sky" || k == "wall" ||
         LooksNumeric(k))
-      Fail("'" + k + "' outside a sector: begin one with 'sector NAME'");
-    Fail("unknown word '" + k + "': expected wall-texture, flat-texture, start or sector");
+      Fail(QuotedInput(k) + " outside a sector: begin one with 'sector NAME'");
+    Fail("unknown word " + QuotedInput(k) + ": expected wall-texture, flat-texture, start or sector");
   }
 
   static bool LooksNumeric(const std::string& w) {
@@ -81,10 +82,10 @@ class TMapParser {
     size_t at = (w[0] == '-' || w[0] == '+') ? 1 : 0;
     bool ok = at < w.size() && w.size() - at <= 10;
     for (size_t j = at; ok && j < w.size(); ++j) ok = std::isdigit(static_cast<unsigned char>(w[j]));
-    if (!ok) Fail(what + " '" + w + "' is not a whole number");
+    if (!ok) Fail(what + " " + QuotedInput(w) + " is not a whole number");
     const int64_t v = std::stoll(w);
     if (v < lo || v > hi)
-      Fail(what + " " + w + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+      Fail(what + " " + ShownInput(w) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
     return static_cast<int32_t>(v);
   }
   int32_t Coordinate(size_t i, const std::string& what) {
@@ -107,17 +108,17 @@ class TMapParser {
     const auto& names = wall ? wallNames_ : flatNames_;
     const auto it = names.find(w);
     if (it == names.end())
-      Fail(std::string("unknown ") + kind + " texture '" + w + "': bind it first with '" + kind +
-           "-texture " + w + " SLOT' or give a slot 0..99");
+      Fail(std::string("unknown ") + kind + " texture " + QuotedInput(w) + ": bind it first with '" + kind +
+           "-texture " + ShownInput(w) + " SLOT' or give a slot 0..99");
     return it->second;
   }
 
   void TextureName(bool wall) {
     Arity(3, wall ? "wall-texture NAME SLOT" : "flat-texture NAME SLOT");
     const std::string& name = tokens_[1];
-    if (!IsName(name)) Fail("texture name '" + name + "' must start with a letter");
+    if (!IsName(name)) Fail("texture name " + QuotedInput(name) + " must start with a letter");
     auto& names = wall ? wallNames_ : flatNames_;
-    if (names.count(name)) Fail("texture name '" + name + "' is bound twice");
+    if (names.count(name)) Fail("texture name " + QuotedInput(name) + " is bound twice");
     names[name] = Number(2, "texture slot", 0, kLastTextureSlot);
   }
 
@@ -132,9 +133,9 @@ class TMapParser {
   void BeginSector() {
     Arity(2, "sector NAME");
     const std::string& name = tokens_[1];
-    if (!IsName(name)) Fail("sector name '" + name + "' must start with a letter");
+    if (!IsName(name)) Fail("sector name " + QuotedInput(name) + " must start with a letter");
     if (const auto it = sectorLines_.find(name); it != sectorLines_.end())
-      Fail("sector name '" + name + "' is used twice (first at line " + std::to_string(it->second) + ")");
+      Fail("sector name " + QuotedInput(name) + " is used twice (first at line " + std::to_string(it->second) + ")");
     sectorLines_[name] = lineNo_;
     sector_.emplace();
     sector_->Name = name;
@@ -165,7 +166,7 @@ class TMapParser {
     Arity(2, "sky ceiling|floor");
     if (tokens_[1] == "ceiling") sector_->SkyCeiling = true;
     else if (tokens_[1] == "floor") sector_->SkyFloor = true;
-    else Fail("expected 'sky ceiling' or 'sky floor', not 'sky " + tokens_[1] + "'");
+    else Fail("expected 'sky ceiling' or 'sky floor', not " + QuotedInput("sky " + tokens_[1]));
   }
 
   // "wall TEX [xoff N] [yoff N]" from token i on, over a starting style.
@@ -179,7 +180,7 @@ class TMapParser {
       } else if (w == "yoff") {
         style.TexY = Coordinate(i + 1, "yoff");
       } else {
-        Fail("unknown edge option '" + w + "': expected wall TEX, xoff N or yoff N");
+        Fail("unknown edge option " + QuotedInput(w) + ": expected wall TEX, xoff N or yoff N");
       }
       i += 2;
     }
@@ -193,12 +194,14 @@ class TMapParser {
 
   void Vertex() {
     if (!floorSet_ || !ceilingSet_ || !defaultStyle_)
-      Fail("sector '" + sector_->Name + "' needs its floor, ceiling and wall lines before the first vertex");
+      Fail("sector " + QuotedInput(sector_->Name) + " needs its floor, ceiling and wall lines before the first vertex");
     TLoop& loop = sector_->Loops.back();
     if (closed_)
       Fail("the polygon was closed at line " + std::to_string(closedLine_) +
            "; begin a pillar or other cut-out with 'hole'");
     const TPoint p{Coordinate(0, "X"), Coordinate(1, "Y")};
+    if (!loop.Points.empty() && p == loop.Points.back())
+      Fail("vertex " + PointText(p) + " repeats the one before it (an edge of length 0)");
     if (!loop.Points.empty() && p == loop.Points[0]) {
       if (tokens_.size() > 2) Fail("the vertex that closes the polygon starts no edge and takes no options");
       if (loop.Points.size() < 3) Fail("a polygon needs at least three corners");
@@ -206,8 +209,6 @@ class TMapParser {
       closedLine_ = lineNo_;
       return;
     }
-    if (!loop.Points.empty() && p == loop.Points.back())
-      Fail("vertex " + PointText(p) + " repeats the one before it (an edge of length 0)");
     loop.Points.push_back(p);
     loop.Styles.push_back(Style(2, loopStyle_));
     loop.Lines.push_back(lineNo_);
@@ -215,9 +216,9 @@ class TMapParser {
 
   void RequireClosed() {
     const TLoop& loop = sector_->Loops.back();
-    if (loop.Points.empty()) Fail(std::string(loop.Hole ? "hole" : "sector '" + sector_->Name + "'") + " has no vertices");
+    if (loop.Points.empty()) Fail(std::string(loop.Hole ? "hole" : "sector " + QuotedInput(sector_->Name)) + " has no vertices");
     if (!closed_)
-      Fail("the polygon of sector '" + sector_->Name + "' (from line " + std::to_string(loop.Lines[0]) +
+      Fail("the polygon of sector " + QuotedInput(sector_->Name) + " (from line " + std::to_string(loop.Lines[0]) +
            ") is not closed: repeat its first vertex " + PointText(loop.Points[0]) + " to close it");
   }
 
@@ -235,7 +236,7 @@ class TMapParser {
     RequireClosed();
     closed_ = false;
     if (sector_->Ceiling <= sector_->Floor)
-      Fail("sector '" + sector_->Name + "': its ceiling " + std::to_string(sector_->Ceiling) +
+      Fail("sector " + QuotedInput(sector_->Name) + ": its ceiling " + std::to_string(sector_->Ceiling) +
            " must lie above its floor " + std::to_string(sector_->Floor));
     map_.Sectors.push_back(std::move(*sector_));
     sector_.reset();

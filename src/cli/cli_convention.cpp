@@ -3,6 +3,7 @@
 #include <charconv>
 #include <iostream>
 
+#include "shown_input.h"
 #include "version.h"
 
 bool IsHelpOrVersion(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "--version"; }
@@ -30,16 +31,16 @@ std::optional<int64_t> ParseWholeNumber(std::string_view text, int64_t lo, int64
 }
 
 int ReportUsageError(const TCommandLine& cli, const std::string& message) {
-  std::cerr << cli.Program << ": " << message << "\n" << UsageLines(cli.Help);
+  std::cerr << cli.Program << ": " << EscapedText(message, true) << "\n" << UsageLines(cli.Help);
   return kExitUsage;
 }
 
 int ReportRuntimeError(const TCommandLine& cli, const std::string& file, const std::string& message) {
-  std::cerr << cli.Program << ": " << file << ": " << message << "\n";
+  std::cerr << cli.Program << ": " << ShownInput(file) << ": " << EscapedText(message, true) << "\n";
   return kExitFailure;
 }
 
 int ReportRuntimeError(const TCommandLine& cli, const std::string& fileAndMessage) {
-  std::cerr << cli.Program << ": " << fileAndMessage << "\n";
+  std::cerr << cli.Program << ": " << EscapedText(fileAndMessage, true) << "\n";
   return kExitFailure;
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 
 #include "errors.h"
 #include "file_layer.h"
@@ -18,10 +19,14 @@ int WriteFailureCode(int err, const std::string& name) {
   return err == ENOSPC || err == EDQUOT ? 101 : ResultCodeFromErrno(err, name);
 }
 
+std::string DirectoryOf(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+}
+
 // The directory entry of a rename only lasts once the directory itself is flushed.
 void SyncDirectoryOf(const std::string& name) {
-  const auto slash = name.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  const std::string dir = DirectoryOf(name);
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);  // the file is in place already; a directory that cannot be flushed changes nothing
@@ -96,14 +101,15 @@ void TAtomicFile::Sync() {
   if (::fdatasync(fd_) != 0) Fail(WriteFailureCode(errno, name_));
 }
 
-void TAtomicFile::Commit() {
-  if (::fsync(fd_) != 0) Fail(WriteFailureCode(errno, name_));
+void TAtomicFile::Commit(TDurability durability) {
+  const bool now = durability == TDurability::Now;
+  if (now && ::fsync(fd_) != 0) Fail(WriteFailureCode(errno, name_));
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) Fail(WriteFailureCode(errno, name_));
   if (::rename(temp_.Name().c_str(), target_.c_str()) != 0) Fail(ResultCodeFromErrno(errno, name_));
   temp_.Forget();
-  SyncDirectoryOf(target_);
+  if (now) SyncDirectoryOf(target_);
 }
 
 std::string TAtomicFile::Keep() {
@@ -113,12 +119,33 @@ std::string TAtomicFile::Keep() {
   return kept;
 }
 
-void WriteFileAtomically(const std::string& name, const void* data, size_t count) {
+void WriteFileAtomically(const std::string& name, const void* data, size_t count, TDurability durability) {
   TAtomicFile file(name);
   file.Write(data, count);
-  file.Commit();
+  file.Commit(durability);
 }
 
-void WriteFileAtomically(const std::string& name, const std::string& bytes) {
-  WriteFileAtomically(name, bytes.data(), bytes.size());
+void WriteFileAtomically(const std::string& name, const std::string& bytes, TDurability durability) {
+  WriteFileAtomically(name, bytes.data(), bytes.size(), durability);
+}
+
+void SyncFileSystemsOf(const std::vector<std::string>& names) {
+  std::set<std::string> dirs;
+  for (const std::string& name : names) dirs.insert(DirectoryOf(name));
+  std::set<dev_t> synced;
+  for (const std::string& dir : dirs) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+      const int err = errno;
+      if (fd >= 0) ::close(fd);
+      throw EInOutError(ResultCodeFromErrno(err, dir), dir);
+    }
+    // One flush a file system: syncfs writes out all of it.
+    const bool first = synced.insert(st.st_dev).second;
+    const int result = first ? ::syncfs(fd) : 0;
+    const int err = errno;
+    ::close(fd);
+    if (result != 0) throw EInOutError(WriteFailureCode(err, dir), dir);
+  }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "temporary_paths.h"
 
@@ -20,6 +21,13 @@
 // raise EInOutError with the code of the step that failed and the destination's name; the
 // temporary file is removed and a file already at the destination is left as it was. The
 // temporary file is registered for removal on a signal (see temporary_paths.h).
+// When a committed file is made durable: at once (the file and its directory are flushed
+// before Commit returns), or later by SyncFileSystemsOf, for a batch of many files whose run
+// ends with one flush instead of two per file. Either way the rename shows the file whole or
+// not at all; a deferred file may be lost, but not seen half written, if the machine stops
+// before the flush.
+enum class TDurability { Now, Deferred };
+
 class TAtomicFile {
  public:
   // Creates the temporary file. Throws EInOutError.
@@ -33,8 +41,9 @@ class TAtomicFile {
   void Write(const void* data, size_t count);
   // Makes what was written so far durable in the temporary file. Throws EInOutError.
   void Sync();
-  // Flushes, closes and renames the temporary file over the destination. Throws EInOutError.
-  void Commit();
+  // Flushes (unless deferred), closes and renames the temporary file over the destination.
+  // Throws EInOutError.
+  void Commit(TDurability durability = TDurability::Now);
   // Closes the temporary file and leaves it on the disk, for a caller that keeps it as a
   // copy after a failure; returns its name.
   std::string Keep();
@@ -53,5 +62,11 @@ class TAtomicFile {
   int fd_ = -1;
 };
 
-void WriteFileAtomically(const std::string& name, const void* data, size_t count);
-void WriteFileAtomically(const std::string& name, const std::string& bytes);
+void WriteFileAtomically(const std::string& name, const void* data, size_t count,
+                         TDurability durability = TDurability::Now);
+void WriteFileAtomically(const std::string& name, const std::string& bytes, TDurability durability = TDurability::Now);
+
+// Makes the files written with TDurability::Deferred durable: flushes the file system of each
+// named file's directory once (syncfs). Throws EInOutError naming the first file whose file
+// system reports a failure.
+void SyncFileSystemsOf(const std::vector<std::string>& names);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "atomic_file.h"
 #include "frame_files.h"
 #include "view_render.h"
 
@@ -75,10 +76,30 @@ struct TProgressEnd {
 
 }  // namespace
 
+namespace {
+
+// The number that names view i's files.
+int64_t FileNumber(const TBatch& batch, size_t i) {
+  return batch.Numbers.empty() ? static_cast<int64_t>(i) : batch.Numbers[i];
+}
+
+// Every file a batch of `count` views writes.
+std::vector<std::string> BatchFileNames(const TBatch& batch, size_t count) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < count; ++i) {
+    const int64_t number = FileNumber(batch, i);
+    if (!batch.Png.Empty()) names.push_back(batch.Png.Name(number));
+    if (!batch.Raw.Empty()) names.push_back(batch.Raw.Name(number));
+  }
+  return names;
+}
+
+}  // namespace
+
 std::string SharedFrameName(const TBatch& batch, size_t count) {
   if (batch.Png.Empty() || batch.Raw.Empty()) return {};
   const auto normal = [](const std::string& name) { return std::filesystem::path(name).lexically_normal().string(); };
-  const auto number = [&](size_t i) { return batch.Numbers.empty() ? static_cast<int64_t>(i) : batch.Numbers[i]; };
+  const auto number = [&](size_t i) { return FileNumber(batch, i); };
   const size_t views = batch.Numbers.empty() ? count : batch.Numbers.size();
   std::unordered_set<std::string> pngs;
   for (size_t i = 0; i < views; ++i) pngs.insert(normal(batch.Png.Name(number(i))));
@@ -98,15 +119,20 @@ void RenderBatch(const TScene& scene, const std::vector<TViewer>& views, const T
   const int jobs = std::max(1, batch.Jobs);
   const auto render = [&](TViewRenderer& renderer, size_t i) {
     renderer.Render(views[i], {});
-    const int64_t number = batch.Numbers.empty() ? static_cast<int64_t>(i) : batch.Numbers[i];
-    if (!batch.Png.Empty()) WriteFrame(batch.Png.Name(number), TFrameFormat::Png, renderer.Frame(), batch.PngLevel);
-    if (!batch.Raw.Empty()) WriteFrame(batch.Raw.Name(number), TFrameFormat::Raw, renderer.Frame());
+    const int64_t number = FileNumber(batch, i);
+    // Two flushes a file would cost more than rendering and encoding it; the batch's files are
+    // made durable together once all are written.
+    if (!batch.Png.Empty())
+      WriteFrame(batch.Png.Name(number), TFrameFormat::Png, renderer.Frame(), batch.PngLevel, TDurability::Deferred);
+    if (!batch.Raw.Empty())
+      WriteFrame(batch.Raw.Name(number), TFrameFormat::Raw, renderer.Frame(), kDefaultPngLevel, TDurability::Deferred);
   };
   {
     const TProgressEnd end{progress};
     ForEachView(scene, views.size(), jobs, render,
                 progress ? std::function<void(size_t)>([&](size_t done) { ShowProgress(done, views.size()); }) : nullptr);
   }
+  SyncFileSystemsOf(BatchFileNames(batch, views.size()));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   out << std::fixed << std::setprecision(3) << "rendered " << views.size() << " views with " << jobs << " jobs in "
       << seconds << " s, " << std::setprecision(1) << static_cast<double>(views.size()) / seconds

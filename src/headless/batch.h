@@ -44,7 +44,9 @@ std::vector<int64_t> ShardPlaces(size_t count, int64_t k, int64_t n);
 // 0, or batch.Numbers[i]), each frame into a buffer of zeros, so that every file shows what a single --view would;
 // `batch.Jobs` threads share the read-only scene, each with its own renderer and frame buffer.
 // With `progress` a line on standard error counts the views done. Prints the time taken and
-// the views per second to `out`. Throws on the first file that cannot be written, and
+// the views per second to `out`. The files are flushed to the disk together once all are
+// written (TDurability::Deferred), so the batch is durable when it returns. Throws on the first
+// file that cannot be written, and
 // std::invalid_argument before anything is drawn when the two patterns name the same file
 // (see SharedFrameName), since one output would silently replace the other.
 // The first file that both patterns name for views 0 to count - 1, or for batch.Numbers when

@@ -16,4 +16,5 @@ enum class TFrameFormat { Png, Raw };
 // Writes the picture to `file`: an indexed PNG with its palette (compressed at `pngLevel`), or
 // its palette indices, top row first. Every file the tool writes goes through here. Throws std::runtime_error naming
 // the file when it cannot be written.
-void WriteFrame(const std::string& file, TFrameFormat format, const TDIB256& dib, int pngLevel = kDefaultPngLevel);
+void WriteFrame(const std::string& file, TFrameFormat format, const TDIB256& dib, int pngLevel = kDefaultPngLevel,
+                TDurability durability = TDurability::Now);

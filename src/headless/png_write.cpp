@@ -120,14 +120,14 @@ std::string EncodePng(const TDIB256& dib, int level) {
   return png;
 }
 
-void WritePng(const std::string& file, const TDIB256& dib, int level) {
+void WritePng(const std::string& file, const TDIB256& dib, int level, TDurability durability) {
   std::string bytes;
   try {
     bytes = EncodePng(dib, level);
   } catch (const std::exception& e) {
     Fail(file, e.what());
   }
-  WriteFileAtomically(file, bytes);
+  WriteFileAtomically(file, bytes, durability);
 }
 
 void WriteRgbPng(const std::string& file, int32_t width, int32_t height, const uint8_t* rgb) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "atomic_file.h"
 #include "dib256.h"
 
 // How hard indexed pictures are compressed: libdeflate's levels, 0 (stored) to 12. Level 6
@@ -13,7 +14,8 @@ inline constexpr int kMinPngLevel = 0, kMaxPngLevel = 12, kDefaultPngLevel = 6;
 // palette: an 8-bit indexed PNG, rows unfiltered as libpng writes a palette image, the image
 // data compressed by libdeflate at `level`. Throws std::runtime_error naming the file when it
 // cannot be written.
-void WritePng(const std::string& file, const TDIB256& dib, int level = kDefaultPngLevel);
+void WritePng(const std::string& file, const TDIB256& dib, int level = kDefaultPngLevel,
+              TDurability durability = TDurability::Now);
 // The same PNG's bytes.
 std::string EncodePng(const TDIB256& dib, int level = kDefaultPngLevel);
 

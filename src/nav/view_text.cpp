@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "shown_input.h"
+
 std::optional<TViewer> ParseView(std::string_view text, std::string& error) {
   int32_t parts[5];
   size_t count = 0, begin = 0;
@@ -11,7 +13,7 @@ std::optional<TViewer> ParseView(std::string_view text, std::string& error) {
     int32_t v = 0;
     const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
     if (part.empty() || ec != std::errc() || ptr != part.data() + part.size()) {
-      error = "'" + std::string(part) + "' is not a 32-bit integer";
+      error = QuotedInput(part) + " is not a 32-bit integer";
       return std::nullopt;
     }
     if (count < 5) parts[count] = v;

@@ -10,6 +10,7 @@
 #include "atomic_file.h"
 #include "errors.h"
 #include "file_layer.h"
+#include "shown_input.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void ParseHeader(const std::string& line, const std::string& name, TWalk& walk) 
   const size_t versionEnd = line.find(' ', pos);
   const std::string version = line.substr(pos, versionEnd == std::string::npos ? std::string::npos : versionEnd - pos);
   if (version != std::to_string(kWalkVersion))
-    FailAt(name, 1, "walk file version '" + version + "' is not supported (this program reads version " +
+    FailAt(name, 1, "walk file version " + QuotedInput(version) + " is not supported (this program reads version " +
                         std::to_string(kWalkVersion) + ")");
   if (versionEnd == std::string::npos || line.compare(versionEnd + 1, 5, "rate=") != 0)
     FailAt(name, 1, "the header needs 'rate=PASSES_PER_SECOND' after the version");
@@ -35,7 +36,7 @@ void ParseHeader(const std::string& line, const std::string& name, TWalk& walk) 
   int32_t r = -1;
   const auto [ptr, ec] = std::from_chars(rate.data(), rate.data() + rate.size(), r);
   if (rate.empty() || ec != std::errc() || ptr != rate.data() + rate.size() || r < 0 || r > kMaxWalkRate)
-    FailAt(name, 1, "rate '" + rate + "' is not a pass rate of 0 to " + std::to_string(kMaxWalkRate));
+    FailAt(name, 1, "rate " + QuotedInput(rate) + " is not a pass rate of 0 to " + std::to_string(kMaxWalkRate));
   if (rateEnd == std::string::npos || line.compare(rateEnd + 1, 6, "level=") != 0)
     FailAt(name, 1, "the header needs 'level=LEVEL_FILE' after the rate");
   walk.Rate = r;
@@ -97,7 +98,8 @@ std::string WalkLevelName(const std::string& levelFile) {
 std::string WalkLevelWarning(const std::string& walkFile, const TWalk& walk, const std::string& levelFile) {
   const std::string level = WalkLevelName(levelFile);
   if (walk.LevelName == level) return {};
-  return "warning: " + walkFile + " was recorded on " + walk.LevelName + ", playing it on " + level;
+  return "warning: " + ShownInput(walkFile) + " was recorded on " + ShownInput(walk.LevelName) + ", playing it on " +
+         ShownInput(level);
 }
 
 // The atomic writer's temporary file is created at once, so that an unwritable place fails

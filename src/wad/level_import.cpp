@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 #include "level_directory.h"
+#include "map_defects.h"
 #include "map_walls.h"
+#include "shown_input.h"
 #include "slot_pictures.h"
 #include "texture_slots.h"
 #include "wad_graphics.h"
@@ -72,6 +74,7 @@ class TImporter {
     out_.MapName = map_.Name;
     if (MapFileStem(map_.Name) != map_.Name)
       out_.Notes.push_back("the map's name is no file name: its level copy is " + MapFileStem(map_.Name) + ".bsp");
+    CheckGeometry();
     out_.Sectors = static_cast<int>(map_.Sectors.size());
     out_.Lines = static_cast<int>(map_.Lines.size());
     out_.MapSegs = map_.SegCount;
@@ -89,6 +92,15 @@ class TImporter {
   }
 
  private:
+  // Refuses a map whose geometry is no map, and notes the small faults real maps have.
+  void CheckGeometry() {
+    if (map_.Lines.empty()) wad_.Fail(map_.LinesLump, "the map has no lines", map_.Name);
+    const TMapDefects defects = FindMapDefects(map_);
+    if (const std::string refused = RefusedDefects(map_, defects); !refused.empty())
+      wad_.Fail(map_.LinesLump, refused, map_.Name);
+    out_.Defects = DefectNotes(map_, defects);
+  }
+
   void AssignWallSlots(std::vector<TMapWall>& walls) {
     TCandidates textures;
     for (const TMapWall& w : walls) {
@@ -256,7 +268,8 @@ std::string SlotLines(const char* kind, const std::vector<TSlotUse>& slots) {
 }  // namespace
 
 std::string ImportSummary(const TImport& im, const std::string& wadPath, const std::filesystem::path& dir) {
-  std::string t = "o2vrax-import: " + wadPath + " " + im.MapName + " -> " + dir.string() + "\n";
+  std::string t = "o2vrax-import: " + ShownInput(wadPath) + " " + ShownInput(im.MapName) + " -> " +
+                  ShownInput(dir.string()) + "\n";
   t += Format("  sectors        %d\n", im.Sectors);
   t += Format("  lines          %d\n", im.Lines);
   t += Format("  walls          %zu\n", im.Walls.size());
@@ -274,6 +287,7 @@ std::string ImportSummary(const TImport& im, const std::string& wadPath, const s
   t += Format("  start          %d %d, eye %d, heading %d\n", im.Level.Start.X, im.Level.Start.Y,
               im.Level.Start.EyeZ, im.Level.Start.Heading);
   for (const std::string& note : im.Notes) t += "  note: " + note + "\n";
+  for (const std::string& defect : im.Defects) t += "  map defect: " + defect + "\n";
   for (const std::string& warning : im.Warnings) t += "  " + warning + "\n";
   t += Format("  time           %.3f s\n", im.Seconds);
   return t;

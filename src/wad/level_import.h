@@ -38,11 +38,13 @@ struct TImport {
   std::string Weapon;               // where the weapon picture came from
   std::vector<int> OpenedDoors;     // sectors --open-doors raised
   std::vector<std::string> Notes;   // missing patches, textures and flats
+  std::vector<std::string> Defects;  // small faults of the map's geometry, repaired or left out
   double Seconds = 0;               // reading, converting and building
 };
 
 // Imports one map. `iwad`, when given, supplies what `wad` lacks of textures, flats, sprites and
-// the palette. Raises EWadError for a bad WAD or map, std::runtime_error for walls the builder
+// the palette. Raises EWadError for a bad WAD or map (a map without lines, a sector outline
+// that does not close, many crossing lines: see RefusedDefects), std::runtime_error for walls the builder
 // refuses (coordinates out of its range), std::logic_error should the tree not be a proper
 // partition.
 TImport ImportMap(const TWadFile& wad, const TWadFile* iwad, const TImportOptions& options);

@@ -62,8 +62,12 @@ const std::vector<TBadMap>& BadMaps() {
       {"outline not closed", Edit(14, ""), 14, "(from line 8) is not closed: repeat its first vertex (0, 0)"},
       {"hole not closed at end", Edit(19, ""), 19, "is not closed"},
       {"no end", Edit(30, ""), 29, "sector 'den' (line 21) has no 'end'"},
-      {"two corners", Edit(9, "  0 0\n"), 9, "at least three corners"},
+      {"two corners", Edit(9, "  0 256\n  0 0\n"), 10, "at least three corners"},
       {"zero-length edge", Edit(9, "  0 256\n  0 256\n"), 10, "repeats the one before it"},
+      {"zero-length first edge", Edit(9, "  0 0\n  0 256\n"), 9, "vertex (0, 0) repeats the one before it (an edge of length 0)"},
+      {"collinear corners",
+       std::string(kGood) + "sector flat\n floor 0 6\n ceiling 50 6\n wall 0\n 300 0\n 310 10\n 320 20\n 300 0\nend\n", 35,
+       "the polygon of sector 'flat' encloses no area"},
       {"vertex after closing", Edit(15, "  20 20\n"), 15, "the polygon was closed at line 14"},
       {"options on the closing vertex", Edit(14, "  0 0 wall 1\n"), 14, "takes no options"},
       {"self-intersecting outline", Edit(13, "  -40 100\n"), 12, "sector 'hall' is not a simple polygon"},
@@ -90,6 +94,7 @@ const std::vector<TBadMap>& BadMaps() {
       {"heading out of range", Edit(3, "start 32 32 eye 40 heading 128\n"), 3, "heading 128 is outside 0..127"},
       {"not a whole number", Edit(13, "  256 0.5\n"), 13, "Y '0.5' is not a whole number"},
       {"ceiling not above the floor", Edit(23, "  ceiling 16 stone\n"), 30, "its ceiling 16 must lie above its floor 16"},
+      {"floor above the ceiling", Edit(22, "  floor 200 stone\n"), 30, "sector 'den': its ceiling 96 must lie above its floor 200"},
       {"unknown word", Edit(24, "  walls 2\n"), 24, "unknown word 'walls'"},
   };
   return maps;

@@ -152,6 +152,24 @@ TEST_F(AtomicFile, LinksAndModesOfTheFileReplaced) {
 
 // A file written in steps is there only once committed; given up, it leaves nothing, or,
 // kept, its temporary file with what was written.
+TEST_F(AtomicFile, DeferredFilesAreWholeAtOnceAndFlushedTogether) {
+  const fs::path a = dir_ / "a.raw", b = dir_ / "sub" / "b.raw";
+  fs::create_directory(dir_ / "sub");
+  std::ofstream(a) << "old";
+  WriteFileAtomically(a.string(), std::string(1000, 'x'), TDurability::Deferred);
+  WriteFileAtomically(b.string(), std::string("new"), TDurability::Deferred);
+  EXPECT_EQ(Read(a), std::string(1000, 'x'));
+  EXPECT_EQ(Read(b), "new");
+  EXPECT_TRUE(Leftovers({"a.raw", "sub"}).empty());
+  SyncFileSystemsOf({a.string(), b.string(), "relative-name"});
+  try {
+    SyncFileSystemsOf({a.string(), (dir_ / "missing" / "c.raw").string()});
+    FAIL() << "a missing directory was flushed";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(std::string(e.what()).find((dir_ / "missing").string()), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(AtomicFile, AFileWrittenInSteps) {
   const std::string name = (dir_ / "steps.txt").string();
   {

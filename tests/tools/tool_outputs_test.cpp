@@ -209,4 +209,32 @@ TEST_F(ToolOutputs, AnOversizedTextFileIsRefusedBeforeItIsRead) {
   EXPECT_EQ(Run(O2VRAX_BUILD_EXE, "huge.txt -o x.bsp").Err, "o2vrax-build: " + message);
 }
 
+// Input quoted in a message is cut to a readable length and shows its non-printing bytes as
+// \xNN, so that a 50 MB line or a terminal's escape sequence never reaches the terminal.
+TEST_F(ToolOutputs, MessagesShowInputCutAndEscaped) {
+  const std::string huge(50'000'000, '7');
+  Write("views.txt", "0,0,32,0,0\n" + huge + ",0,32,0,0\n");
+  Write("walk.txt", "o2vrax-walk 1 rate=\x1b[31m level=level1.bsp\n0,0,32,0,0\n");
+  Write("other.txt", "o2vrax-walk 1 rate=10 level=\x1b]0;title\x07.bsp\n0,0,32,0,0\n");
+  Write("bad.map", "sector \x1b[2Jroom\n");
+  const struct {
+    const char* Exe;
+    const char* Args;
+    std::string Err;
+  } cases[] = {
+      {O2VRAX_RENDER_TOOL, "--views-file views.txt --raw f.raw",
+       "o2vrax-render: views.txt:2: '" + std::string(56, '7') + "..." + std::string(16, '7') + "' is not a 32-bit integer\n"},
+      {O2VRAX_RENDER_TOOL, "--play walk.txt --raw f.raw",
+       "o2vrax-render: walk.txt:1: rate '\\x1b[31m' is not a pass rate of 0 to 1000\n"},
+      {O2VRAX_RENDER_TOOL, "--play other.txt --raw f.raw",
+       "warning: other.txt was recorded on \\x1b]0;title\\x07.bsp, playing it on level1.bsp\n"},
+      {O2VRAX_BUILD_EXE, "bad.map -o x.bsp", "o2vrax-build: bad.map:1: error: sector name '\\x1b[2Jroom' must start with a letter\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args);
+    const TRun r = Run(c.Exe, c.Args);
+    EXPECT_EQ(r.Err, c.Err);
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "cli_convention.h"
 #include "level_import.h"
+#include "shown_input.h"
 #include "temporary_paths.h"
 #include "wad_map.h"
 
@@ -78,9 +79,9 @@ TOptions ParseArguments(int argc, char** argv) {
 
 void List(const TWadFile& wad) {
   const std::vector<TMapEntry> maps = ListMaps(wad);
-  std::printf("%s: %zu map%s\n", wad.Path().c_str(), maps.size(), maps.size() == 1 ? "" : "s");
+  std::printf("%s: %zu map%s\n", ShownInput(wad.Path()).c_str(), maps.size(), maps.size() == 1 ? "" : "s");
   for (const TMapEntry& e : maps) {
-    std::printf("  %-8s %-8s %7llu bytes", e.Name.c_str(), MapFormatName(e.Format), static_cast<unsigned long long>(e.Bytes));
+    std::printf("  %-8s %-8s %7llu bytes", ShownInput(e.Name).c_str(), MapFormatName(e.Format), static_cast<unsigned long long>(e.Bytes));
     if (e.Format == TMapFormat::Classic)
       std::printf("  %5llu lines  %4llu sectors  %4llu things",
                   static_cast<unsigned long long>(MapLumpRecords(wad, e, "LINEDEFS", kLineBytes)),

@@ -208,4 +208,22 @@ TEST_F(ImportCommand, AnInterruptedImportLeavesNoDirectory) {
   }
 }
 
+// A map's name comes from the WAD, and a terminal's escape sequence in it is shown escaped.
+TEST_F(ImportCommand, MapNamesInMessagesAndListsAreEscaped) {
+  TWadWriter wad = TestWad();
+  for (auto& lump : wad.Lumps)
+    if (lump.first == "E1M1") lump.first = "\x1b[2J";
+  Write("escape.wad", wad.Bytes());
+  const TRun list = Run("escape.wad --list");
+  EXPECT_EQ(list.Code, 0) << list.Err;
+  EXPECT_NE(list.Out.find("  \\x1b[2J "), std::string::npos) << list.Out;
+  EXPECT_EQ(list.Out.find('\x1b'), std::string::npos) << list.Out;
+  const TRun missing = Run("escape.wad E1M1 -o out");
+  EXPECT_EQ(missing.Code, 1);
+  EXPECT_EQ(missing.Err, "o2vrax-import: escape.wad: has no map E1M1; its maps are \\x1b[2J\n");
+  const TRun made = Run("escape.wad -o out");
+  EXPECT_EQ(made.Code, 0) << made.Err;
+  EXPECT_EQ(made.Out.find('\x1b'), std::string::npos) << made.Out;
+}
+
 }  // namespace
