@@ -65,6 +65,22 @@ def check_demo_frames(c, b, base, demo):
         c.check(f"demo frame {shown}", not error and got == native_hash(demo, shown), error or f"{got}")
 
 
+def check_light_table(c, b, base, demo):
+    """The light table computed in the page from the demo's palette, against the native one."""
+    b.goto(f"{base}index.html")
+    b.wait_for("document.body.dataset.ready")
+    got = b.evaluate("""(async () => {
+      const palette = M.FS.readFile('/levels/1/TEXTURES.PAL');
+      const at = M._malloc(palette.length);
+      M.HEAPU8.set(palette, at);
+      const table = new Uint8Array(M.HEAPU8.buffer, M.ccall('o2_light_table', 'number', ['number'], [at]), 65280).slice();
+      M._free(at);
+      return sha256Hex(table);
+    })()""")
+    native = hashlib.sha256(open(os.path.join(demo, "PALTBL.DAT"), "rb").read()).hexdigest()
+    c.check("a light table computed in the page", got == native, f"{got} against {native}")
+
+
 def check_imported_map(c, b, base, e1m1):
     start = frame_hash(b, f"{base}index.html?test&level=maps/e1m1/")
     c.check(f"imported E1M1 start frame {start[1]}", start[0] == native_hash(e1m1), start[2] or "")
@@ -163,6 +179,7 @@ def main():
         server, b = browser.Server(root), browser.Browser()
         try:
             check_demo_frames(c, b, server.url, demo)
+            check_light_table(c, b, server.url, demo)
             check_imported_map(c, b, server.url, e1m1)
             check_wad_input(c, b, server.url, tmp)
             check_zip_input(c, b, server.url, tmp, e1m1)
