@@ -40,7 +40,7 @@ std::vector<int> CrossingBends(const TBspResult& tree) {
   std::set<int> lines;
   for (size_t i = 0; i < tree.Segs.size(); ++i) {
     if (!bent.count(tree.Origin[i]) || lines.count(tree.Line[i])) continue;
-    const auto& [a, b] = grid.Segment(static_cast<int>(i));
+    const TPoint a = grid.Segment(static_cast<int>(i)).first, b = grid.Segment(static_cast<int>(i)).second;
     grid.ForEachNear(static_cast<int>(i), [&](int j) {
       const auto& [c, d] = grid.Segment(j);
       if (Meet(a, b, c, d) != TMeet::Cross) return true;
