@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
@@ -64,6 +65,22 @@ def check_demo_frames(c, b, base, demo):
         c.check(f"demo frame {shown}", not error and got == native_hash(demo, shown), error or f"{got}")
 
 
+def check_light_table(c, b, base, demo):
+    """The light table computed in the page from the demo's palette, against the native one."""
+    b.goto(f"{base}index.html")
+    b.wait_for("document.body.dataset.ready")
+    got = b.evaluate("""(async () => {
+      const palette = M.FS.readFile('/levels/1/TEXTURES.PAL');
+      const at = M._malloc(palette.length);
+      M.HEAPU8.set(palette, at);
+      const table = new Uint8Array(M.HEAPU8.buffer, M.ccall('o2_light_table', 'number', ['number'], [at]), 65280).slice();
+      M._free(at);
+      return sha256Hex(table);
+    })()""")
+    native = hashlib.sha256(open(os.path.join(demo, "PALTBL.DAT"), "rb").read()).hexdigest()
+    c.check("a light table computed in the page", got == native, f"{got} against {native}")
+
+
 def check_imported_map(c, b, base, e1m1):
     start = frame_hash(b, f"{base}index.html?test&level=maps/e1m1/")
     c.check(f"imported E1M1 start frame {start[1]}", start[0] == native_hash(e1m1), start[2] or "")
@@ -91,6 +108,20 @@ def check_wad_input(c, b, base, tmp):
     got, view = b.data("frameSha256"), b.data("view")
     e1m2 = native_import("E1M2", os.path.join(tmp, "in-e1m2"))
     c.check("the map picker: E1M2 as o2vrax-import makes it", got == native_hash(e1m2, None) and got == native_hash(e1m2, view), got)
+
+
+def check_zip_input(c, b, base, tmp, e1m1):
+    """A zip of a level directory (deflated, in a folder of its own) through the file input."""
+    archive = os.path.join(tmp, "e1m1.zip")
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+        for name in sorted(os.listdir(e1m1)):
+            z.write(os.path.join(e1m1, name), f"e1m1/{name}")
+    b.goto(f"{base}index.html?test")
+    demo = b.wait_for("document.body.dataset.frameSha256")
+    b.set_files("#files", [archive])
+    b.wait_for(f"document.body.dataset.frameSha256 !== '{demo}' || document.body.dataset.error")
+    c.check("a zip of a level through the file input", b.data("frameSha256") == native_hash(e1m1, b.data("view")),
+            b.data("error") or "")
 
 
 def check_held_key_and_url(c, b, base):
@@ -148,8 +179,10 @@ def main():
         server, b = browser.Server(root), browser.Browser()
         try:
             check_demo_frames(c, b, server.url, demo)
+            check_light_table(c, b, server.url, demo)
             check_imported_map(c, b, server.url, e1m1)
             check_wad_input(c, b, server.url, tmp)
+            check_zip_input(c, b, server.url, tmp, e1m1)
             check_held_key_and_url(c, b, server.url)
             check_damaged_level(c, b, server.url, bad)
         except Exception as e:  # a page that hangs or breaks fails the run, not the harness

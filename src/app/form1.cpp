@@ -26,6 +26,8 @@ TForm1::TForm1(std::shared_ptr<const TScene> scene, const TViewer& start, QWidge
       Renderer(*Scene, DIB),
       Motion(Scene->Level),
       Automap(Scene->Level, Viewer),
+      Input(*this),
+      Walks(*this),
       StartView_(start) {
   BuildLayout();
   Renderer.SeenFlags = Automap.SeenFlags();
@@ -56,13 +58,9 @@ void TForm1::BuildLayout() {
   resize(kClientWidth, kClientHeight);
   move(kLeft, kTop);
 
-  KeyTimer_.setSingleShot(true);
-  KeyTimer_.setTimerType(Qt::PreciseTimer);
-  connect(&KeyTimer_, &QTimer::timeout, this, &TForm1::HeldKeysPass);
 
   CaptionNote_.setSingleShot(true);
-  connect(&CaptionNote_, &QTimer::timeout, this, [this] { setWindowTitle(BaseCaption()); });
-  ConnectWalkTimers();
+  connect(&CaptionNote_, &QTimer::timeout, this, &TForm1::RefreshCaption);
 }
 
 void TForm1::FormCreate() {
@@ -188,16 +186,16 @@ void TForm1::showEvent(QShowEvent*) { Closed_ = false; }
 // more releases: closing ends every running loop so that the program can exit.
 void TForm1::closeEvent(QCloseEvent* event) {
   Closed_ = true;
-  Tracking = false;
-  StopPlayback(QStringLiteral("stopped"));
+  Input.Tracking = false;
+  Walks.StopPlayback(QStringLiteral("stopped"));
   event->accept();
 }
 
 void TForm1::RenderAndShow() {
-  const int64_t start = Clock_->Now();
+  const int64_t start = Clock().Now();
   LastFrame_ = Renderer.RenderView(Viewer);
-  FrameNs_ = Clock_->Now() - start;
-  if (Recorder_) Recorder_->Add(CurrentView());
+  FrameNs_ = Clock().Now() - start;
+  Walks.Observe(Viewer);
   repaint();
 }
 
@@ -226,6 +224,15 @@ QString TForm1::SaveFrame() {
     return QStringLiteral("could not write ") + ShownPath(name);
   }
   return QStringLiteral("saved ") + ShownPath(name);
+}
+
+QString TForm1::BaseCaption() const { return QString::fromLatin1(kFormCaption) + Walks.CaptionPart(); }
+
+void TForm1::RefreshCaption() { setWindowTitle(BaseCaption()); }
+
+void TForm1::ShowViewer(const TViewer& viewer) {
+  Viewer = viewer;
+  RenderAndShow();
 }
 
 void TForm1::NoteInCaption(const QString& note) {

@@ -26,6 +26,8 @@
 #include "scene.h"
 #include "viewer.h"
 #include "walk_file.h"
+#include "viewer_input.h"
+#include "walk_session.h"
 
 class QPainter;
 
@@ -38,6 +40,9 @@ inline constexpr const char* kPanelCaption = "Use Left click to move and Right c
 // The viewer's main window: the picture centred below a panel with a usage hint and the
 // eye-height arrows. The window shares the scene it was given, owns the frame buffer and a
 // renderer that draws into it, and holds the viewer: the only one in the program that moves.
+// The window itself does the layout, the painting, the caption, fit, fill and fullscreen and
+// the keys that do one thing; its Input turns the mouse loops and the walking keys into
+// motion requests, and its Walks record and play walks.
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -62,14 +67,11 @@ class TForm1 : public QWidget {
   TRenderer Renderer;
   TViewerMotion Motion;
   TAutomapOverlay Automap;
+  TViewerInput Input;
+  TWalkSession Walks;
   // Runs after every pass has shown its frame, in the mouse loops and for held keys.
   std::function<void()> OnPass;
 
-  // Navigation state.
-  bool Tracking = false;
-  int32_t MouseX = 0;
-  int32_t MouseY = 0;
-  int32_t PressHeading = 0;
 
   int32_t ClientWidth() const { return width(); }
   int32_t ClientHeight() const { return height(); }
@@ -85,19 +87,6 @@ class TForm1 : public QWidget {
   void FormMouseMove(int32_t x, int32_t y);
   void SpinButton1DownClick();
   void SpinButton1UpClick();
-
-  // Pacing: a pass starts at most once per period of 1 / rate seconds; rate 0 runs passes
-  // back to back. The clock is the machine's unless a test gives one (nullptr: back to it).
-  void SetPassRate(int passesPerSecond);
-  int PassRate() const { return PassRate_; }
-  void SetClock(TPassClock* clock);
-  // The mouse loops' speed: 1 keeps the loops' own rule; others scale the walking distance,
-  // the turn and the look, within 0.1 to 10.
-  void SetMouseSpeed(double speed);
-  double MouseSpeed() const { return MouseSpeed_; }
-  // One pass of the held keys: moves for the time since the last one. Run by a timer while
-  // keys are held.
-  void HeldKeysPass();
 
   // The picture: at its specified place (1x), fitted below the panel at the largest whole
   // multiple (fit), or filling it at any factor with its aspect kept (fill). Fullscreen shows
@@ -139,27 +128,20 @@ class TForm1 : public QWidget {
   // False when the key is none of these here.
   bool AutomapKey(int key, Qt::KeyboardModifiers modifiers);
 
-  // Recorded walks. A recording takes every pass shown from its start on, flushed to disk
-  // once a second; F9 starts one into the next free o2vrax-walk-NNNN.txt and stops it.
-  void StartRecording(std::unique_ptr<TWalkRecorder> recorder);
-  QString ToggleRecording();
-  // Finishes the recording; returns what it did, in words for the caption, and whether the
-  // walk was saved.
-  QString StopRecording(bool* saved = nullptr);
-  bool Recording() const { return Recorder_ != nullptr; }
-  // Playback shows the walk's passes at its pass rate; Space pauses, ',' and '.' step while
-  // paused, and a mouse press or a walking key takes over.
-  void StartPlayback(TWalk walk, const QString& name);
-  bool Playing() const { return Playing_; }
-  bool PlaybackPaused() const { return Paused_; }
-  int64_t PlaybackPass() const { return PlayPass_; }
-  void SetPlaybackPaused(bool paused);
-  void StepPlayback(int delta);
-  void StopPlayback(const QString& why);
-  // Shows the pass that is due by now; run by the playback timer.
-  void PlaybackTick();
   // The caption without its passing notes: what is being recorded or played.
   QString BaseCaption() const;
+  void RefreshCaption();
+  // Shows a note in the caption for a few seconds.
+  void NoteInCaption(const QString& note);
+  // Places the viewer where another hand says (a playback, Home) and shows it.
+  void ShowViewer(const TViewer& viewer);
+  TPassClock& Clock() const { return Input.Clock(); }
+  // Renders a frame and paints it at once.
+  void RenderAndShow();
+  // Counts a pass that started at `start` for the readout's rate.
+  void NotePass(int64_t start);
+  // What the frame shown last tells the mouse loops.
+  const TFrameResult& LastFrame() const { return LastFrame_; }
 
   // Writes the current frame to the first unused o2vrax-NNNN.png of the pictures' place and
   // returns what it did, in words for the caption, naming where the file went.
@@ -187,47 +169,16 @@ class TForm1 : public QWidget {
 
  private:
   void BuildLayout();
-  static bool KeyAction(int key, Qt::KeyboardModifiers modifiers, TKeyAction& action);
   bool CommandKey(int key, Qt::KeyboardModifiers modifiers);
-  void PressHeldKey(int key, TKeyAction action);
-  void ReleaseHeldKey(int key, uint64_t timestamp);
-  void PressOrRepeat(int key, TKeyAction action, uint64_t timestamp);
-  void ScheduleHeldKeysPass(int64_t now);
-  void RunLoop(void (TForm1::*pass)());
-  void WaitForNextPass(int64_t passStart);
-  void NotePass(int64_t start);
-  void EndPass(int64_t start, double seconds);
-  double NominalPassSeconds() const;
-  int64_t PeriodNs() const;
   int PanelBottom() const;
   void PaintReadout(QPainter& painter) const;
-  void MoveLoop();
-  void LookLoop();
-  void MovePass();
-  void LookPass();
-  // Renders a frame and paints it at once.
-  void RenderAndShow();
   void RaiseEye(int32_t dz);
-  void NoteInCaption(const QString& note);
-  void ConnectWalkTimers();
-  bool PlaybackKey(int key);
-  void ShowPass(int64_t pass);
   QRect AutomapArea() const;
 
   QImage PaintCache_;   // the converted picture, reused from paint to paint
   TViewer StartView_;
   TSavePlaces SavePlaces_;
   TFrameResult LastFrame_;  // what the frame shown last tells the mouse loop
-  TSteadyPassClock SteadyClock_;
-  TPassClock* Clock_ = &SteadyClock_;
-  int PassRate_ = kDefaultPassRate;
-  double MouseSpeed_ = 1;
-  QHash<int, TKeyAction> HeldKeys_;  // by key
-  QHash<int, uint64_t> LastRelease_;  // when each key last went up, in the platform's time
-  bool Running_ = false;             // Shift is down
-  QTimer KeyTimer_;
-  int64_t LastKeyPass_ = 0;
-  int64_t KeyPassDue_ = 0;  // when the running held-keys pass was due
   TScaleMode ScaleMode_ = TScaleMode::Actual;
   bool SmoothFill_ = false;
   bool ReadoutShown_ = false;
@@ -237,13 +188,4 @@ class TForm1 : public QWidget {
   int64_t FrameNs_ = 0;  // how long the last frame took to render
   QTimer CaptionNote_;  // puts the caption back after a note
   bool Closed_ = false;
-  std::unique_ptr<TWalkRecorder> Recorder_;
-  QString RecordName_;
-  QTimer RecordFlush_;
-  TWalk Walk_;
-  QString WalkName_;
-  bool Playing_ = false, Paused_ = false;
-  int64_t PlayPass_ = 0;                         // the pass shown last
-  int64_t PlayFromPass_ = 0, PlayFromNs_ = 0;  // where the clock of the playback started
-  QTimer PlayTimer_;
 };

@@ -77,11 +77,11 @@ QString LevelDirectory(const std::vector<std::string>& levelArgs) {
 }
 
 void ApplyOptions(TForm1& form, const TViewerOptions& options) {
-  form.SetPassRate(options.PassRate);
+  form.Input.SetPassRate(options.PassRate);
   if (options.Fit) form.SetFitMode(true);
   if (options.Fill) form.SetScaleMode(TForm1::TScaleMode::Fill);
   if (options.Smooth) form.SetSmoothFill(true);
-  if (options.MouseSpeed) form.SetMouseSpeed(*options.MouseSpeed);
+  if (options.MouseSpeed) form.Input.SetMouseSpeed(*options.MouseSpeed);
   if (options.Walk) form.SetWalking(true);
 }
 
@@ -177,17 +177,17 @@ int main(int argc, char** argv) {
   else
     RestoreWindowSettings(Form1, settings);
   ApplyOptions(Form1, options);
-  if (recorder) Form1.StartRecording(std::move(recorder));
-  if (walk) Form1.StartPlayback(std::move(*walk), QFileInfo(QString::fromStdString(*options.PlayFile)).fileName());
+  if (recorder) Form1.Walks.StartRecording(std::move(recorder));
+  if (walk) Form1.Walks.StartPlayback(std::move(*walk), QFileInfo(QString::fromStdString(*options.PlayFile)).fileName());
   if (options.Fullscreen)
     Form1.showFullScreen();
   else
     Form1.show();
   int code = app.exec();
   SaveWindowSettings(Form1, settings);
-  if (Form1.Recording()) {
+  if (Form1.Walks.Recording()) {
     bool saved = false;
-    const QString recorded = Form1.StopRecording(&saved);
+    const QString recorded = Form1.Walks.StopRecording(&saved);
     if (!saved) {
       std::fprintf(stderr, "o2vrax: %s\n", recorded.toLocal8Bit().constData());
       code = 1;

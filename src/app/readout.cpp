@@ -19,7 +19,7 @@ double TForm1::PassesPerSecond() const {
   if (n < 2) return 0;
   const auto at = [&](int64_t pass) { return PassStarts_[static_cast<size_t>(pass % static_cast<int64_t>(PassStarts_.size()))]; };
   const int64_t last = at(Passes_ - 1), first = at(Passes_ - n);
-  if (Clock_->Now() - last > 1000000000 || last <= first) return 0;
+  if (Clock().Now() - last > 1000000000 || last <= first) return 0;
   return static_cast<double>(n - 1) * 1e9 / static_cast<double>(last - first);
 }
 

@@ -24,7 +24,7 @@ void RestoreWindowSettings(TForm1& form, QSettings& settings) {
   if (const qsizetype mode = kScaleNames.indexOf(settings.value(kScale).toString()); mode >= 0)
     form.SetScaleMode(static_cast<TForm1::TScaleMode>(mode));
   form.SetSmoothFill(settings.value(kSmooth, false).toBool());
-  if (settings.contains(kMouseSpeed)) form.SetMouseSpeed(settings.value(kMouseSpeed).toDouble());
+  if (settings.contains(kMouseSpeed)) form.Input.SetMouseSpeed(settings.value(kMouseSpeed).toDouble());
   if (settings.value(kWalk, false).toBool()) form.SetWalking(true);
   if (settings.contains(kMapZoom)) form.Automap.SetZoom(settings.value(kMapZoom).toInt());
 }
@@ -37,7 +37,7 @@ void SaveWindowSettings(const TForm1& form, QSettings& settings) {
   settings.remove(kFit);
   settings.setValue(kScale, kScaleNames[static_cast<int>(form.ScaleMode())]);
   settings.setValue(kSmooth, form.SmoothFill());
-  settings.setValue(kMouseSpeed, form.MouseSpeed());
+  settings.setValue(kMouseSpeed, form.Input.MouseSpeed());
   settings.setValue(kWalk, form.Motion.Walking());
   settings.setValue(kMapZoom, form.Automap.Zoom());
 }

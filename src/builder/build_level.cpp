@@ -40,10 +40,12 @@ std::vector<int> CrossingBends(const TBspResult& tree) {
   std::set<int> lines;
   for (size_t i = 0; i < tree.Segs.size(); ++i) {
     if (!bent.count(tree.Origin[i]) || lines.count(tree.Line[i])) continue;
-    const TPoint a = grid.Segment(static_cast<int>(i)).first, b = grid.Segment(static_cast<int>(i)).second;
+    // The segment by name, not as a structured binding: the web build's compiler cannot
+    // capture those in a lambda.
+    const TSegmentGrid::TSegment& segment = grid.Segment(static_cast<int>(i));
     grid.ForEachNear(static_cast<int>(i), [&](int j) {
       const auto& [c, d] = grid.Segment(j);
-      if (Meet(a, b, c, d) != TMeet::Cross) return true;
+      if (Meet(segment.first, segment.second, c, d) != TMeet::Cross) return true;
       lines.insert(tree.Line[i]);
       return false;
     });

@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "level_import.h"
 #include "startup.h"
+#include "temporary_paths.h"
 #include "viewer_motion.h"
 
 namespace fs = std::filesystem;
@@ -55,13 +56,14 @@ bool IsWad(const fs::path& path) {
   return in && (std::string(magic, 4) == "IWAD" || std::string(magic, 4) == "PWAD");
 }
 
-// A temporary directory removed with everything in it when this goes.
+// A private temporary directory removed with everything in it when this goes, or on a signal
+// in a program that removes its temporaries then.
 class TTemporaryDirectory {
  public:
   TTemporaryDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "o2vrax-map-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw EOpenError(pattern + ": cannot make a temporary directory", false);
-    Path_ = pattern;
+    const std::string base = (fs::temp_directory_path() / "o2vrax-map").string();
+    if (Made_.Create(base, true, 0700) < 0) throw EOpenError(base + ": cannot make a temporary directory", false);
+    Path_ = Made_.Name();
   }
   ~TTemporaryDirectory() {
     std::error_code ignored;
@@ -70,6 +72,7 @@ class TTemporaryDirectory {
   const fs::path& Path() const { return Path_; }
 
  private:
+  TTemporaryPath Made_;
   fs::path Path_;
 };
 

@@ -42,8 +42,6 @@ EStartupError Explained(const EStartupError& e, const std::string& hint) {
 std::string MissingPictureHint(const std::string& levelFile) {
   if (!IsRegularFile(levelFile))
     return "no level file " + levelFile + " either: run in a level's directory, or give that directory as the level";
-  if (levelFile.find('/') != std::string::npos)
-    return "a level's pictures are read from the working directory: give the level's directory instead of its file";
   return {};
 }
 
@@ -78,10 +76,9 @@ void RequireLevelInDirectory(const std::string& dir, const std::string& levelFil
   throw EStartupError(dir + ": " + message, dir, message);
 }
 
-// The level1.bsp of a directory, loaded with the pictures beside it; the files a report
-// names are named as seen from where the program runs.
-std::shared_ptr<const TScene> LoadSceneInDirectory(const std::string& dir) {
-  const std::string levelFile = StartupLevelFile({});
+// The level file `levelFile` of a directory, loaded with the pictures beside it; the files a
+// report names are named as seen from where the program runs.
+std::shared_ptr<const TScene> LoadSceneInDirectory(const std::string& dir, const std::string& levelFile) {
   TDirectoryVisit visit(dir);
   try {
     RequireLevelInDirectory(dir, levelFile);
@@ -130,6 +127,13 @@ std::optional<std::string> LevelDirectoryArgument(const std::vector<std::string>
 
 TStartup StartUp(const std::vector<std::string>& args) {
   if (!args.empty() && args.front() == "/?") return {true, nullptr};
-  if (const auto dir = LevelDirectoryArgument(args)) return {false, LoadSceneInDirectory(*dir)};
-  return {false, LoadSceneOrExplain(StartupLevelFile(args))};
+  if (const auto dir = LevelDirectoryArgument(args)) return {false, LoadSceneInDirectory(*dir, StartupLevelFile({}))};
+  const std::string levelFile = StartupLevelFile(args);
+  // A level named with its directory is loaded with that directory's pictures, as the
+  // directory itself would be.
+  if (const size_t slash = levelFile.rfind('/'); slash != std::string::npos && IsRegularFile(levelFile)) {
+    const std::string dir = slash == 0 ? "/" : levelFile.substr(0, slash);
+    return {false, LoadSceneInDirectory(dir, levelFile.substr(slash + 1))};
+  }
+  return {false, LoadSceneOrExplain(levelFile)};
 }

@@ -28,8 +28,10 @@ struct TStartup {
 };
 
 // Start-up: answers "/?" without loading anything, and otherwise loads the scene of
-// StartupLevelFile(args) with asset files opened read-only, or for a directory its level1.bsp
-// with the directory's own pictures (the working directory is back as it was afterwards). Raises EStartupError on failure.
+// StartupLevelFile(args) with asset files opened read-only; for a directory its level1.bsp, and
+// for a level file named with a directory part (other/level1.bsp) that file, with the pictures
+// of that directory (the working directory is back as it was afterwards). Raises
+// EStartupError on failure.
 // The usual mistakes are told as such: a WAD file given as the level says how to import it,
 // and a picture missing from the working directory says where the level is not, or that a
 // level elsewhere is opened by its directory.

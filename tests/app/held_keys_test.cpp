@@ -15,8 +15,8 @@ class THeldKeysTest : public TFormFixture {
 
   [[nodiscard]] bool Start(int rate = 60) {
     Clock = TFakePassClock();
-    Form->SetClock(&Clock);
-    Form->SetPassRate(rate);
+    Form->Input.SetClock(&Clock);
+    Form->Input.SetPassRate(rate);
     Form->Viewer.Heading = 0;  // facing +Y: forward is +Y, the right hand +X
     Form->FormCreate();  // the frame shown last, which the mouse loop steers by
     return ShowAtClientSize(640, 441);
@@ -29,7 +29,7 @@ class THeldKeysTest : public TFormFixture {
     const int64_t end = Clock.Time + static_cast<int64_t>(seconds * 1e9);
     while (Clock.Time + period <= end) {
       Clock.Time += period;
-      Form->HeldKeysPass();
+      Form->Input.HeldKeysPass();
     }
     for (Qt::Key key : keys) QTest::keyRelease(Form.get(), key, modifiers);
   }
@@ -60,7 +60,7 @@ class THeldKeysTest : public TFormFixture {
         SendKey(QEvent::KeyPress, key, repeats == kMarkedPairs, ms(nextRepeat));
       }
       Clock.Time = passAt;
-      Form->HeldKeysPass();
+      Form->Input.HeldKeysPass();
     }
     SendKey(QEvent::KeyRelease, key, false, ms(Clock.Time) + 1);
   }
@@ -163,7 +163,7 @@ class THeldKeysTest : public TFormFixture {
     QCOMPARE(Form->Viewer.Y - y0, 16);
     QTest::keyRelease(Form.get(), Qt::Key_W);
     Clock.Time += 1000000000;
-    Form->HeldKeysPass();
+    Form->Input.HeldKeysPass();
     QCOMPARE(Form->Viewer.Y - y0, 16);
   }
 
@@ -173,7 +173,7 @@ class THeldKeysTest : public TFormFixture {
     const int32_t y0 = Form->Viewer.Y;
     QTest::keyPress(Form.get(), Qt::Key_W);
     Clock.Time += 5000000000;
-    Form->HeldKeysPass();
+    Form->Input.HeldKeysPass();
     QTest::keyRelease(Form.get(), Qt::Key_W);
     QCOMPARE(Form->Viewer.Y - y0, 16 + 64);
   }
@@ -211,7 +211,7 @@ class THeldKeysTest : public TFormFixture {
                          QCoreApplication::postEvent(Form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
                        }));
     Form->FormMouseDown(Qt::RightButton, 320, 220);
-    QCOMPARE(Form->Tracking, false);
+    QCOMPARE(Form->Input.Tracking, false);
   }
 
   void GTogglesWalkMode() {

@@ -86,7 +86,7 @@ class TNavigationTest : public TFormFixture {
     QCOMPARE(Form->Viewer.Y - y0, dy);
     QCOMPARE(int(Form->Viewer.Heading), newHeading);
     QCOMPARE(Form->Viewer.HorizonShift, 0);
-    QCOMPARE(Form->Tracking, false);
+    QCOMPARE(Form->Input.Tracking, false);
     QVERIFY(FrameBufferShowsCurrentView());
   }
 
@@ -109,7 +109,7 @@ class TNavigationTest : public TFormFixture {
     QFETCH(int, turn);
     QFETCH(int, shift);
     QVERIFY(ShowAt640x441());
-    Form->SetMouseSpeed(speed);
+    Form->Input.SetMouseSpeed(speed);
     SetHeadingAndRender(20);
     const int32_t x0 = Form->Viewer.X, y0 = Form->Viewer.Y;
     PostRelease(Form.get());
@@ -156,7 +156,7 @@ class TNavigationTest : public TFormFixture {
     SetHeadingAndRender(pressHeading);
     PostRelease(Form.get(), Qt::RightButton);
     Form->FormMouseDown(Qt::RightButton, mouseX, mouseY);
-    QCOMPARE(Form->PressHeading, pressHeading);
+    QCOMPARE(Form->Input.PressHeading, pressHeading);
     QCOMPARE(int(Form->Viewer.Heading), newHeading);
     QCOMPARE(Form->Viewer.HorizonShift, horizonShift);
     QVERIFY(FrameBufferShowsCurrentView());
@@ -174,8 +174,8 @@ class TNavigationTest : public TFormFixture {
     // still the press heading and the shift 0.
     QCOMPARE(int(Form->Viewer.Heading), 100);
     QCOMPARE(Form->Viewer.HorizonShift, 0);
-    QCOMPARE(Form->MouseX, 639);
-    QCOMPARE(Form->MouseY, 60);
+    QCOMPARE(Form->Input.MouseX, 639);
+    QCOMPARE(Form->Input.MouseY, 60);
   }
 
   void LookWithZeroWidthKeepsHeading() {
@@ -216,10 +216,10 @@ class TNavigationTest : public TFormFixture {
     QCOMPARE(Form->Viewer.X, x0);
     QCOMPARE(Form->Viewer.Y, y0);
     // The inner look loop mapped (0, 100) from its press heading 20.
-    QCOMPARE(Form->PressHeading, 20);
+    QCOMPARE(Form->Input.PressHeading, 20);
     QCOMPARE(int(Form->Viewer.Heading), 20 - 127 + 256);
     QCOMPARE(Form->Viewer.HorizonShift, 120);
-    QCOMPARE(Form->Tracking, false);
+    QCOMPARE(Form->Input.Tracking, false);
     QCOMPARE(arrowDuringPass, (QList<bool>{true, true}));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
   }
@@ -231,7 +231,7 @@ class TNavigationTest : public TFormFixture {
     QWindow* window = Form->windowHandle();
     QTimer::singleShot(0, Form.get(), [window] { QTest::mouseRelease(window, Qt::RightButton, {}, QPoint(-40, -30)); });
     QTest::mousePress(window, Qt::RightButton, {}, QPoint(320, 100));
-    QCOMPARE(Form->Tracking, false);
+    QCOMPARE(Form->Input.Tracking, false);
     QCOMPARE(Form->Viewer.HorizonShift, 120);
   }
 
@@ -244,7 +244,7 @@ class TNavigationTest : public TFormFixture {
       QTest::mousePress(window, Qt::RightButton, {}, QPoint(100, 100));
     });
     Form->FormMouseDown(Qt::LeftButton, 320, 294);
-    QCOMPARE(Form->Tracking, false);
+    QCOMPARE(Form->Input.Tracking, false);
     QCOMPARE(Form->Viewer.HorizonShift, 120);  // the inner look loop ran
     QVERIFY(!Form->isVisible());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -263,7 +263,7 @@ class TNavigationTest : public TFormFixture {
     });
     QTimer::singleShot(20000, Form.get(), [&] {
       watchdogFired = true;
-      Form->Tracking = false;
+      Form->Input.Tracking = false;
       QCoreApplication::exit(2);
     });
     QCOMPARE(QCoreApplication::exec(), 0);
@@ -278,15 +278,15 @@ class TNavigationTest : public TFormFixture {
     QTest::mousePress(Form->Panel1, Qt::LeftButton, {}, QPoint(50, 20));
     QCoreApplication::processEvents();
     QCOMPARE(Form->Viewer.HorizonShift, 55);
-    QCOMPARE(Form->Tracking, false);
+    QCOMPARE(Form->Input.Tracking, false);
   }
 
   void MovesAreTrackedWithoutAButton() {
     QVERIFY(ShowAt640x441());
     PostMouse(Form.get(), QEvent::MouseMove, Qt::NoButton, QPoint(123, 234));
     QCoreApplication::processEvents();
-    QCOMPARE(Form->MouseX, 123);
-    QCOMPARE(Form->MouseY, 234);
+    QCOMPARE(Form->Input.MouseX, 123);
+    QCOMPARE(Form->Input.MouseY, 234);
   }
 
   void SpinButtonsChangeEyeHeight() {

@@ -31,8 +31,8 @@ class TPacingTest : public TFormFixture {
     ReleaseAfter = releaseAfter;
     Clock = TFakePassClock();
     PassTimes.clear();
-    Form->SetClock(&Clock);
-    Form->SetPassRate(rate);
+    Form->Input.SetClock(&Clock);
+    Form->Input.SetPassRate(rate);
     Form->OnPass = [this] {
       PassTimes << Clock.Time;
       Clock.Time += PassCost;
@@ -88,7 +88,7 @@ class TPacingTest : public TFormFixture {
     Form->FormMouseDown(Qt::LeftButton, 320, 294);
     QCOMPARE(PassTimes, QList<int64_t>{0});
     QCOMPARE(Clock.Time, int64_t{5000000});
-    QCOMPARE(Form->Tracking, false);
+    QCOMPARE(Form->Input.Tracking, false);
   }
 
   // A move and a spin click while the loop sleeps are handled at once; the next pass still
@@ -121,7 +121,7 @@ class TPacingTest : public TFormFixture {
     QCOMPARE(PassTimes, (QList<int64_t>{0, 8000000, 24666666, 41333332}));
     QCOMPARE(Form->Viewer.HorizonShift, 120);
     QCOMPARE(int(Form->Viewer.Heading), 20 - 127 + 256);
-    QCOMPARE(Form->Tracking, false);
+    QCOMPARE(Form->Input.Tracking, false);
   }
 
   // The held keys' timer, firing whenever its whole-millisecond wait ends: one second holds

@@ -229,17 +229,17 @@ class TPictureTest : public TFormFixture {
     QCOMPARE(next.pos(), Form->pos());
     QVERIFY(next.FitMode());
     QVERIFY(next.Motion.Walking());
-    QCOMPARE(next.MouseSpeed(), 1.0);
+    QCOMPARE(next.Input.MouseSpeed(), 1.0);
 
     Form->SetScaleMode(TForm1::TScaleMode::Fill);
     Form->SetSmoothFill(true);
-    Form->SetMouseSpeed(2.5);
+    Form->Input.SetMouseSpeed(2.5);
     SaveWindowSettings(*Form, settings);
     TForm1 filled(Scene, Scene->Level.Start);
     RestoreWindowSettings(filled, settings);
     QCOMPARE(filled.ScaleMode(), TForm1::TScaleMode::Fill);
     QVERIFY(filled.SmoothFill());
-    QCOMPARE(filled.MouseSpeed(), 2.5);
+    QCOMPARE(filled.Input.MouseSpeed(), 2.5);
 
     settings.clear();
     TForm1 fresh(Scene, Scene->Level.Start);

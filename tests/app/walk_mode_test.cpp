@@ -16,7 +16,7 @@ class TWalkModeTest : public TFormFixture {
         QCoreApplication::postEvent(Form.get(), new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 50), QPointF(5, 50),
                                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     };
-    Form->SetPassRate(0);
+    Form->Input.SetPassRate(0);
     Form->FormMouseDown(Qt::LeftButton, 320, y);
     Form->OnPass = nullptr;
   }

@@ -29,7 +29,7 @@ class TWalksTest : public TFormFixture {
     taken.close();
     QVERIFY(ShowAtClientSize(640, 441));
     QTest::keyClick(Form.get(), Qt::Key_F9);
-    QVERIFY(Form->Recording());
+    QVERIFY(Form->Walks.Recording());
     QVERIFY(Form->windowTitle().contains(QStringLiteral("recording o2vrax-walk-0001.txt")));
     QTest::keyClick(Form.get(), Qt::Key_W);
     QTest::keyClick(Form.get(), Qt::Key_PageUp);
@@ -43,7 +43,7 @@ class TWalksTest : public TFormFixture {
       }
     }, 3000));
     QTest::keyClick(Form.get(), Qt::Key_F9);
-    QVERIFY(!Form->Recording());
+    QVERIFY(!Form->Walks.Recording());
     QVERIFY(Form->windowTitle().contains(QStringLiteral("saved o2vrax-walk-0001.txt (3 passes)")));
     const TWalk walk = ReadWalk("o2vrax-walk-0001.txt");
     QCOMPARE(walk.LevelName, std::string("test world"));
@@ -53,40 +53,40 @@ class TWalksTest : public TFormFixture {
   }
 
   void PlaybackFollowsTheWalkAtItsRate() {
-    Form->SetClock(&Clock);
+    Form->Input.SetClock(&Clock);
     QVERIFY(ShowAtClientSize(640, 441));
-    Form->StartPlayback(ThreePasses(), QStringLiteral("w.txt"));
+    Form->Walks.StartPlayback(ThreePasses(), QStringLiteral("w.txt"));
     QVERIFY(Form->windowTitle().contains(QStringLiteral("playing w.txt")));
     QCOMPARE(Form->CurrentView(), (TViewer{0, -128, 48, 0, 0}));
     Clock.Time += 99999999;  // not quite a tenth of a second
-    Form->PlaybackTick();
-    QCOMPARE(Form->PlaybackPass(), 0);
+    Form->Walks.PlaybackTick();
+    QCOMPARE(Form->Walks.PlaybackPass(), 0);
     Clock.Time += 1;
-    Form->PlaybackTick();
+    Form->Walks.PlaybackTick();
     QCOMPARE(Form->CurrentView(), (TViewer{0, -100, 48, 4, 0}));
     // The frame shown is the frame of that view.
     const std::vector<uint8_t> shown(Form->DIB.Bits(), Form->DIB.Bits() + Form->DIB.BufferSize());
     Form->Renderer.RenderView(Form->Viewer);
     QVERIFY(shown == std::vector<uint8_t>(Form->DIB.Bits(), Form->DIB.Bits() + Form->DIB.BufferSize()));
     Clock.Time += 200000000;
-    Form->PlaybackTick();
+    Form->Walks.PlaybackTick();
     QCOMPARE(Form->CurrentView(), (TViewer{10, -90, 40, 8, 5}));
-    QVERIFY(!Form->Playing());
+    QVERIFY(!Form->Walks.Playing());
     QVERIFY(Form->windowTitle().contains(QStringLiteral("w.txt played to the end")));
   }
 
   void SpacePausesAndCommaAndPeriodStep() {
-    Form->SetClock(&Clock);
+    Form->Input.SetClock(&Clock);
     QVERIFY(ShowAtClientSize(640, 441));
-    Form->StartPlayback(ThreePasses(), QStringLiteral("w.txt"));
+    Form->Walks.StartPlayback(ThreePasses(), QStringLiteral("w.txt"));
     QTest::keyClick(Form.get(), Qt::Key_Period);  // steps only while paused
-    QCOMPARE(Form->PlaybackPass(), 0);
+    QCOMPARE(Form->Walks.PlaybackPass(), 0);
     QTest::keyClick(Form.get(), Qt::Key_Space);
-    QVERIFY(Form->PlaybackPaused());
+    QVERIFY(Form->Walks.PlaybackPaused());
     QVERIFY(Form->windowTitle().contains(QStringLiteral("(paused)")));
     Clock.Time += 1000000000;
-    Form->PlaybackTick();
-    QCOMPARE(Form->PlaybackPass(), 0);
+    Form->Walks.PlaybackTick();
+    QCOMPARE(Form->Walks.PlaybackPass(), 0);
     QTest::keyClick(Form.get(), Qt::Key_Period);
     QTest::keyClick(Form.get(), Qt::Key_Period);
     QTest::keyClick(Form.get(), Qt::Key_Period);  // no further than the last pass
@@ -95,28 +95,28 @@ class TWalksTest : public TFormFixture {
     QCOMPARE(Form->CurrentView(), (TViewer{0, -100, 48, 4, 0}));
     // Going on, the walk runs from the pass shown.
     QTest::keyClick(Form.get(), Qt::Key_Space);
-    QVERIFY(!Form->PlaybackPaused());
+    QVERIFY(!Form->Walks.PlaybackPaused());
     Clock.Time += 100000000;
-    Form->PlaybackTick();
-    QCOMPARE(Form->PlaybackPass(), 2);
+    Form->Walks.PlaybackTick();
+    QCOMPARE(Form->Walks.PlaybackPass(), 2);
   }
 
   void AWalkingKeyOrAMousePressTakesOver() {
-    Form->SetClock(&Clock);
+    Form->Input.SetClock(&Clock);
     QVERIFY(ShowAtClientSize(640, 441));
-    Form->StartPlayback(ThreePasses(), QStringLiteral("w.txt"));
+    Form->Walks.StartPlayback(ThreePasses(), QStringLiteral("w.txt"));
     QTest::keyClick(Form.get(), Qt::Key_Tab);  // the map is no walking key
-    QVERIFY(Form->Playing());
+    QVERIFY(Form->Walks.Playing());
     QTest::keyClick(Form.get(), Qt::Key_W);
-    QVERIFY(!Form->Playing());
+    QVERIFY(!Form->Walks.Playing());
     QCOMPARE(Form->CurrentView(), (TViewer{0, -112, 48, 0, 0}));  // from the pass shown on
     QVERIFY(Form->windowTitle().contains(QStringLiteral("w.txt taken over")));
 
-    Form->StartPlayback(ThreePasses(), QStringLiteral("w.txt"));
+    Form->Walks.StartPlayback(ThreePasses(), QStringLiteral("w.txt"));
     QWidget* window = Form.get();
     QTimer::singleShot(0, Form.get(), [window] { QTest::mouseRelease(window, Qt::RightButton, {}, QPoint(320, 220)); });
     QTest::mousePress(window, Qt::RightButton, {}, QPoint(320, 220));
-    QVERIFY(!Form->Playing());
+    QVERIFY(!Form->Walks.Playing());
   }
 };
 

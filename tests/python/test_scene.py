@@ -113,6 +113,11 @@ def test_render_many_equals_single_renders(demo):
         assert np.array_equal(only_depth[1][i], depth[i])
     as_array = demo.render_many(np.array(views[:5]), threads=2)
     assert np.array_equal(as_array, frames[:5])
+    out = np.ones((5, 400, 640), np.uint8)
+    assert demo.render_many(views[:5], threads=2, out=out) is not None
+    assert np.array_equal(out, frames[:5])
+    with pytest.raises(ValueError, match="out"):
+        demo.render_many(views[:5], out=np.zeros((4, 400, 640), np.uint8))
     assert demo.render_many([], threads=4).shape == (0, 400, 640)
 
 

@@ -85,6 +85,27 @@ TEST_F(StartUpTest, ADirectoryOpensItsLevel1WithItsOwnPictures) {
   EXPECT_TRUE(std::filesystem::exists("maps/PALTBL.DAT"));  // the light table goes beside the palette
 }
 
+// A level named with its directory (with or without ".bsp") is loaded with that directory's
+// pictures, not the working directory's, whose own level and pictures differ.
+TEST_F(StartUpTest, ALevelNamedWithItsDirectoryUsesThatDirectorysPictures) {
+  std::filesystem::create_directories("other/deeper");
+  for (const char* f : {"GUN.BMP", "WALL00.BMP", "FLOOR00.BMP", "TEXTURES.PAL"})
+    std::filesystem::copy_file(f, std::filesystem::path("other/deeper") / f);
+  Write("WALL00.BMP", "too short to be a texture");
+  Write("other/deeper/e2.bsp", kOneRecordLevel);
+  const std::filesystem::path here = std::filesystem::current_path();
+  for (const char* name : {"other/deeper/e2.bsp", "other/deeper/e2", "./other/deeper/e2.bsp"}) {
+    const TStartup startup = StartUp({name});
+    ASSERT_NE(startup.Scene, nullptr) << name;
+    EXPECT_EQ(startup.Scene->Level.Start.X, 5) << name;
+    EXPECT_EQ(std::filesystem::current_path(), here) << name;
+  }
+  EXPECT_TRUE(std::filesystem::exists("other/deeper/PALTBL.DAT"));
+  // A name without a directory part still reads the working directory's pictures.
+  Write("e2.bsp", kOneRecordLevel);
+  EXPECT_THROW(StartUp({"e2"}), EStartupError);
+}
+
 // The usual mistakes, each told as what it is and what to do about it.
 TEST_F(StartUpTest, UsualMistakesAreToldAsSuch) {
   std::filesystem::create_directory("empty");
@@ -110,9 +131,7 @@ TEST_F(StartUpTest, UsualMistakesAreToldAsSuch) {
       {{}, false,
        "I/O error 2: File not found: GUN.BMP; no level file level1.bsp either: run in a level's directory, or give "
        "that directory as the level"},
-      {{"elsewhere/e1"}, false,
-       "I/O error 2: File not found: GUN.BMP; a level's pictures are read from the working directory: give the "
-       "level's directory instead of its file"},
+      {{"elsewhere/e1"}, false, "I/O error 2: File not found: elsewhere/GUN.BMP"},
   };
   for (const auto& c : cases) {
     if (!c.withPictures) std::filesystem::remove("GUN.BMP");

@@ -1,14 +1,16 @@
-// Recording walks and playing them back in the window.
-#include <QFileInfo>
+#include "walk_session.h"
+
+#include <QFile>
 #include <algorithm>
 
 #include "form1.h"
+#include "save_places.h"
 
 namespace {
 constexpr int kFlushMs = 1000;
 }
 
-void TForm1::ConnectWalkTimers() {
+TWalkSession::TWalkSession(TForm1& window) : Window_(window) {
   connect(&RecordFlush_, &QTimer::timeout, this, [this] {
     if (!Recorder_) return;
     try {
@@ -17,41 +19,48 @@ void TForm1::ConnectWalkTimers() {
       // What was flushed stays in the temporary file beside the destination.
       Recorder_.reset();
       RecordFlush_.stop();
-      NoteInCaption(QString::fromStdString(e.what()));
+      Window_.NoteInCaption(QString::fromStdString(e.what()));
     }
   });
   PlayTimer_.setTimerType(Qt::PreciseTimer);
-  connect(&PlayTimer_, &QTimer::timeout, this, &TForm1::PlaybackTick);
+  connect(&PlayTimer_, &QTimer::timeout, this, &TWalkSession::PlaybackTick);
 }
 
-void TForm1::StartRecording(std::unique_ptr<TWalkRecorder> recorder) {
+int64_t TWalkSession::Now() const { return Window_.Clock().Now(); }
+
+void TWalkSession::Observe(const TViewer& shown) {
+  if (Recorder_) Recorder_->Add(shown);
+}
+
+void TWalkSession::StartRecording(std::unique_ptr<TWalkRecorder> recorder) {
   Recorder_ = std::move(recorder);
   RecordName_ = ShownPath(QFile::decodeName(Recorder_->File().c_str()));
   // The walk starts where the viewer stands.
-  Recorder_->Add(CurrentView());
+  Recorder_->Add(Window_.CurrentView());
   RecordFlush_.start(kFlushMs);
-  setWindowTitle(BaseCaption());
+  Window_.RefreshCaption();
 }
 
-QString TForm1::ToggleRecording() {
+QString TWalkSession::ToggleRecording() {
   if (Recorder_) return StopRecording();
-  if (!MakeSavePlace(SavePlaces_.Walks)) return QStringLiteral("not recording: cannot make ") + SavePlaces_.Walks;
-  const std::string file = NextFreeWalkFile(QFile::encodeName(SavePlaces_.Walks).toStdString());
+  const QString place = Window_.SavePlaces().Walks;
+  if (!MakeSavePlace(place)) return QStringLiteral("not recording: cannot make ") + place;
+  const std::string file = NextFreeWalkFile(QFile::encodeName(place).toStdString());
   if (file.empty()) return QStringLiteral("not recording: o2vrax-walk-0000.txt to o2vrax-walk-9999.txt all exist");
   try {
-    StartRecording(std::make_unique<TWalkRecorder>(file, WalkLevelName(Scene->LevelName), PassRate()));
+    StartRecording(std::make_unique<TWalkRecorder>(file, WalkLevelName(Window_.Scene->LevelName), Window_.Input.PassRate()));
   } catch (const EWalkError& e) {
     return QStringLiteral("not recording: ") + QString::fromStdString(e.what());
   }
   return QStringLiteral("recording started");
 }
 
-QString TForm1::StopRecording(bool* saved) {
+QString TWalkSession::StopRecording(bool* saved) {
   if (saved) *saved = false;
   if (!Recorder_) return {};
   RecordFlush_.stop();
   std::unique_ptr<TWalkRecorder> recorder = std::move(Recorder_);
-  setWindowTitle(BaseCaption());
+  Window_.RefreshCaption();
   try {
     recorder->Finish();
   } catch (const EWalkError& e) {
@@ -61,7 +70,7 @@ QString TForm1::StopRecording(bool* saved) {
   return QStringLiteral("saved %1 (%2 passes)").arg(RecordName_).arg(recorder->PassCount());
 }
 
-void TForm1::StartPlayback(TWalk walk, const QString& name) {
+void TWalkSession::StartPlayback(TWalk walk, const QString& name) {
   Walk_ = std::move(walk);
   WalkName_ = name;
   Playing_ = true;
@@ -69,21 +78,20 @@ void TForm1::StartPlayback(TWalk walk, const QString& name) {
   const int rate = Walk_.Rate > 0 ? Walk_.Rate : kDefaultPassRate;
   PlayTimer_.start(std::max(1, 1000 / rate));
   PlayFromPass_ = 0;
-  PlayFromNs_ = Clock_->Now();
+  PlayFromNs_ = Now();
   ShowPass(0);
-  setWindowTitle(BaseCaption());
+  Window_.RefreshCaption();
 }
 
-void TForm1::ShowPass(int64_t pass) {
+void TWalkSession::ShowPass(int64_t pass) {
   PlayPass_ = std::clamp<int64_t>(pass, 0, static_cast<int64_t>(Walk_.Passes.size()) - 1);
-  Viewer = Walk_.Passes[static_cast<size_t>(PlayPass_)];
-  RenderAndShow();
+  Window_.ShowViewer(Walk_.Passes[static_cast<size_t>(PlayPass_)]);
 }
 
-void TForm1::PlaybackTick() {
+void TWalkSession::PlaybackTick() {
   if (!Playing_ || Paused_) return;
   const int rate = Walk_.Rate > 0 ? Walk_.Rate : kDefaultPassRate;
-  const int64_t due = PlayFromPass_ + (Clock_->Now() - PlayFromNs_) * rate / 1000000000;
+  const int64_t due = PlayFromPass_ + (Now() - PlayFromNs_) * rate / 1000000000;
   if (due >= static_cast<int64_t>(Walk_.Passes.size())) {
     ShowPass(due);
     StopPlayback(QStringLiteral("played to the end"));
@@ -92,29 +100,29 @@ void TForm1::PlaybackTick() {
   if (due != PlayPass_) ShowPass(due);
 }
 
-void TForm1::SetPlaybackPaused(bool paused) {
+void TWalkSession::SetPlaybackPaused(bool paused) {
   if (!Playing_ || paused == Paused_) return;
   Paused_ = paused;
   // Going on again, the clock starts from the pass shown.
   PlayFromPass_ = PlayPass_;
-  PlayFromNs_ = Clock_->Now();
-  setWindowTitle(BaseCaption());
+  PlayFromNs_ = Now();
+  Window_.RefreshCaption();
 }
 
-void TForm1::StepPlayback(int delta) {
+void TWalkSession::StepPlayback(int delta) {
   if (Playing_ && Paused_) ShowPass(PlayPass_ + delta);
 }
 
-void TForm1::StopPlayback(const QString& why) {
+void TWalkSession::StopPlayback(const QString& why) {
   if (!Playing_) return;
   Playing_ = false;
   Paused_ = false;
   PlayTimer_.stop();
-  setWindowTitle(BaseCaption());
-  NoteInCaption(WalkName_ + QStringLiteral(" ") + why);
+  Window_.RefreshCaption();
+  Window_.NoteInCaption(WalkName_ + QStringLiteral(" ") + why);
 }
 
-bool TForm1::PlaybackKey(int key) {
+bool TWalkSession::PlaybackKey(int key) {
   if (!Playing_) return false;
   switch (key) {
     case Qt::Key_Space:
@@ -131,8 +139,8 @@ bool TForm1::PlaybackKey(int key) {
   }
 }
 
-QString TForm1::BaseCaption() const {
-  QString caption = QString::fromLatin1(kFormCaption);
+QString TWalkSession::CaptionPart() const {
+  QString caption;
   if (Recorder_) caption += QStringLiteral(" - recording ") + RecordName_;
   if (Playing_) caption += QStringLiteral(" - playing ") + WalkName_ + (Paused_ ? QStringLiteral(" (paused)") : QString());
   return caption;
