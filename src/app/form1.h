@@ -88,9 +88,10 @@ class TForm1 : public QWidget {
   void SpinButton1DownClick();
   void SpinButton1UpClick();
 
-  // The picture: at its specified place (1x), fitted below the panel at the largest whole
-  // multiple (fit), or filling it at any factor with its aspect kept (fill). Fullscreen shows
-  // it without the panel, and fills the screen unless fit mode is on. F goes 1x, fit, fill.
+  // The picture: at its own size centred below the panel (1x), fitted below the panel at the
+  // largest whole multiple (fit), or filling it at any factor with its aspect kept (fill).
+  // Fullscreen shows it without the panel, and fills the screen unless fit mode is on. F goes
+  // 1x, fit, fill.
   enum class TScaleMode { Actual, Fit, Fill };
   TScaleMode ScaleMode() const { return ScaleMode_; }
   void SetScaleMode(TScaleMode mode);

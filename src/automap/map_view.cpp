@@ -17,10 +17,6 @@ TMapPoint TMapView::ToMap(double x, double y) const {
   return {Width / 2.0 + (x - CenterX) * Scale_, Height / 2.0 - (y - CenterY) * Scale_};
 }
 
-TMapPoint TMapView::ToLevel(double mapX, double mapY) const {
-  return {CenterX + (mapX - Width / 2.0) / Scale_, CenterY - (mapY - Height / 2.0) / Scale_};
-}
-
 void TMapView::Track(int32_t viewerX, int32_t viewerY) {
   if (!Follow) return;
   CenterX = viewerX;

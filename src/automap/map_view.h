@@ -30,7 +30,6 @@ class TMapView {
   void SetScale(double pixelsPerUnit);
 
   TMapPoint ToMap(double x, double y) const;
-  TMapPoint ToLevel(double mapX, double mapY) const;
 
   // While following, the centre is the viewer. Called before each drawing.
   void Track(int32_t viewerX, int32_t viewerY);

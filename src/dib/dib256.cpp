@@ -44,10 +44,13 @@ void TDIB256::Loaded() {
   ReallocBits();
 }
 
+// An empty picture has no buffer, and its size says so: code that walks BufferSize() bytes
+// from Bits() must find none.
 void TDIB256::ReallocBits() {
   Bits_.reset();
-  if (Width_ == 0 || Height_ == 0) return;
+  BufferSize_ = 0;
   RowBytes_ = (Width_ + 3) & 0xFFFC;
+  if (Width_ == 0 || Height_ == 0) return;
   const int64_t size = int64_t{Height_} * RowBytes_;
   if (size > INT32_MAX) throw std::bad_alloc();  // BufferSize is a 32-bit count
   BufferSize_ = static_cast<int32_t>(size);

@@ -30,22 +30,6 @@ std::string EInOutError::Meaning(int code) {
 
 EOutOfMemory::EOutOfMemory(const std::string& what) : EStartupError("Out of memory: " + what) {}
 
-namespace {
-
-// "KIND: FILE: DETAIL", and the same without the file for a line that names it on its own.
-EStartupError FileReport(const std::string& kind, const std::string& file, const std::string& detail) {
-  return EStartupError(kind + ": " + file + ": " + detail, file, kind + ": " + detail);
-}
-
-}  // namespace
-
-EInvalidOp::EInvalidOp(const std::string& file, int record)
-    : EStartupError(FileReport("Invalid floating point operation", file,
-                               "record " + std::to_string(record) + ": Length does not fit a 32-bit integer")) {}
-
-EInvalidLevel::EInvalidLevel(const std::string& file, const std::string& detail)
-    : EStartupError(FileReport("Invalid level", file, detail)) {}
-
 std::string ErrorReport(const std::exception& e) {
   if (dynamic_cast<const EStartupError*>(&e)) return e.what();
   if (dynamic_cast<const std::bad_alloc*>(&e)) return "Out of memory";

@@ -39,18 +39,6 @@ class EOutOfMemory : public EStartupError {
   explicit EOutOfMemory(const std::string& what);
 };
 
-// A segment length that does not fit a 32-bit integer.
-class EInvalidOp : public EStartupError {
- public:
-  EInvalidOp(const std::string& file, int record);
-};
-
-// A level the renderer could not walk safely: no records, bad slots, bad child links.
-class EInvalidLevel : public EStartupError {
- public:
-  EInvalidLevel(const std::string& file, const std::string& detail);
-};
-
 // The one report text for any start-up failure, for stderr and for the error box.
 std::string ErrorReport(const std::exception& e);
 

@@ -1,6 +1,6 @@
 #include "level_checks.h"
 
-#include "errors.h"
+#include "level_errors.h"
 #include "seg_length.h"
 #include "slot_names.h"
 

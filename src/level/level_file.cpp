@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "errors.h"
+#include "level_errors.h"
 #include "level_checks.h"
 #include "level_reader.h"
 #include "seg_length.h"

@@ -20,9 +20,3 @@ inline TRecordPoint EndOf(const TSeg& s) { return {s.X2, s.Y2}; }
 inline TWide Cross(TRecordPoint a, TRecordPoint b, TRecordPoint c) {
   return TWide{b.X - a.X} * (c.Y - a.Y) - TWide{b.Y - a.Y} * (c.X - a.X);
 }
-
-// The walk's side value of p against the record's line, without its 32-bit limits: positive
-// exactly when p lies on the front (right-hand) side of the line from end 1 to end 2.
-inline TWide FrontSideOf(const TSeg& line, TRecordPoint p) {
-  return TWide{int64_t{line.Y1} - line.Y2} * (line.X1 - p.X) - TWide{int64_t{line.X1} - line.X2} * (line.Y1 - p.Y);
-}

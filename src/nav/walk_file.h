@@ -49,6 +49,7 @@ TWalk ReadWalk(const std::string& file);
 std::string ReadWalkText(const std::string& file);
 
 std::string WalkHeader(const std::string& levelName, int32_t rate);
+// A walk's whole text, header and passes, as a walk file holds it.
 void WriteWalk(std::ostream& out, const TWalk& walk);
 
 // The file name of a level as a walk records it: its last path component.

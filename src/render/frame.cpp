@@ -60,7 +60,7 @@ TFrameResult TRenderStages::RenderView(const TViewer& viewer) {
   if (!Bounds->MadeFrom(Scene.Level.Segs)) LevelChanged();
   BeginFrame();
   InFrame = true;
-  WalkNode(0);
+  WalkTree(0);
   InFrame = false;
   DrawPendingSpans();
   DrawQueuedWallColumns();

@@ -74,7 +74,7 @@ class TRenderStages {
 
   // The stages of a frame in pipeline order, each in its own source file.
   void BeginFrame();
-  void WalkNode(int32_t Index);
+  void WalkTree(int32_t Index);
   // Whether the subtree of record Index can draw nothing in this frame: its box lies behind
   // the eye, off the screen, or over columns that are all closed. Errs towards false.
   bool SubtreeHidden(int32_t Index) const;
@@ -178,13 +178,13 @@ class TRenderStages {
  private:
   // The tree walk's own stack, kept between frames so that a frame allocates nothing once it
   // has grown to the depth of the tree. A node waits on it while its near side is walked.
-  struct TWalkFrame {
+  struct TTreeWalkFrame {
     int32_t Index;
     bool SideDecided;  // the viewer's side is known and the near side has been entered
     bool Front;        // the viewer is on the record's front side
     bool NearWalked;   // a near subtree exists and was walked
   };
-  std::vector<TWalkFrame> WalkStack;
+  std::vector<TTreeWalkFrame> TreeWalkStack;
   std::unique_ptr<TSubtreeBounds> Bounds;
   // Wall slices waiting to be drawn: the next row, the row past the end, and the position.
   // V and VStep hold the 16-bit texture position and step shifted to the top of 32 bits, so

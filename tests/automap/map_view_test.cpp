@@ -4,6 +4,11 @@
 
 namespace {
 
+// The level point under map pixel (mapX, mapY): ToMap undone.
+TMapPoint ToLevel(const TMapView& v, double mapX, double mapY) {
+  return {v.CenterX + (mapX - v.Width / 2.0) / v.Scale(), v.CenterY - (mapY - v.Height / 2.0) / v.Scale()};
+}
+
 TSeg Seg(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   TSeg s{};
   s.X1 = x1, s.Y1 = y1, s.X2 = x2, s.Y2 = y2;
@@ -26,7 +31,7 @@ TEST(MapView, LevelToMapAndBack) {
     const TMapPoint p = v.ToMap(c.x, c.y);
     EXPECT_DOUBLE_EQ(p.X, c.mapX) << c.x << "," << c.y;
     EXPECT_DOUBLE_EQ(p.Y, c.mapY) << c.x << "," << c.y;
-    const TMapPoint back = v.ToLevel(p.X, p.Y);
+    const TMapPoint back = ToLevel(v, p.X, p.Y);
     EXPECT_DOUBLE_EQ(back.X, c.x);
     EXPECT_DOUBLE_EQ(back.Y, c.y);
   }

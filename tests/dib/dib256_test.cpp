@@ -81,11 +81,18 @@ TEST(TDIB256, ZeroSizeHasNoBufferAndDropsPixels) {
   TDIB256 d;
   d.SetWidth(0);
   EXPECT_EQ(d.Bits(), nullptr);
+  EXPECT_EQ(d.BufferSize(), 0);
+  EXPECT_EQ(d.RowBytes(), 0);
   d.PutPixel(0, 0, 1);
   d.SetWidth(8);
   d.SetHeight(0);
   EXPECT_EQ(d.Bits(), nullptr);
+  EXPECT_EQ(d.BufferSize(), 0);
+  EXPECT_EQ(d.RowBytes(), 8);
   d.PutPixel(0, 0, 1);
+  d.SetHeight(3);
+  EXPECT_EQ(d.BufferSize(), 24);
+  EXPECT_TRUE(AllZero(d));
 }
 
 TEST(TDIB256, RefusesNegativeAndTooWideSizes) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <new>
 
+#include "level_errors.h"
+
 namespace {
 
 TEST(Errors, TheConsoleLineNamesTheFileOnceAndKeepsTheDetail) {

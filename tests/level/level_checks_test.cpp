@@ -1,7 +1,7 @@
 // Each check on its own: what it finds, with file, record and field, and that it lists all.
 #include <gtest/gtest.h>
 
-#include "errors.h"
+#include "level_errors.h"
 #include "level_checks.h"
 
 namespace {

@@ -9,6 +9,12 @@
 
 namespace {
 
+// The walk's side value of p against the record's line, without its 32-bit limits: positive
+// exactly when p lies on the front (right-hand) side of the line from end 1 to end 2.
+TWide FrontSideOf(const TSeg& line, TRecordPoint p) {
+  return TWide{int64_t{line.Y1} - line.Y2} * (line.X1 - p.X) - TWide{int64_t{line.X1} - line.X2} * (line.Y1 - p.Y);
+}
+
 // How many (parent, side) subtrees have a record with an end across the parent's line.
 size_t ReferenceFaults(const std::vector<TSeg>& segs) {
   size_t faults = 0;

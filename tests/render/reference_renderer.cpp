@@ -39,7 +39,7 @@ void TReferenceRenderer::RenderView(const TViewer& viewer) {
   PosY256 = static_cast<float>(Shl8(V.Y));
   Open = 640;
   for (int i = 0; i < 640; ++i) ClipTop[i] = 0, ClipBottom[i] = 400;
-  WalkNode(0);
+  WalkTree(0);
   for (int i = 0; i < 60; ++i)
     for (int j = 0; j < 79; ++j) {
       const uint8_t b = W.Assets.GunImage[j * 60 + i];
@@ -47,7 +47,7 @@ void TReferenceRenderer::RenderView(const TViewer& viewer) {
     }
 }
 
-void TReferenceRenderer::WalkNode(int32_t index) {
+void TReferenceRenderer::WalkTree(int32_t index) {
   if (Open == 0) return;
   const TSeg& s = W.Level.Segs[index];
   const int64_t lhs = int64_t{Diff(s.Y1, s.Y2)} * Diff(s.X1, V.X);
@@ -55,12 +55,12 @@ void TReferenceRenderer::WalkNode(int32_t index) {
   const int32_t near = lhs > rhs ? s.FrontChild : s.BackChild;
   const int32_t far = lhs > rhs ? s.BackChild : s.FrontChild;
   if (near > 0) {
-    WalkNode(near);
+    WalkTree(near);
     if (Open == 0) return;
   }
   if (lhs > rhs) DrawSegFront(index);
   else if (lhs < rhs) DrawSegBack(index);  // seen edge-on: nothing to draw
-  if (far > 0) WalkNode(far);
+  if (far > 0) WalkTree(far);
 }
 
 bool TReferenceRenderer::Project(int32_t ax, int32_t ay, int32_t bx, int32_t by) {

@@ -14,7 +14,7 @@ class TReferenceRenderer {
   void RenderView(const TViewer& viewer);
 
  private:
-  void WalkNode(int32_t index);
+  void WalkTree(int32_t index);
   void DrawSegFront(int32_t index);
   void DrawSegBack(int32_t index);
   bool Project(int32_t ax, int32_t ay, int32_t bx, int32_t by);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "errors.h"
+#include "level_errors.h"
 #include "scene_fixture.h"
 
 namespace {

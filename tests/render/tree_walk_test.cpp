@@ -8,9 +8,9 @@
 namespace render_test {
 namespace {
 
-class WalkTest : public RenderFixture {
+class TreeWalkTest : public RenderFixture {
  protected:
-  WalkTest() {
+  TreeWalkTest() {
     SetViewer(0, 0, 32, 0);
     R->Listener = &Recorder;
     // The order of visits is the subject here, hidden subtrees included.
@@ -35,13 +35,13 @@ class WalkTest : public RenderFixture {
   }
 };
 
-TEST_F(WalkTest, NearSubtreeThenTheRecordThenTheFarSubtree) {
+TEST_F(TreeWalkTest, NearSubtreeThenTheRecordThenTheFarSubtree) {
   SetSegs({Wall(100, true, 1, 2), Wall(200, false, 4, 3), Wall(300, true), Wall(400, true), Wall(500, false)});
   R->RenderView(Viewer);
   EXPECT_EQ(Faces(), (std::vector<TCall>{Front(3), Back(1), Back(4), Front(0), Front(2)}));
 }
 
-TEST_F(WalkTest, SingleRecordIsDrawnFromTheSideTheViewerIsOn) {
+TEST_F(TreeWalkTest, SingleRecordIsDrawnFromTheSideTheViewerIsOn) {
   SetSegs({Wall(100, true, -3, -1)});  // children 0 or below are no subtrees
   R->RenderView(Viewer);
   EXPECT_EQ(Faces(), (std::vector<TCall>{Front(0)}));
@@ -55,7 +55,7 @@ TEST_F(WalkTest, SingleRecordIsDrawnFromTheSideTheViewerIsOn) {
   EXPECT_EQ(Faces(), (std::vector<TCall>{Back(0)}));
 }
 
-TEST_F(WalkTest, SideTestHoldsForCoordinateDifferencesBeyond46341) {
+TEST_F(TreeWalkTest, SideTestHoldsForCoordinateDifferencesBeyond46341) {
   // (Y1 - Y2)(X1 - PlayerX) = 0 > (X1 - X2)(Y1 - PlayerY) = -2e10, which 32-bit products
   // would wrap to a positive number.
   SetSegs({MakeSeg(-100000, 100000, 100000, 100000, 0, 0, 0, 64)});
@@ -63,7 +63,7 @@ TEST_F(WalkTest, SideTestHoldsForCoordinateDifferencesBeyond46341) {
   EXPECT_EQ(Faces(), (std::vector<TCall>{Front(0)}));
 }
 
-TEST_F(WalkTest, ClosingTheLastColumnInTheNearSubtreeStopsEveryCaller) {
+TEST_F(TreeWalkTest, ClosingTheLastColumnInTheNearSubtreeStopsEveryCaller) {
   // Record 2 covers the whole screen. Neither record 1 and its far subtree (3) nor record 0
   // and its far subtree (4) are drawn afterwards.
   SetSegs({Wall(300, true, 1, 4), Wall(200, true, 2, 3), Wall(50, true, 0, 0, 1000), Wall(250, true), Wall(400, true)});
@@ -72,13 +72,13 @@ TEST_F(WalkTest, ClosingTheLastColumnInTheNearSubtreeStopsEveryCaller) {
   EXPECT_EQ(R->OpenColumns, 0);
 }
 
-TEST_F(WalkTest, FarSubtreeIsSkippedOnceTheRecordItselfClosedTheLastColumn) {
+TEST_F(TreeWalkTest, FarSubtreeIsSkippedOnceTheRecordItselfClosedTheLastColumn) {
   SetSegs({Wall(50, true, 0, 1, 1000), Wall(100, true)});
   R->RenderView(Viewer);
   EXPECT_EQ(Faces(), (std::vector<TCall>{Front(0)}));
 }
 
-TEST_F(WalkTest, ColumnsClosedFromBehindDoNotStopTheWalk) {
+TEST_F(TreeWalkTest, ColumnsClosedFromBehindDoNotStopTheWalk) {
   // An opening seen from behind whose window lies wholly above the screen closes every
   // column without counting; the far subtree is still walked but draws nothing.
   TSeg opening = MakeSeg(1000, 100, -1000, 100, 0, 1000, 2000, 3000);
@@ -92,7 +92,7 @@ TEST_F(WalkTest, ColumnsClosedFromBehindDoNotStopTheWalk) {
   for (int i = 0; i < 640; ++i) ASSERT_GE(R->ClipTop[i], R->ClipBottom[i]) << i;
 }
 
-TEST_F(WalkTest, ViewerOnAnOpeningsLineDrawsNothingForItButWalksBothSubtrees) {
+TEST_F(TreeWalkTest, ViewerOnAnOpeningsLineDrawsNothingForItButWalksBothSubtrees) {
   TSeg opening = MakeSeg(-10, 100, 10, 100, 0, 16, 48, 64);
   opening.BackChild = 1;
   opening.FrontChild = 2;
@@ -107,7 +107,7 @@ TEST_F(WalkTest, ViewerOnAnOpeningsLineDrawsNothingForItButWalksBothSubtrees) {
 // A wall cut in two at column 320, its left piece drawn first. Where both pieces show the same
 // floor, each floor row is one span over both; a piece with another flat or light starts spans
 // of its own at the cut.
-TEST_F(WalkTest, SpansOfAPlaneGoOnAcrossTheCutOfAWall) {
+TEST_F(TreeWalkTest, SpansOfAPlaneGoOnAcrossTheCutOfAWall) {
   struct TCutCase {
     const char* what;
     int32_t rightFloorTex, rightLight;
@@ -161,7 +161,7 @@ void RecursiveWalk(TRenderStages& r, const TLevel& level, const TViewer& v, int3
   if (farChild > 0) RecursiveWalk(r, level, v, farChild);
 }
 
-TEST_F(WalkTest, RandomTreesAreVisitedAsTheRecursiveWalkVisitsThem) {
+TEST_F(TreeWalkTest, RandomTreesAreVisitedAsTheRecursiveWalkVisitsThem) {
   std::mt19937 rng(7);
   auto any = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
   TDIB256 otherDib;
@@ -214,7 +214,7 @@ TEST_F(WalkTest, RandomTreesAreVisitedAsTheRecursiveWalkVisitsThem) {
   EXPECT_GT(earlyStops, 10);  // the comparison covered the early stops
 }
 
-TEST_F(WalkTest, AChainOfAMillionRecordsIsWalkedInOrderWithoutRecursion) {
+TEST_F(TreeWalkTest, AChainOfAMillionRecordsIsWalkedInOrderWithoutRecursion) {
   // Every record lies behind the viewer and has the next one as its near subtree.
   constexpr int32_t kCount = 1000000;
   std::vector<TSeg> segs;

@@ -1,4 +1,4 @@
-// Front-to-back walk of the segment tree.
+// The tree walk: the segment tree front to back.
 #include "renderer.h"
 #include "side_test.h"
 
@@ -20,20 +20,20 @@ int32_t FarChild(const TSeg& s, bool front) { return front ? s.BackChild : s.Fro
 // million records) cannot overflow the machine stack. The far side is the last thing a node
 // does, so the node leaves the stack before its far child enters; only nodes waiting for
 // their near side stay on it.
-void TRenderStages::WalkNode(int32_t Index) {
-  const size_t base = WalkStack.size();
-  WalkStack.push_back({Index, false, false, false});
-  while (WalkStack.size() > base) {
-    TWalkFrame& f = WalkStack.back();
+void TRenderStages::WalkTree(int32_t Index) {
+  const size_t base = TreeWalkStack.size();
+  TreeWalkStack.push_back({Index, false, false, false});
+  while (TreeWalkStack.size() > base) {
+    TTreeWalkFrame& f = TreeWalkStack.back();
     const TSeg& s = Scene.Level.Segs[static_cast<size_t>(f.Index)];
     if (!f.SideDecided) {
       if (OpenColumns == 0) {
-        WalkStack.pop_back();
+        TreeWalkStack.pop_back();
         continue;
       }
       if (SkipHiddenSubtrees && SubtreeHidden(f.Index)) {
         ++Stats.SubtreesSkipped;
-        WalkStack.pop_back();
+        TreeWalkStack.pop_back();
         continue;
       }
       ++Stats.NodesEntered;
@@ -42,19 +42,19 @@ void TRenderStages::WalkNode(int32_t Index) {
       const int32_t nearChild = NearChild(s, f.Front);
       f.NearWalked = nearChild > 0;
       if (f.NearWalked) {
-        WalkStack.push_back({nearChild, false, false, false});
+        TreeWalkStack.push_back({nearChild, false, false, false});
         continue;
       }
     }
     // The near side is done.
-    const TWalkFrame done = f;
-    WalkStack.pop_back();
+    const TTreeWalkFrame done = f;
+    TreeWalkStack.pop_back();
     if (done.NearWalked && OpenColumns == 0) continue;
     if (done.Front)
       DrawSegFront(done.Index);
     else
       DrawSegBack(done.Index);
     const int32_t farChild = FarChild(s, done.Front);
-    if (farChild > 0) WalkStack.push_back({farChild, false, false, false});
+    if (farChild > 0) TreeWalkStack.push_back({farChild, false, false, false});
   }
 }
