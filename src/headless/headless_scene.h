@@ -21,6 +21,9 @@ class EOpenError : public std::runtime_error {
   bool Missing;
 };
 
+// Whether the file at `path` begins as a WAD file does ("IWAD" or "PWAD").
+bool IsWadFile(const std::string& path);
+
 class THeadlessScene {
  public:
   // Opens `path`: a level directory (its level1.bsp), a level file in its directory, or, when
