@@ -49,12 +49,6 @@ std::shared_ptr<const TScene> LoadLevelIn(const fs::path& dir, const std::string
   }
 }
 
-bool IsWad(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  char magic[4] = {};
-  in.read(magic, 4);
-  return in && (std::string(magic, 4) == "IWAD" || std::string(magic, 4) == "PWAD");
-}
 
 // A private temporary directory removed with everything in it when this goes, or on a signal
 // in a program that removes its temporaries then.
@@ -93,12 +87,19 @@ std::shared_ptr<const TScene> ImportAndLoad(const std::string& wadPath, std::str
 
 }  // namespace
 
+bool IsWadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char magic[4] = {};
+  in.read(magic, 4);
+  return in && (std::string(magic, 4) == "IWAD" || std::string(magic, 4) == "PWAD");
+}
+
 std::unique_ptr<THeadlessScene> THeadlessScene::Open(const std::string& path, const std::string& map) {
   std::error_code error;
   const fs::path p(path);
   if (!fs::exists(p, error)) throw EOpenError(path + ": no such file or directory", true);
   std::shared_ptr<const TScene> scene;
-  if (!map.empty() || (fs::is_regular_file(p, error) && IsWad(p)))
+  if (!map.empty() || (fs::is_regular_file(p, error) && IsWadFile(path)))
     scene = ImportAndLoad(path, map);
   else if (fs::is_directory(p, error))
     scene = LoadLevelIn(p, std::string(kDefaultLevelName) + kDefaultExtension);

@@ -21,6 +21,9 @@ class EOpenError : public std::runtime_error {
   bool Missing;
 };
 
+// Whether the file at `path` begins as a WAD file does ("IWAD" or "PWAD").
+bool IsWadFile(const std::string& path);
+
 class THeadlessScene {
  public:
   // Opens `path`: a level directory (its level1.bsp), a level file in its directory, or, when
@@ -30,6 +33,7 @@ class THeadlessScene {
   static std::unique_ptr<THeadlessScene> Open(const std::string& path, const std::string& map = "");
 
   const TScene& Scene() const { return *Scene_; }
+  std::shared_ptr<const TScene> SharedScene() const { return Scene_; }
   // The level's start, the horizon unshifted.
   TViewer Start() const;
 

@@ -5,6 +5,7 @@
 #include "asset_reader.h"
 #include "file_layer.h"
 #include "level.h"
+#include "things_format.h"
 
 // A level with everything it is drawn with, loaded once. It holds no viewer: each front end
 // keeps its own and passes it to the renderer with every frame. Once loaded it is shared
@@ -13,6 +14,9 @@ struct TScene {
   std::string LevelName;  // the level file as it was opened
   TLevel Level;
   TAssets Assets;
+  // The things of THINGS.TXT and their pictures from SPRITES.DAT; both empty without the file.
+  std::vector<TThing> Things;
+  std::vector<TPictureSet> Sprites;
 };
 
 // Loads the level file and the assets that its directory's working files hold: the weapon,
@@ -23,5 +27,5 @@ std::shared_ptr<const TScene> LoadScene(const std::string& levelFile);
 
 // LoadScene without the palette, for tests and tools that take that step alone: loads the
 // weapon, then reads scene.LevelName (raising its first problem), then the texture slots and the
-// sky its records name. `mode` is how existing asset files are opened.
+// sky its records name, and the things with their pictures when the directory has them. `mode` is how existing asset files are opened.
 void LoadLevel(TScene& scene, TFileMode mode);

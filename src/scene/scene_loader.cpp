@@ -5,6 +5,7 @@ void LoadLevel(TScene& scene, TFileMode mode) {
   LoadGun(scene.Assets, mode);
   scene.Level = LoadLevelFile(scene.LevelName);
   LoadLevelTextures(scene.Assets, scene.Level, mode);
+  LoadThings(scene.Things, scene.Sprites);
 }
 
 std::shared_ptr<const TScene> LoadScene(const std::string& levelFile) {

@@ -65,8 +65,15 @@ void PrintStats(const TTreeStats& st) {
   std::printf("  balance        the root has %d records in front, %d behind\n", st.RootFront, st.RootBack);
 }
 
+// Every WAD begins with one of these; no map does.
+bool IsWad(const std::string& text) { return text.rfind("IWAD", 0) == 0 || text.rfind("PWAD", 0) == 0; }
+
 int Build(const TOptions& opt) {
-  const TBuild b = BuildLevel(ReadText(opt.input), opt.input, opt.bsp);
+  const std::string map = ReadText(opt.input);
+  if (IsWad(map))
+    throw std::runtime_error(opt.input + ": a WAD file, not a map: make its maps into level directories with o2vrax-import " +
+                             opt.input + " -o DIR");
+  const TBuild b = BuildLevel(map, opt.input, opt.bsp);
   const auto t0 = std::chrono::steady_clock::now();
   WriteLevelFile(opt.output, b.Level);
   const double writeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -11,6 +11,7 @@
 #include "cli_convention.h"
 #include "errors.h"
 #include "headless.h"
+#include "headless_scene.h"
 #include "png_write.h"
 #include "temporary_paths.h"
 #include "video.h"
@@ -27,10 +28,14 @@ constexpr const char* kHelp =
     "       o2vrax-render [LEVEL] --play WALK [--png-pattern P] [--raw-pattern P] [--jobs N]\n"
     "                     [--bench [FRAMES]] [--video FILE [--fps N] [--scale K]] [--png FILE]\n"
     "                     [--raw FILE] [--map FILE]\n"
+    "       o2vrax-render WAD [MAP] [any of the options above]\n"
     "\n"
     "Runs the viewer's start-up in the current directory on LEVEL (default level1.bsp;\n"
     "\".bsp\" is added to a name without a dot), then renders frames into a 640 x 400 frame\n"
-    "buffer that starts all zero, with the level's palette.\n"
+    "buffer that starts all zero, with the level's palette. LEVEL may be a level's directory,\n"
+    "or a level file in a directory of its own, whose pictures are then read. A WAD file\n"
+    "(IWAD or PWAD) is imported first, its map MAP (any case; the first without MAP) into a\n"
+    "temporary directory, as o2vrax-import would; a MAP it does not hold lists those it does.\n"
     "\n"
     "  --dump-level       print the header as 'SegCount PlayerX PlayerY EyeZ Heading', then one\n"
     "                     line per record with its 18 fields\n"
@@ -80,6 +85,7 @@ constexpr TCommandLine kCli{"o2vrax-render", kHelp};
 
 struct TOptions {
   std::vector<std::string> levelArgs;  // the level name, as the viewer takes it
+  std::string wadMap;                  // MAP after a WAD file
   THeadlessJob job;
   std::string answer;  // --help or --version
   bool jobsGiven = false, shardGiven = false, pngLevelGiven = false;
@@ -185,6 +191,8 @@ TOptions ParseOptions(int argc, char** argv) {
       throw TUsageError{"unknown option " + a};
     } else if (opt.levelArgs.empty()) {
       opt.levelArgs.push_back(a);
+    } else if (opt.wadMap.empty() && IsWadFile(opt.levelArgs.front())) {
+      opt.wadMap = a;
     } else {
       throw TUsageError{"more than one level name: " + a};
     }
@@ -214,20 +222,34 @@ int main(int argc, char** argv) {
   }
   if (!opt.answer.empty()) return AnswerHelpOrVersion(kCli, opt.answer);
 
+  // A WAD's map is imported and loaded by the headless library; anything else starts up as the
+  // viewer does.
+  std::unique_ptr<THeadlessScene> imported;
   std::shared_ptr<const TScene> loaded;
-  try {
-    TStartup startup = StartUp(opt.levelArgs);
-    if (startup.UsageRequested) {
-      std::cout << kUsageText << "\n";
-      return 0;
+  const TScene* scene = nullptr;
+  if (!opt.levelArgs.empty() && IsWadFile(opt.levelArgs.front())) {
+    try {
+      imported = THeadlessScene::Open(opt.levelArgs.front(), opt.wadMap);
+    } catch (const std::exception& e) {
+      return ReportRuntimeError(kCli, e.what());
     }
-    loaded = std::move(startup.Scene);
-  } catch (const std::exception& e) {
-    return ReportRuntimeError(kCli, FailingFile(e, StartupLevelFile(opt.levelArgs)), FailureMessage(e));
+    scene = &imported->Scene();
+  } else {
+    try {
+      TStartup startup = StartUp(opt.levelArgs);
+      if (startup.UsageRequested) {
+        std::cout << kUsageText << "\n";
+        return 0;
+      }
+      loaded = std::move(startup.Scene);
+    } catch (const std::exception& e) {
+      return ReportRuntimeError(kCli, FailingFile(e, StartupLevelFile(opt.levelArgs)), FailureMessage(e));
+    }
+    scene = loaded.get();
   }
   opt.job.Progress = isatty(STDERR_FILENO) != 0;
   try {
-    RunHeadless(*loaded, std::move(opt.job), std::cout, std::cerr);
+    RunHeadless(*scene, std::move(opt.job), std::cout, std::cerr);
   } catch (const std::exception& e) {
     return ReportRuntimeError(kCli, e.what());
   }

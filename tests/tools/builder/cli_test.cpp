@@ -33,6 +33,7 @@ TEST_F(BuildCommand, ExitCodesAndMessages) {
   std::filesystem::copy_file(std::string(O2VRAX_SOURCE_DIR) + "/fuzz/corpus/level_startup/level-three-of-one.bsp", "three.bsp");
   std::filesystem::create_symlink("/dev/zero", "zero.bsp");
   mkfifo("fifo.bsp", 0644);
+  Write("game.wad", std::string("PWAD\0\0\0\0\x0c\0\0\0", 12));
   struct TCase {
     const char* Args;
     int Code;
@@ -44,6 +45,8 @@ TEST_F(BuildCommand, ExitCodesAndMessages) {
       {"--version", 0, "out", "o2vrax-build "},
       {"bad.map -o bad-out.bsp", 1, "err", "bad.map:8: error: the polygon of sector 'a'"},
       {"missing.map -o x.bsp", 1, "err", "missing.map: I/O error 2: File not found"},
+      {"game.wad -o x.bsp", 1, "err",
+       "o2vrax-build: game.wad: a WAD file, not a map: make its maps into level directories with o2vrax-import game.wad -o DIR\n"},
       {"--check bad.bsp", 1, "out", "record 0: FrontChild is 5, must be below SegCount 1"},
       {"--check missing.bsp", 1, "out", "I/O error 2"},
       {"--check three.bsp", 1, "out", "loader         refuses it: Invalid level: three.bsp: the file ends in record 1 of 3"},
