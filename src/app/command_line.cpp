@@ -6,6 +6,7 @@
 #include <map>
 
 #include "cli_convention.h"
+#include "headless_scene.h"
 #include "view_text.h"
 
 namespace {
@@ -83,7 +84,10 @@ TViewerOptions ParseCommandLine(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     const bool isOption = !optionsEnded && a.size() > 1 && a[0] == '-';
     if (!isOption) {
-      if (!o.LevelArgs.empty()) throw ECommandLine{"more than one level name: '" + o.LevelArgs.front() + "' and '" + a + "'"};
+      // After a WAD file the second name is its map.
+      const bool wadMap = o.LevelArgs.size() == 1 && IsWadFile(o.LevelArgs.front());
+      if (!o.LevelArgs.empty() && !wadMap)
+        throw ECommandLine{"more than one level name: '" + o.LevelArgs.front() + "' and '" + a + "'"};
       o.LevelArgs.push_back(a);
       continue;
     }

@@ -15,6 +15,7 @@
 #include "demo_location.h"
 #include "errors.h"
 #include "form1.h"
+#include "headless_scene.h"
 #include "save_places.h"
 #include "shown_input.h"
 #include "version.h"
@@ -133,15 +134,25 @@ int main(int argc, char** argv) {
   }
 
   std::shared_ptr<const TScene> scene;
+  // A WAD's map (its first without a second name) is imported on the way.
+  const bool wad = !options.LevelArgs.empty() && IsWadFile(options.LevelArgs.front());
   try {
-    TStartup startup = StartUp(options.LevelArgs);
-    if (startup.UsageRequested) {
-      ShowUsage();
-      return 0;
+    if (wad) {
+      const std::string map = options.LevelArgs.size() > 1 ? options.LevelArgs[1] : "";
+      scene = THeadlessScene::Open(options.LevelArgs.front(), map)->SharedScene();
+    } else {
+      TStartup startup = StartUp(options.LevelArgs);
+      if (startup.UsageRequested) {
+        ShowUsage();
+        return 0;
+      }
+      scene = std::move(startup.Scene);
     }
-    scene = std::move(startup.Scene);
   } catch (const std::exception& e) {
-    ShowStartupError(e, StartupLevelFile(options.LevelArgs));
+    if (wad)
+      ShowStartupError(std::string("o2vrax: ") + e.what());
+    else
+      ShowStartupError(e, StartupLevelFile(options.LevelArgs));
     return 1;
   }
 

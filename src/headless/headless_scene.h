@@ -33,6 +33,7 @@ class THeadlessScene {
   static std::unique_ptr<THeadlessScene> Open(const std::string& path, const std::string& map = "");
 
   const TScene& Scene() const { return *Scene_; }
+  std::shared_ptr<const TScene> SharedScene() const { return Scene_; }
   // The level's start, the horizon unshifted.
   TViewer Start() const;
 

@@ -6,6 +6,7 @@
 #include "asset_reader.h"
 #include "file_layer.h"
 #include "level.h"
+#include "things_format.h"
 
 // A level with everything it is drawn with, loaded once. It holds no viewer: each front end
 // keeps its own and passes it to the renderer with every frame. Once loaded it is shared
@@ -15,6 +16,9 @@ struct TScene {
   std::string LevelName;      // the level file's name in Dir
   TLevel Level;
   TAssets Assets;
+  // The things of THINGS.TXT and their pictures from SPRITES.DAT; both empty without the file.
+  std::vector<TThing> Things;
+  std::vector<TPictureSet> Sprites;
 };
 
 // Loads the level file `levelFile` of directory `dir` (the working directory when empty) and the
@@ -27,5 +31,6 @@ std::shared_ptr<const TScene> LoadScene(const std::filesystem::path& dir, const 
 
 // LoadScene without the palette, for tests and tools that take that step alone: loads the
 // weapon, then reads scene.LevelName (raising its first problem), then the texture slots and the
-// sky its records name, all from scene.Dir. `mode` is how existing asset files are opened.
+// sky its records name, and the things with their pictures when the directory has them, all
+// from scene.Dir. `mode` is how existing asset files are opened.
 void LoadLevel(TScene& scene, TFileMode mode);

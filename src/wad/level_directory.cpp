@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "asset_format.h"
+#include "things_format.h"
 #include "temporary_paths.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +38,7 @@ bool IsLevelCopy(const std::string& name) {
 
 bool IsImportedName(const std::string& name, const std::set<std::string>& ours) {
   return ours.count(name) || name == kPaletteFile || name == kGunFile || name == kLightTableFile ||
+         name == kThingsFile || name == kSpritesFile ||
          IsSlotPicture(name, "WALL") || IsSlotPicture(name, "FLOOR") || IsLevelCopy(name);
 }
 

@@ -87,6 +87,9 @@ class TImporter {
     AssignFlatSlots();
     BuildTree(walls, start);
     out_.Assets.Gun = Weapon();
+    if (options_.Things) {
+      out_.Things = MapThings(map_, graphics_, palette_, options_.Skill);
+    }
     out_.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return std::move(out_);
   }
@@ -237,6 +240,11 @@ std::vector<TAssetFile> ImportFiles(const TImport& import) {
   const std::vector<uint8_t> level(text.begin(), text.end());
   files.push_back({"level1.bsp", level});
   files.push_back({MapFileStem(import.MapName) + ".bsp", level});
+  if (!import.Things.Things.empty()) {
+    const std::string things = ThingsText(import.Things.Things);
+    files.push_back({kThingsFile, std::vector<uint8_t>(things.begin(), things.end())});
+    files.push_back({kSpritesFile, EncodeSprites(import.Things.Sprites)});
+  }
   return files;
 }
 
@@ -284,9 +292,12 @@ std::string ImportSummary(const TImport& im, const std::string& wadPath, const s
   t += SlotLines("wall", im.WallSlots);
   t += SlotLines("flat", im.FlatSlots);
   t += "  weapon         " + im.Weapon + "\n";
+  t += Format("  things         %zu in %zu picture sets (%d left out)\n", im.Things.Things.size(), im.Things.Sprites.size(),
+              im.Things.Skipped);
   t += Format("  start          %d %d, eye %d, heading %d\n", im.Level.Start.X, im.Level.Start.Y,
               im.Level.Start.EyeZ, im.Level.Start.Heading);
   for (const std::string& note : im.Notes) t += "  note: " + note + "\n";
+  for (const std::string& note : im.Things.Notes) t += "  note: " + note + "\n";
   for (const std::string& defect : im.Defects) t += "  map defect: " + defect + "\n";
   for (const std::string& warning : im.Warnings) t += "  " + warning + "\n";
   t += Format("  time           %.3f s\n", im.Seconds);

@@ -6,6 +6,7 @@
 #include "asset_set.h"
 #include "builder.h"
 #include "level_directory.h"
+#include "map_things.h"
 #include "wad_file.h"
 
 // A WAD map made into a complete level directory: the level with its tree, a wall texture
@@ -15,6 +16,8 @@
 struct TImportOptions {
   std::string Map;         // empty: the first map of the WAD
   bool OpenDoors = false;  // raise every door to the lowest ceiling beside it, less 4
+  bool Things = true;      // write the things of Skill and their pictures
+  int Skill = kDefaultSkill;  // 1..5
   TBspOptions Bsp;
 };
 
@@ -38,6 +41,7 @@ struct TImport {
   std::string Weapon;               // where the weapon picture came from
   std::vector<int> OpenedDoors;     // sectors --open-doors raised
   std::vector<std::string> Notes;   // missing patches, textures and flats
+  TMapThings Things;                // empty without options.Things; notes of missing sprites
   std::vector<std::string> Defects;  // small faults of the map's geometry, repaired or left out
   double Seconds = 0;               // reading, converting and building
 };
@@ -49,8 +53,8 @@ struct TImport {
 // partition.
 TImport ImportMap(const TWadFile& wad, const TWadFile* iwad, const TImportOptions& options);
 
-// Every file of the level directory: "level1.bsp", the copy named after the map (MapFileStem)
-// and the asset set.
+// Every file of the level directory: "level1.bsp", the copy named after the map (MapFileStem),
+// the asset set and, for a map with drawn things, THINGS.TXT and SPRITES.DAT.
 std::vector<TAssetFile> ImportFiles(const TImport& import);
 
 // Writes the level directory `dir` (see WriteLevelDirectory): made whole beside it and renamed

@@ -1,6 +1,7 @@
 #include "wad_graphics.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace {
@@ -231,6 +232,14 @@ std::optional<TPicture> TWadGraphics::Flat(const std::string& name) const {
   TPicture flat(64, 64, 0);
   std::copy(d.begin(), d.begin() + 4096, flat.Pixels.begin());
   return flat;
+}
+
+std::vector<std::string> TWadGraphics::SpriteNames(const std::string& prefix) const {
+  std::set<std::string> names;
+  for (const TLumpIndex& index : lumps_)
+    for (const auto& [name, lump] : index.Sprites)
+      if (name.compare(0, prefix.size(), prefix) == 0) names.insert(name);
+  return {names.begin(), names.end()};
 }
 
 std::optional<TPatch> TWadGraphics::Sprite(const std::string& name) const {

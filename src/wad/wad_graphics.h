@@ -80,6 +80,8 @@ class TWadGraphics {
   // A sprite between the sprite markers, or nothing. Raises EWadError naming the sprite and
   // the limit for one larger than the budget's sprite area or beyond its pixels.
   std::optional<TPatch> Sprite(const std::string& name) const;
+  // The names of the sprites of every WAD whose first four letters are `prefix`, sorted.
+  std::vector<std::string> SpriteNames(const std::string& prefix) const;
 
  private:
   struct TFound {

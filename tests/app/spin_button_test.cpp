@@ -68,8 +68,10 @@ class TSpinButtonTest : public QObject {
   }
 
   // A press clicks at once; holding repeats after 400 ms and then every 100 ms; the release
-  // adds no click. Coarse timers may fire up to 5% early, so the gaps are checked from below
-  // with that margin.
+  // adds no click. The button is asked for that delay and interval, and the clicks are timed
+  // from below only: coarse timers may fire up to 5% early, and on a busy machine the press's
+  // own click can be recorded late, after the repeat timer has started, so the first gap gets
+  // a wider margin that still tells a held delay from none.
   void HoldRepeatsClick_data() {
     QTest::addColumn<bool>("down");
     QTest::newRow("up") << false;
@@ -89,6 +91,9 @@ class TSpinButtonTest : public QObject {
     spin.OnDownClick = down ? record : wrong;
     TSpinHalf* half = down ? spin.DownButton() : spin.UpButton();
 
+    QVERIFY(half->autoRepeat());
+    QCOMPARE(half->autoRepeatDelay(), TSpinHalf::RepeatDelay);
+    QCOMPARE(half->autoRepeatInterval(), TSpinHalf::RepeatInterval);
     clock.start();
     QTest::mousePress(half, Qt::LeftButton);
     QCOMPARE(clicks.size(), 1);
@@ -98,11 +103,11 @@ class TSpinButtonTest : public QObject {
     QTest::qWait(250);
     QCOMPARE(clicks.size(), held);
     QVERIFY(others.isEmpty());
-    QVERIFY2(clicks[1] - clicks[0] >= 380, qPrintable(QString::number(clicks[1] - clicks[0])));
+    QVERIFY2(clicks[1] - clicks[0] >= 300, qPrintable(QString::number(clicks[1] - clicks[0])));
     // Measured from the press, not between clicks: under load one late click followed by an
     // on-time one would leave a short gap although the repeat keeps its period.
     for (qsizetype i = 2; i < clicks.size(); ++i)
-      QVERIFY2(clicks[i] - clicks[0] >= 380 + (i - 1) * 95, qPrintable(QString::number(clicks[i] - clicks[0])));
+      QVERIFY2(clicks[i] - clicks[0] >= 300 + (i - 1) * 95, qPrintable(QString::number(clicks[i] - clicks[0])));
   }
 };
 

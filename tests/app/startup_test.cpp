@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "version.h"
 #include "startup.h"
+#include "test_wad.h"
 
 class TStartupTest : public QObject {
   Q_OBJECT
@@ -93,6 +94,38 @@ class TStartupTest : public QObject {
     QVERIFY(dir.isValid());
     if (withLevel) WriteOneWallLevel(dir.path(), QStringLiteral("level1.bsp"));
     RunViewer(dir.path(), NoDisplay(), args, exitCode, out, err);
+  }
+
+  // A WAD file given as the level has its map imported on the way: the window is then refused
+  // only for want of a display; a map the WAD lacks is told with those it has.
+  void AWadsMapIsOpenedDirectly_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    const QString noDisplay =
+        QStringLiteral("o2vrax: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+    QTest::addRow("named map") << QStringList{"test.wad", "E1M1"} << 1 << noDisplay;
+    QTest::addRow("map in small letters") << QStringList{"test.wad", "e1m1"} << 1 << noDisplay;
+    QTest::addRow("the first map") << QStringList{"test.wad"} << 1 << noDisplay;
+    QTest::addRow("a map it lacks") << QStringList{"test.wad", "E9M9"} << 1
+                                    << QStringLiteral("o2vrax: test.wad: has no map E9M9; its maps are E1M1\n");
+    QTest::addRow("a third name") << QStringList{"test.wad", "E1M1", "E1M2"} << 2
+                                  << "o2vrax: more than one level name: 'test.wad' and 'E1M2'\n" +
+                                         QString::fromStdString(ViewerUsageLine()) +
+                                         "\nTry 'o2vrax --help' for more information.\n";
+  }
+  void AWadsMapIsOpenedDirectly() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const wad_test::TBytes bytes = wad_test::TestWad().Bytes();
+    QFile wad(QDir(dir.path()).filePath(QStringLiteral("test.wad")));
+    QVERIFY(wad.open(QIODevice::WriteOnly));
+    wad.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    wad.close();
+    RunViewer(dir.path(), NoDisplay(), args, exitCode, QString(), err);
   }
 
   // A walk to play is read whole, and a recording's file made, before any window opens.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "things_format.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -69,17 +70,25 @@ class SceneDirectoryTest : public SceneDirTest {
 TEST_F(SceneDirectoryTest, ALevelElsewhereReadsItsOwnDirectoryAndLeavesTheWorkingOneAlone) {
   // The working directory holds a level of its own, with other pictures and palette.
   Write("level1.bsp", "1 7 0 32 0\r\n-10 100 10 100 0 0 0 64 0 0 0 0 0 0 0 0 0\r\n");
+  Write(kThingsFile, "O2VRAX-THINGS 1\n1 2 0 5 0\n");  // would be refused: no SPRITES.DAT here
   const TLevelDir other{"maps/e1", 40, 11, 3};
   WriteLevelDir(other);
+  const TPictureSet dot{{TSpritePicture{1, 1, 0, 0, {9}}}};
+  const std::vector<uint8_t> sprites = EncodeSprites({dot});
+  Write("maps/e1/" + std::string(kSpritesFile), std::string(sprites.begin(), sprites.end()));
+  Write("maps/e1/" + std::string(kThingsFile), "O2VRAX-THINGS 1\n10 20 90 0 0\n");
   const fs::path here = fs::current_path();
   const std::shared_ptr<const TScene> scene = LoadScene(other.Dir, "level1.bsp");
   ASSERT_NE(scene, nullptr);
   ExpectFrom(*scene, other);
+  EXPECT_EQ(scene->Things, (std::vector<TThing>{{10, 20, 90, 0, 0}}));
+  EXPECT_EQ(scene->Sprites, std::vector<TPictureSet>{dot});
   EXPECT_EQ(fs::current_path(), here);
   // The light table is saved where the palette is, and nothing is written here.
   EXPECT_EQ(fs::file_size("maps/e1/PALTBL.DAT"), static_cast<uintmax_t>(kLightTableBytes));
   EXPECT_FALSE(fs::exists("PALTBL.DAT"));
-  // The working directory's own level is still what a load without a directory reads.
+  // The working directory's own files are still what a load without a directory reads.
+  fs::remove(kThingsFile);
   EXPECT_EQ(LoadScene("", "level1.bsp")->Level.Start.X, 7);
 }
 
@@ -95,6 +104,7 @@ TEST_F(SceneDirectoryTest, MissingFilesAreNamedAsSeenFromTheWorkingDirectory) {
   } cases[] = {
       {"other", "level1.bsp", "I/O error 2: File not found: other/WALL03.BMP"},
       {"other", "absent.bsp", "I/O error 2: File not found: other/absent.bsp"},
+      {"other/", "level1.bsp", "I/O error 2: File not found: other/WALL03.BMP"},
       {"", "level1.bsp", "I/O error 2: File not found: FLOOR00.BMP"},
       {".", "level1.bsp", "I/O error 2: File not found: FLOOR00.BMP"},
       {"", "absent.bsp", "I/O error 2: File not found: absent.bsp"},

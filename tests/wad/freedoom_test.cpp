@@ -111,6 +111,11 @@ void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
   WriteImport(import, dir.Path() / "level");
   const std::shared_ptr<const TScene> scene = StartUpIn(dir.Path() / "level");
   EXPECT_EQ(scene->Level.Segs.size(), static_cast<size_t>(import.Stats.Records));
+  // Its things of the default skill, each with a sprite the WAD has, load with the level.
+  EXPECT_FALSE(import.Things.Things.empty());
+  EXPECT_TRUE(import.Things.Notes.empty()) << import.Things.Notes.front();
+  EXPECT_EQ(scene->Things, import.Things.Things);
+  EXPECT_EQ(scene->Sprites, import.Things.Sprites);
   EXPECT_TRUE(FindBadChildLinks(scene->LevelName, scene->Level.Segs).empty());
   size_t faults = 0;
   const TLevelProblems problems = FindPartitionFaults(scene->LevelName, scene->Level.Segs, 1, &faults);

@@ -153,7 +153,7 @@ void AddMap(TWadWriter& wad, const std::string& name, const TMapSpec& map) {
     }
   }
   TBytes things, linedefs, vertexes, sectors;
-  for (const TThingSpec& t : map.Things) Put16(things, t.X), Put16(things, t.Y), Put16(things, t.Angle), Put16(things, t.Type), Put16(things, 7);
+  for (const TThingSpec& t : map.Things) Put16(things, t.X), Put16(things, t.Y), Put16(things, t.Angle), Put16(things, t.Type), Put16(things, t.Flags);
   for (const TLine& l : lines) {
     Put16(linedefs, l.V1), Put16(linedefs, l.V2), Put16(linedefs, l.Extra.Flags | (l.Back == 0xFFFF ? 1 : 4));
     Put16(linedefs, l.Extra.Special), Put16(linedefs, l.Extra.Tag), Put16(linedefs, l.Front), Put16(linedefs, l.Back);

@@ -61,6 +61,7 @@ struct TSectorSpec {
 };
 struct TThingSpec {
   int X, Y, Angle, Type;
+  int Flags = 7;  // every skill
 };
 struct TLineExtra {
   int Flags = 0, Special = 0, Tag = 0;

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: o2vrax-import WAD [MAP] -o DIR [--force] [--iwad IWAD] [--open-doors]\n"
+    "Usage: o2vrax-import WAD [MAP] -o DIR [--force] [--iwad IWAD] [--open-doors] [--skill 1..5] [--no-things]\n"
     "       o2vrax-import WAD --list\n"
     "\n"
     "Turns a map of a WAD file (classic binary format) into a level directory that the\n"
@@ -31,6 +31,8 @@ constexpr const char* kHelp =
     "                 is there is never replaced\n"
     "  --iwad IWAD    take textures, flats, sprites and the palette that WAD lacks from IWAD\n"
     "  --open-doors   raise every door to 4 below the lowest ceiling next to it\n"
+    "  --skill N      the things of skill N, 1..5 (default 3)\n"
+    "  --no-things    no things and no sprite file\n"
     "  --list         list the maps of WAD with their sizes\n"
     "  -h, --help     show this help\n"
     "  --version      show the version\n"
@@ -43,7 +45,8 @@ constexpr TCommandLine kCli{"o2vrax-import", kHelp};
 struct TOptions {
   std::vector<std::string> positional;
   std::string output, iwad;
-  bool list = false, openDoors = false, force = false, help = false, version = false;
+  bool list = false, openDoors = false, force = false, help = false, version = false, noThings = false;
+  int skill = 3;
 };
 
 struct TUsageError {
@@ -63,6 +66,12 @@ TOptions ParseArguments(int argc, char** argv) {
     else if (a == "--list") o.list = true;
     else if (a == "--open-doors") o.openDoors = true;
     else if (a == "--force") o.force = true;
+    else if (a == "--no-things") o.noThings = true;
+    else if (a == "--skill") {
+      const std::string v = value();
+      if (v.size() != 1 || v[0] < '1' || v[0] > '5') throw TUsageError{"--skill takes 1..5, not " + v};
+      o.skill = v[0] - '0';
+    }
     else if (a == "-o") o.output = value();
     else if (a == "--iwad") o.iwad = value();
     else if (a.size() > 1 && a[0] == '-') throw TUsageError{"unknown option " + a};
@@ -103,6 +112,8 @@ int Import(const TOptions& o) {
   if (o.positional.size() > 1) options.Map = o.positional[1];
   for (char& c : options.Map) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   options.OpenDoors = o.openDoors;
+  options.Things = !o.noThings;
+  options.Skill = o.skill;
   const TImport import = ImportMap(wad, iwad ? &*iwad : nullptr, options);
   WriteImport(import, o.output, o.force ? TExistingDirectory::ReplaceLevel : TExistingDirectory::Refuse);
   std::cout << ImportSummary(import, wad.Path(), o.output);

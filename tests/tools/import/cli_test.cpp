@@ -170,7 +170,7 @@ TEST_F(ImportCommand, ReplacesALevelDirectoryOnlyWithForce) {
 TEST_F(ImportCommand, UsageErrorsShowTheUsageAndHelpAndVersionGoToStdout) {
   const TRun help = Run("--help");
   EXPECT_EQ(help.Code, 0);
-  EXPECT_EQ(help.Out.rfind("Usage: o2vrax-import WAD [MAP] -o DIR [--force] [--iwad IWAD] [--open-doors]\n", 0), 0u) << help.Out;
+  EXPECT_EQ(help.Out.rfind("Usage: o2vrax-import WAD [MAP] -o DIR [--force] [--iwad IWAD] [--open-doors] [--skill 1..5] [--no-things]\n", 0), 0u) << help.Out;
   EXPECT_EQ(help.Err, "");
   const TRun version = Run("--version");
   EXPECT_EQ(version.Code, 0);
@@ -183,6 +183,9 @@ TEST_F(ImportCommand, UsageErrorsShowTheUsageAndHelpAndVersionGoToStdout) {
       {"test.wad", "o2vrax-import: no output directory given (-o DIR)\n"},
       {"test.wad -o", "o2vrax-import: -o needs a value\n"},
       {"test.wad --frobnicate -o out", "o2vrax-import: unknown option --frobnicate\n"},
+      {"test.wad --skill 6 -o out", "o2vrax-import: --skill takes 1..5, not 6\n"},
+      {"test.wad --skill 0x -o out", "o2vrax-import: --skill takes 1..5, not 0x\n"},
+      {"test.wad -o out --skill", "o2vrax-import: --skill needs a value\n"},
       {"test.wad E1M1 E1M2 -o out", "o2vrax-import: too many arguments: E1M2\n"},
       {"test.wad --list -o out", "o2vrax-import: --list takes only the WAD file\n"},
       {"test.wad --list --force", "o2vrax-import: --list takes only the WAD file\n"},
