@@ -54,14 +54,16 @@ void MakeAssetDirectory() {
   std::atexit(RemoveDirectory);
   TInAssetDirectory inside;
 
-  gAssets["GUN.BMP"] = Image(kGunImageBytes, 1);
+  // Every slot a level may name, and the sky, so that any level the checks take loads.
+  gAssets[kGunFile] = Image(kGunImageBytes, 1);
   for (int i = 0; i < kTextureSlots; ++i) {
-    gAssets["WALL0" + std::to_string(i) + ".BMP"] = Image(kWallTextureBytes, 10 + i);
-    gAssets["FLOOR0" + std::to_string(i) + ".BMP"] = Image(kFlatTextureBytes, 20 + i);
+    gAssets[WallSlotFileName(i)] = Image(kWallTextureBytes, 10 + i);
+    gAssets[FlatSlotFileName(i)] = Image(kFlatTextureBytes, 20 + i);
   }
+  gAssets[kSkyFile] = Image(kSkyBytes, 3);
   std::array<uint8_t, kPaletteBytes> palette;
   for (int i = 0; i < kPaletteBytes; ++i) palette[i] = static_cast<uint8_t>((i * 7 + i / 3) % 64);
-  gAssets["TEXTURES.PAL"] = std::string(palette.begin(), palette.end());
+  gAssets[kPaletteFile] = std::string(palette.begin(), palette.end());
   std::string table(kLightTableBytes, '\0');
   ComputeLightTable(palette, reinterpret_cast<uint8_t*>(table.data()));
   gAssets[kLightTableFile] = table;

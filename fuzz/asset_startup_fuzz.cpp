@@ -16,10 +16,10 @@
 namespace {
 
 std::vector<std::string> AssetNames() {
-  std::vector<std::string> names{"GUN.BMP", "TEXTURES.PAL", kLightTableFile};
+  std::vector<std::string> names{kGunFile, kPaletteFile, kLightTableFile};
   for (int i = 0; i < kTextureSlots; ++i) {
-    names.push_back("WALL0" + std::to_string(i) + ".BMP");
-    names.push_back("FLOOR0" + std::to_string(i) + ".BMP");
+    names.push_back(WallSlotFileName(i));
+    names.push_back(FlatSlotFileName(i));
   }
   return names;
 }

@@ -17,15 +17,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TInAssetDirectory inside;
   WriteWholeFile("fuzz.bsp", data, size);
+  // The loader itself: start-up adds its own words for WAD files and missing pictures.
   std::string refusal;
   try {
-    StartUp({"fuzz.bsp"});
+    LoadScene("fuzz.bsp");
   } catch (const EStartupError& e) {
     refusal = e.what();
   }
   const TAudit audit = AuditLevelFile("fuzz.bsp");
   if (audit.LoaderRefusal != refusal) {
-    std::fprintf(stderr, "start-up says \"%s\", --check says \"%s\"\n", refusal.c_str(), audit.LoaderRefusal.c_str());
+    std::fprintf(stderr, "the loader says \"%s\", --check says \"%s\"\n", refusal.c_str(), audit.LoaderRefusal.c_str());
     std::abort();
   }
   return 0;

@@ -22,7 +22,7 @@ deb=$(ls "$PWD"/build/release/o2vrax_*.deb)
 echo "Package: $deb"
 dpkg-deb --field "$deb" Package Version Depends
 # Lintian refuses nothing it reports at its default level; the kept tags of lower levels are
-# explained in the README.
+# explained in docs/development.md.
 lintian --fail-on error,warning "$deb"
 
 [ -n "$install" ] || exit 0

@@ -25,7 +25,7 @@ struct TBuild {
 // cut through a wall nearby, which would open a gap in the level.
 std::vector<int> CrossingBends(const TBspResult& tree);
 
-// Builds a level from map text (see README.md). Raises EMapError for a bad map, and
+// Builds a level from map text (see docs/levels.md). Raises EMapError for a bad map, and
 // std::logic_error should the tree it made not be a proper partition.
 TBuild BuildLevel(const std::string& mapText, const std::string& file, const TBspOptions& options = {});
 

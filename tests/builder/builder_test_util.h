@@ -17,7 +17,7 @@ inline std::string ReadSourceFile(const std::string& relative) {
 
 // The example map of the format's documentation, so that it stays buildable.
 inline std::string DocumentedExampleMap() {
-  const std::string doc = ReadSourceFile("README.md");
+  const std::string doc = ReadSourceFile("docs/levels.md");
   const size_t begin = doc.find("```map\n");
   const size_t end = doc.find("```", begin + 7);
   if (begin == std::string::npos || end == std::string::npos) return "";

@@ -21,7 +21,7 @@ constexpr const char* kHelp =
     "       o2vrax-build --generate-grid N [-o MAP]\n"
     "       o2vrax-build --compare MAP\n"
     "\n"
-    "Builds a level file with its partition tree from a map (see README.md) and\n"
+    "Builds a level file with its partition tree from a map (see o2vrax-build(1)) and\n"
     "prints its statistics and the build time, or checks any level file.\n"
     "\n"
     "  -o FILE             where to write the level (or the generated map; default stdout)\n"
