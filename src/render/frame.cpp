@@ -16,7 +16,10 @@ void MakeFrameBuffer(const TScene& scene, TDIB256& dib) {
 
 TRenderStages::TRenderStages(const TScene& scene, TDIB256& dib) : Scene(scene), DIB(&dib) { LevelChanged(); }
 
-void TRenderStages::LevelChanged() { Bounds = std::make_unique<TSubtreeBounds>(Scene.Level.Segs); }
+void TRenderStages::LevelChanged() {
+  Bounds = std::make_unique<TSubtreeBounds>(Scene.Level.Segs);
+  PlaceThings();
+}
 
 void TRenderStages::BeginFrame() {
   const THeadingTrig& trig = HeadingTrig(Viewer.Heading);
@@ -31,6 +34,9 @@ void TRenderStages::BeginFrame() {
   }
   for (uint64_t& w : OpenMask) w = ~uint64_t{0};
   Stats = {};
+  RecordPieces = !Scene.Things.empty();
+  Pieces.clear();
+  PieceColumns.clear();
   for (int i = 0; i < kScreenWidth; ++i) {
     ClipTop[i] = 0;
     ClipBottom[i] = kScreenHeight;
@@ -64,6 +70,7 @@ TFrameResult TRenderStages::RenderView(const TViewer& viewer) {
   InFrame = false;
   DrawPendingSpans();
   DrawQueuedWallColumns();
+  if (RecordPieces) DrawThings();
   DrawGun();
   return {SinA, CosA};
 }

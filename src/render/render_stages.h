@@ -105,6 +105,14 @@ class TRenderStages {
   void QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
   void DrawQueuedWallColumns();
   void DrawGun();
+  // The masked pass (masked.cpp), after the walk and before the weapon: the scene's things,
+  // far to near, each clipped in every column by the window its column had once the walk had
+  // drawn every piece of wall nearer than the thing there. RecordPiece keeps those windows:
+  // called after a segment's fillers, it stores for the columns FromX..ToX - 1 (as the set-ups
+  // number them) the depth of the segment's line and the clip rows as they are now.
+  void RecordPiece(int32_t FromX, int32_t ToX);
+  void DrawThings();
+  void PlaceThings();
 
   const TScene& Scene;
 
@@ -136,6 +144,29 @@ class TRenderStages {
   float TopY = 0, BottomY = 0;
   float TopStep = 0, BottomStep = 0;
   int32_t DrawFlags = 0;
+
+  // Where each thing of the scene stands, worked out once by LevelChanged: whether it is in
+  // open space, the height of its picture's top row at its foot point's offset (its space's
+  // floor, or the ceiling for a hanging thing) and the light field of its space.
+  struct TThingPlace {
+    bool Open = false;
+    int32_t Base = 0;
+    int32_t Light = kFullLight;
+  };
+  std::vector<TThingPlace> ThingPlaces;
+  // What the masked pass needs of the walk, recorded only for a scene with things: one entry
+  // per segment drawn, with its columns' depths and clip rows in PieceColumns.
+  bool RecordPieces = false;
+  struct TPiece {
+    int32_t FirstCol, EndCol;  // screen columns
+    size_t At;                 // its first column's entry in PieceColumns
+  };
+  struct TPieceColumn {
+    int16_t Top, Bottom;
+    float Depth;
+  };
+  std::vector<TPiece> Pieces;
+  std::vector<TPieceColumn> PieceColumns;
 
   // A compact mirror of the open columns (ClipTop < ClipBottom), bit i % 64 of word i / 64
   // for screen column i; the fillers clear a column's bit when they close it.
@@ -172,6 +203,7 @@ class TRenderStages {
   struct TFrameStats {
     int64_t NodesEntered = 0;    // records whose side test the walk made
     int64_t SubtreesSkipped = 0;  // subtrees passed over as hidden
+    int64_t SpriteColumns = 0;    // columns of things the masked pass drew into
   };
   TFrameStats Stats;
 

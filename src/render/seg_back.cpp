@@ -22,6 +22,8 @@ void TRenderStages::DrawSegBack(int32_t Index) {
   Use(FlatPlanes(s.BackCeiling, s.BackFloor, s.BackCeilTex, s.BackFloorTex));
   UseLight(s.BackLight);
   DrawFlags = kDrawFloor | kClipBottomUp | kDrawCeiling | kClipTopDown;
-  if (SeenFlags) MarkSeen(Index, NearestRow(p.SX1), NearestRow(p.SX2));
-  FillBack(NearestRow(p.SX1), NearestRow(p.SX2));
+  const int32_t fromX = NearestRow(p.SX1), toX = NearestRow(p.SX2);
+  if (SeenFlags) MarkSeen(Index, fromX, toX);
+  FillBack(fromX, toX);
+  if (RecordPieces) RecordPiece(fromX, toX);
 }

@@ -32,9 +32,13 @@ void TRenderStages::DrawSegFront(int32_t Index) {
   const int32_t fromX = NearestRow(sx1), toX = NearestRow(p.SX2);
   if (SeenFlags) MarkSeen(Index, fromX, toX);
   FillFront(fromX, toX, num, den);
-  if (solid) return;
+  if (solid) {
+    if (RecordPieces) RecordPiece(fromX, toX);
+    return;
+  }
 
   Use(EdgeLines(Sub32(s.FrontCeiling, Viewer.EyeZ), Sub32(s.BackCeiling, Viewer.EyeZ), sx1));
   DrawFlags = kDrawCeiling | kClipTopDown;
   FillFront(fromX, toX, num, den);
+  if (RecordPieces) RecordPiece(fromX, toX);
 }

@@ -1,0 +1,142 @@
+// The masked pass: the things of the scene drawn after the walk, far to near, column by
+// column, clipped by the walls the walk drew nearer than them.
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "leaf_at.h"
+#include "numerics.h"
+#include "renderer.h"
+
+using namespace render;
+
+namespace {
+
+// A thing as the pass draws it: its depth, its column on the screen and its picture.
+struct TSprite {
+  size_t Thing;
+  double X, Z;  // view space
+  const TSpritePicture* Picture;
+};
+
+// Which of the eight rotations faces the eye: 0 when the thing looks at the viewer, then
+// every 45 degrees as the viewer goes round it.
+size_t RotationSeen(const TThing& t, int32_t viewerX, int32_t viewerY) {
+  constexpr double kPi = 3.14159265358979323846;
+  const double toThing = std::atan2(static_cast<double>(t.Y) - viewerY, static_cast<double>(t.X) - viewerX) * 180.0 / kPi;
+  double a = std::fmod(toThing - t.Angle + 202.5, 360.0);
+  if (a < 0) a += 360.0;
+  return static_cast<size_t>(a / 45.0) & 7u;
+}
+
+}  // namespace
+
+void TRenderStages::PlaceThings() {
+  ThingPlaces.assign(Scene.Things.size(), {});
+  for (size_t i = 0; i < Scene.Things.size(); ++i) {
+    const TThing& t = Scene.Things[i];
+    const std::optional<TLeafSide> leaf = LeafAt(Scene.Level.Segs, t.X, t.Y);
+    if (!leaf) continue;
+    const TSeg& s = Scene.Level.Segs[static_cast<size_t>(leaf->Index)];
+    if (!leaf->Front && IsSolid(s)) continue;
+    TThingPlace& p = ThingPlaces[i];
+    p.Open = true;
+    p.Light = leaf->Front ? s.FrontLight : s.BackLight;
+    const int32_t floor = leaf->Front ? s.FrontFloor : s.BackFloor;
+    const int32_t ceiling = leaf->Front ? s.FrontCeiling : s.BackCeiling;
+    const size_t set = static_cast<size_t>(t.Picture);
+    if (set >= Scene.Sprites.size() || Scene.Sprites[set].Rotations.empty()) {
+      p.Open = false;
+      continue;
+    }
+    // A hanging thing's picture hangs with its top row at the ceiling.
+    p.Base = (t.Flags & kThingHangs) ? Sub32(ceiling, Scene.Sprites[set].Rotations[0].Top) : floor;
+  }
+}
+
+// The depth of the segment's line along each column, from the view-space ends the set-up left,
+// with the clip rows each column has once the segment is drawn.
+void TRenderStages::RecordPiece(int32_t FromX, int32_t ToX) {
+  const int32_t first = std::max(FromX + 320, 0), end = std::min(ToX + 320, kScreenWidth);
+  if (first >= end) return;
+  Pieces.push_back({first, end, PieceColumns.size()});
+  for (int32_t col = first; col < end; ++col) {
+    const double den = static_cast<double>(col - 320) * DZ - 320.0 * DX;
+    double depth = 320.0 * Det / den;
+    // Rounding near the ends can leave a ray that misses the line; such a column hides all.
+    if (!(depth > 0)) depth = 0;
+    PieceColumns.push_back({static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col]), Single(depth)});
+  }
+}
+
+// Sorts the visible things far to near (ties by their order in the scene) and draws each:
+// column c of the screen (ray sx = c - 320) shows the picture's column at x = sx * Z / 320 -
+// X + Left, row r the picture's row at (r - 200 - horizon shift) * Z / 320 - (EyeZ - top),
+// where top is the height of the picture's top row; only inside the window its column had once
+// every segment nearer than the thing in that column was drawn, and never a transparent pixel.
+void TRenderStages::DrawThings() {
+  std::vector<TSprite> sprites;
+  for (size_t i = 0; i < Scene.Things.size(); ++i) {
+    if (!ThingPlaces[i].Open) continue;
+    const TThing& t = Scene.Things[i];
+    const double x = Sub32(t.X, Viewer.X), y = Sub32(t.Y, Viewer.Y);
+    const double vx = Single(x * CosA - y * SinA), vz = Single(x * SinA + y * CosA);
+    if (vz < 1.0) continue;
+    const TPictureSet& set = Scene.Sprites[static_cast<size_t>(t.Picture)];
+    const size_t rotation = set.Rotations.size() == 8 ? RotationSeen(t, Viewer.X, Viewer.Y) : 0;
+    sprites.push_back({i, vx, vz, &set.Rotations[rotation]});
+  }
+  std::stable_sort(sprites.begin(), sprites.end(), [](const TSprite& a, const TSprite& b) { return a.Z > b.Z; });
+  const bool inside = DIB->Bits() && DIB->Width() >= kScreenWidth && DIB->Height() >= kScreenHeight;
+  int32_t top[kScreenWidth], bottom[kScreenWidth];
+  bool found[kScreenWidth];
+  for (const TSprite& sp : sprites) {
+    const TSpritePicture& pic = *sp.Picture;
+    const TThingPlace& place = ThingPlaces[sp.Thing];
+    const double scale = 320.0 / sp.Z;
+    const double left = sp.X - pic.Left;
+    const int32_t firstCol = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(320.0 + left * scale)));
+    const int32_t endCol = std::min<int32_t>(kScreenWidth, static_cast<int32_t>(std::ceil(320.0 + (left + pic.Width) * scale)));
+    if (firstCol >= endCol) continue;
+    // The windows of its columns: the last piece the walk drew nearer than the thing in a
+    // column has the narrowest window of all nearer ones, since windows only ever narrow.
+    std::fill(found + firstCol, found + endCol, false);
+    int32_t missing = endCol - firstCol;
+    for (size_t k = Pieces.size(); k-- > 0 && missing > 0;) {
+      const TPiece& piece = Pieces[k];
+      const int32_t a = std::max(piece.FirstCol, firstCol), b = std::min(piece.EndCol, endCol);
+      for (int32_t col = a; col < b; ++col) {
+        const TPieceColumn& pc = PieceColumns[piece.At + static_cast<size_t>(col - piece.FirstCol)];
+        if (found[col] || !(pc.Depth < sp.Z)) continue;
+        found[col] = true;
+        --missing;
+        top[col] = pc.Top;
+        bottom[col] = pc.Bottom;
+      }
+    }
+    const double pixelSize = Single(sp.Z / 320.0);
+    const int32_t level = LitShadeLevel(RawShadeLevel(512.0 / pixelSize), render::ShadeOffset(LightLevelOf(place.Light)));
+    const uint8_t* shade = Scene.Assets.LightTable.get() + level * 256;
+    const double topHeight = static_cast<double>(place.Base) + pic.Top;
+    const double rowOfTop = 200.0 + Viewer.HorizonShift + (Viewer.EyeZ - topHeight) * scale;
+    const int32_t firstRow = static_cast<int32_t>(std::max(0.0, std::ceil(rowOfTop)));
+    const int32_t endRow = static_cast<int32_t>(std::min<double>(kScreenHeight, std::ceil(rowOfTop + pic.Height * scale)));
+    for (int32_t col = firstCol; col < endCol; ++col) {
+      const int32_t from = std::max(firstRow, found[col] ? top[col] : 0);
+      const int32_t to = std::min(endRow, found[col] ? bottom[col] : kScreenHeight);
+      if (from >= to) continue;
+      const int32_t u = std::clamp(static_cast<int32_t>(std::floor((col - 320) / scale - left)), 0, pic.Width - 1);
+      const uint8_t* texels = pic.Pixels.data() + static_cast<size_t>(u) * static_cast<size_t>(pic.Height);
+      ++Stats.SpriteColumns;
+      for (int32_t row = from; row < to; ++row) {
+        const int32_t v = std::clamp(static_cast<int32_t>(std::floor((row - rowOfTop) / scale)), 0, pic.Height - 1);
+        const uint8_t c = texels[v];
+        if (c == kSpriteTransparent) continue;
+        if (inside)
+          DIB->Row(row)[col] = shade[c];
+        else
+          DIB->PutPixel(col, row, shade[c]);
+      }
+    }
+  }
+}
