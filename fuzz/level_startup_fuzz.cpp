@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The loader itself: start-up adds its own words for WAD files and missing pictures.
   std::string refusal;
   try {
-    LoadScene("fuzz.bsp");
+    LoadScene({}, "fuzz.bsp");
   } catch (const EStartupError& e) {
     refusal = e.what();
   }

@@ -17,10 +17,12 @@ build() {
   cmake --preset web >/dev/null
   cmake --build --preset web
   # The demo with its light table, as it is installed, so that its first frame comes at once;
-  # levels opened in the page have theirs computed there.
+  # levels opened in the page have theirs computed there. Only the level's own files: the
+  # viewer and the renderer also write pictures (F12, o2vrax-demo.png) into that directory.
   rm -rf build/web/site/demo
   mkdir -p build/web/site/demo
-  find build/release/demo -maxdepth 1 -type f -exec cp {} build/web/site/demo/ \;
+  find build/release/demo -maxdepth 1 -type f \( -name level1.bsp -o -name TEXTURES.PAL -o -name PALTBL.DAT \
+    -o -name '*.BMP' \) -exec cp {} build/web/site/demo/ \;
 }
 
 command=${1:-serve}

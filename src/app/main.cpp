@@ -127,10 +127,10 @@ int main(int argc, char** argv) {
   bool installedDemo = false;
   if (!options.Dir) {
     const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
-    const auto demo = DemoDirectoryToOpen(options.LevelArgs, programDir);
-    EnterInstalledDemoWhenNoLevel(options.LevelArgs, programDir);
-    installedDemo = demo && QFileInfo(QString::fromStdString(demo->string())).canonicalFilePath() ==
-                                QDir::current().canonicalPath();
+    if (const auto demo = DemoDirectoryToOpen(options.LevelArgs, programDir)) {
+      options.LevelArgs = {demo->string()};
+      installedDemo = true;
+    }
   }
 
   std::shared_ptr<const TScene> scene;

@@ -30,9 +30,9 @@ void LoadSlot(std::unique_ptr<uint8_t[]>& slot, const std::string& name, size_t 
 }
 
 // Start-up goes on without a saved table, so a table that cannot be saved is only reported.
-void SaveLightTable(const uint8_t* table) {
+void SaveLightTable(const uint8_t* table, const std::string& path) {
   try {
-    WriteFileAtomically(kLightTableFile, table, kLightTableBytes);
+    WriteFileAtomically(path, table, kLightTableBytes);
   } catch (const EInOutError& e) {
     std::cerr << "warning: cannot save the light table: " << e.what()
               << "; it was computed for this run and will be computed again at the next start\n";
@@ -41,40 +41,47 @@ void SaveLightTable(const uint8_t* table) {
 
 }  // namespace
 
-void LoadGun(TAssets& assets, TFileMode mode) {
+std::string AssetPath(const std::filesystem::path& dir, const std::string& name) {
+  if (dir.empty() || dir == ".") return name;
+  return (dir / name).string();
+}
+
+void LoadGun(TAssets& assets, TFileMode mode, const std::filesystem::path& dir) {
   TBlockFile file;
-  file.Open(kGunFile, mode);
+  file.Open(AssetPath(dir, kGunFile), mode);
   ReadImagePixels(file, assets.GunImage.data(), assets.GunImage.size());
 }
 
-void LoadWallTexture(TAssets& assets, int32_t n, TFileMode mode) {
-  LoadSlot(assets.WallTextures[n], WallSlotFileName(n), kWallTextureBytes, mode);
+void LoadWallTexture(TAssets& assets, int32_t n, TFileMode mode, const std::filesystem::path& dir) {
+  LoadSlot(assets.WallTextures[n], AssetPath(dir, WallSlotFileName(n)), kWallTextureBytes, mode);
 }
 
-void LoadFlatTexture(TAssets& assets, int32_t n, TFileMode mode) {
-  LoadSlot(assets.FlatTextures[n], FlatSlotFileName(n), kFlatTextureBytes, mode);
+void LoadFlatTexture(TAssets& assets, int32_t n, TFileMode mode, const std::filesystem::path& dir) {
+  LoadSlot(assets.FlatTextures[n], AssetPath(dir, FlatSlotFileName(n)), kFlatTextureBytes, mode);
 }
 
-void LoadSky(TAssets& assets, TFileMode mode) { LoadSlot(assets.Sky, kSkyFile, kSkyBytes, mode); }
+void LoadSky(TAssets& assets, TFileMode mode, const std::filesystem::path& dir) {
+  LoadSlot(assets.Sky, AssetPath(dir, kSkyFile), kSkyBytes, mode);
+}
 
-void LoadLevelTextures(TAssets& assets, const TLevel& level, TFileMode mode) {
+void LoadLevelTextures(TAssets& assets, const TLevel& level, TFileMode mode, const std::filesystem::path& dir) {
   for (auto& slot : assets.WallTextures) slot.reset();
   for (auto& slot : assets.FlatTextures) slot.reset();
   assets.Sky.reset();
   for (const TSeg& s : level.Segs) {
-    LoadWallTexture(assets, s.WallTex, mode);
-    LoadFlatTexture(assets, s.FrontFloorTex, mode);
-    LoadFlatTexture(assets, s.FrontCeilTex, mode);
-    LoadFlatTexture(assets, s.BackFloorTex, mode);
-    LoadFlatTexture(assets, s.BackCeilTex, mode);
-    if (HasSky(s)) LoadSky(assets, mode);
+    LoadWallTexture(assets, s.WallTex, mode, dir);
+    LoadFlatTexture(assets, s.FrontFloorTex, mode, dir);
+    LoadFlatTexture(assets, s.FrontCeilTex, mode, dir);
+    LoadFlatTexture(assets, s.BackFloorTex, mode, dir);
+    LoadFlatTexture(assets, s.BackCeilTex, mode, dir);
+    if (HasSky(s)) LoadSky(assets, mode, dir);
   }
 }
 
-void LoadPalette(TAssets& assets, TFileMode mode) {
+void LoadPalette(TAssets& assets, TFileMode mode, const std::filesystem::path& dir) {
   {
     TBlockFile file;
-    file.Open(kPaletteFile, mode);
+    file.Open(AssetPath(dir, kPaletteFile), mode);
     file.Read(assets.Palette.data(), assets.Palette.size());
     file.Close();
   }
@@ -84,8 +91,9 @@ void LoadPalette(TAssets& assets, TFileMode mode) {
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory("light table");
   }
+  const std::string tablePath = AssetPath(dir, kLightTableFile);
   TBlockFile table;
-  if (table.TryOpen(kLightTableFile, mode)) {
+  if (table.TryOpen(tablePath, mode)) {
     const int64_t size = table.Size();
     if (size == kLightTableBytes) {
       table.Read(lightTable.get(), kLightTableBytes);
@@ -94,10 +102,10 @@ void LoadPalette(TAssets& assets, TFileMode mode) {
     }
     // A table of another size was not written by this program (or not to its end): it would
     // stop every later start, so it is replaced.
-    std::cerr << "warning: " << kLightTableFile << " holds " << size << " bytes instead of "
+    std::cerr << "warning: " << tablePath << " holds " << size << " bytes instead of "
               << kLightTableBytes << "; computing the light table again and replacing the file\n";
   }
   // A missing or unopenable table is expected: compute it and save it for later starts.
   ComputeLightTable(assets.Palette, lightTable.get());
-  SaveLightTable(lightTable.get());
+  SaveLightTable(lightTable.get(), tablePath);
 }

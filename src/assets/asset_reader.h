@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "asset_format.h"
 #include "file_layer.h"
@@ -18,22 +20,28 @@ struct TAssets {
   std::unique_ptr<uint8_t[]> Sky;  // kSkyWidth columns of kSkyHeight; loaded when a record marks a sky
 };
 
+// The path that the asset file `name` of directory `dir` is opened by, and named by in reports:
+// the bare name for the working directory (`dir` empty or "."), and otherwise dir/name.
+std::string AssetPath(const std::filesystem::path& dir, const std::string& name);
+
 // The readers of the asset files (asset_format.h), each raising EStartupError (or a subclass)
-// on its first failing operation. `mode` is how existing files are opened. Images are read raw
-// from kBmpPixelOffset, whatever their headers say.
-void LoadGun(TAssets& assets, TFileMode mode);
+// on its first failing operation. `mode` is how existing files are opened; `dir` is the
+// directory that holds them (the working directory when empty), named in their reports. Images
+// are read raw from kBmpPixelOffset, whatever their headers say.
+void LoadGun(TAssets& assets, TFileMode mode, const std::filesystem::path& dir = {});
 // Reads slot n (0..99) unless it is loaded already.
-void LoadWallTexture(TAssets& assets, int32_t n, TFileMode mode);
-void LoadFlatTexture(TAssets& assets, int32_t n, TFileMode mode);
-void LoadSky(TAssets& assets, TFileMode mode);
+void LoadWallTexture(TAssets& assets, int32_t n, TFileMode mode, const std::filesystem::path& dir = {});
+void LoadFlatTexture(TAssets& assets, int32_t n, TFileMode mode, const std::filesystem::path& dir = {});
+void LoadSky(TAssets& assets, TFileMode mode, const std::filesystem::path& dir = {});
 // Empties every slot and the sky, then reads the slots that the level's records name, once
 // each, in the order of the records, and the sky after the textures of the first record that
 // marks one.
-void LoadLevelTextures(TAssets& assets, const TLevel& level, TFileMode mode);
+void LoadLevelTextures(TAssets& assets, const TLevel& level, TFileMode mode, const std::filesystem::path& dir = {});
 // The palette, then the light table: read from its file when that holds a whole table, and
 // otherwise computed from the palette and saved (a table that cannot be saved is only warned
-// about on standard error, as is one of the wrong size, which is replaced).
-void LoadPalette(TAssets& assets, TFileMode mode);
+// about on standard error, as is one of the wrong size, which is replaced). The table is saved
+// in `dir` too.
+void LoadPalette(TAssets& assets, TFileMode mode, const std::filesystem::path& dir = {});
 
 // Fills the 65280-byte light table from a palette of 6-bit colours.
 void ComputeLightTable(const std::array<uint8_t, kPaletteBytes>& palette, uint8_t* table);

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "asset_reader.h"
 #include "errors.h"
 #include "file_layer.h"
 
@@ -195,16 +196,18 @@ std::vector<uint8_t> EncodeSprites(const std::vector<TPictureSet>& sets) {
   return out;
 }
 
-void LoadThings(std::vector<TThing>& things, std::vector<TPictureSet>& sprites) {
+void LoadThings(std::vector<TThing>& things, std::vector<TPictureSet>& sprites, const std::filesystem::path& dir) {
   things.clear();
   sprites.clear();
+  const std::string thingsFile = AssetPath(dir, kThingsFile);
+  const std::string spritesFile = AssetPath(dir, kSpritesFile);
   struct stat st {};
-  if (::lstat(kThingsFile, &st) != 0 && errno == ENOENT) return;
-  things = ParseThings(ReadWholeFile(kThingsFile, kMaxTextFileBytes), kThingsFile);
+  if (::lstat(thingsFile.c_str(), &st) != 0 && errno == ENOENT) return;
+  things = ParseThings(ReadWholeFile(thingsFile, kMaxTextFileBytes), thingsFile);
   if (things.empty()) return;
-  sprites = DecodeSprites(ReadWholeFileBytes(kSpritesFile, kMaxSpriteFileBytes), kSpritesFile);
+  sprites = DecodeSprites(ReadWholeFileBytes(spritesFile, kMaxSpriteFileBytes), spritesFile);
   for (size_t i = 0; i < things.size(); ++i)
     if (static_cast<size_t>(things[i].Picture) >= sprites.size())
-      RefuseThings(kThingsFile, "thing " + std::to_string(i) + " shows picture set " + std::to_string(things[i].Picture) +
-                                    ", but " + kSpritesFile + " holds " + std::to_string(sprites.size()));
+      RefuseThings(thingsFile, "thing " + std::to_string(i) + " shows picture set " + std::to_string(things[i].Picture) +
+                                   ", but " + spritesFile + " holds " + std::to_string(sprites.size()));
 }

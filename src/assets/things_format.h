@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ std::string ThingsText(const std::vector<TThing>& things);
 std::vector<TPictureSet> DecodeSprites(const std::vector<uint8_t>& bytes, const std::string& file);
 std::vector<uint8_t> EncodeSprites(const std::vector<TPictureSet>& sets);
 
-// Reads both files from the current directory when THINGS.TXT is there: none means no things
-// and no pictures. Every thing's picture set must be in SPRITES.DAT.
-void LoadThings(std::vector<TThing>& things, std::vector<TPictureSet>& sprites);
+// Reads both files from directory `dir` (the working directory when empty) when THINGS.TXT is
+// there: none means no things and no pictures. Every thing's picture set must be in
+// SPRITES.DAT. Reports name the files as AssetPath does.
+void LoadThings(std::vector<TThing>& things, std::vector<TPictureSet>& sprites, const std::filesystem::path& dir = {});

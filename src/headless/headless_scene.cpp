@@ -15,40 +15,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Asset names are relative to the working directory, so a level loads from inside its
-// directory; one load at a time moves the process there and back.
-std::mutex& LoadLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-class TWorkingDirectory {
- public:
-  explicit TWorkingDirectory(const fs::path& dir) : Old_(fs::current_path()) { fs::current_path(dir); }
-  ~TWorkingDirectory() {
-    std::error_code ignored;
-    fs::current_path(Old_, ignored);
-  }
-
- private:
-  fs::path Old_;
-};
-
+// The level file `levelFile` of `dir` with the assets beside it, reported as the tools report
+// a level that cannot be opened.
 std::shared_ptr<const TScene> LoadLevelIn(const fs::path& dir, const std::string& levelFile) {
-  const std::lock_guard<std::mutex> lock(LoadLock());
   std::error_code error;
   if (!fs::is_directory(dir, error)) throw EOpenError(dir.string() + ": not a directory", !fs::exists(dir, error));
   try {
-    const TWorkingDirectory inside(dir);
-    return StartUp({levelFile}).Scene;
-  } catch (const fs::filesystem_error& e) {
-    throw EOpenError(dir.string() + ": " + e.code().message(), false);
+    return LoadSceneExplained(dir.string(), levelFile);
   } catch (const std::exception& e) {
-    const fs::path file = dir / FailingFile(e, levelFile);
+    const fs::path file = FailingFile(e, AssetPath(dir, levelFile));
     throw EOpenError(file.lexically_normal().string() + ": " + FailureMessage(e), false);
   }
 }
-
 
 // A private temporary directory removed with everything in it when this goes, or on a signal
 // in a program that removes its temporaries then.

@@ -22,10 +22,3 @@ std::optional<std::filesystem::path> DemoDirectoryToOpen(const std::vector<std::
   if (!HoldsDefaultLevel(demo)) return std::nullopt;
   return demo;
 }
-
-void EnterInstalledDemoWhenNoLevel(const std::vector<std::string>& levelArgs, const std::filesystem::path& executableDir) {
-  if (const auto demo = DemoDirectoryToOpen(levelArgs, executableDir)) {
-    std::error_code ignored;
-    std::filesystem::current_path(*demo, ignored);
-  }
-}

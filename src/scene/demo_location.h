@@ -8,12 +8,8 @@
 // PREFIX/share/o2vrax/demo for a program in PREFIX/bin, whatever the prefix.
 std::filesystem::path InstalledDemoDirectory(const std::filesystem::path& executableDir);
 
-// The directory to change to before start-up so that the viewer opens the installed demo, or
-// nothing. That is only when no level is named (levelArgs empty), the working directory holds
+// The directory whose level start-up opens, with the pictures beside it, as the installed demo,
+// or nothing. That is only when no level is named (levelArgs empty), the working directory holds
 // no level1.bsp of its own, and the demo is installed beside the program.
 std::optional<std::filesystem::path> DemoDirectoryToOpen(const std::vector<std::string>& levelArgs,
                                                          const std::filesystem::path& executableDir);
-
-// Changes the working directory to DemoDirectoryToOpen's answer, if any. Where it cannot,
-// nothing changes and start-up reports the missing level as it always does.
-void EnterInstalledDemoWhenNoLevel(const std::vector<std::string>& levelArgs, const std::filesystem::path& executableDir);

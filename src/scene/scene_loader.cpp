@@ -2,16 +2,17 @@
 #include "scene.h"
 
 void LoadLevel(TScene& scene, TFileMode mode) {
-  LoadGun(scene.Assets, mode);
-  scene.Level = LoadLevelFile(scene.LevelName);
-  LoadLevelTextures(scene.Assets, scene.Level, mode);
-  LoadThings(scene.Things, scene.Sprites);
+  LoadGun(scene.Assets, mode, scene.Dir);
+  scene.Level = LoadLevelFile(AssetPath(scene.Dir, scene.LevelName));
+  LoadLevelTextures(scene.Assets, scene.Level, mode, scene.Dir);
+  LoadThings(scene.Things, scene.Sprites, scene.Dir);
 }
 
-std::shared_ptr<const TScene> LoadScene(const std::string& levelFile) {
+std::shared_ptr<const TScene> LoadScene(const std::filesystem::path& dir, const std::string& levelFile) {
   auto scene = std::make_shared<TScene>();
+  scene->Dir = dir;
   scene->LevelName = levelFile;
   LoadLevel(*scene, TFileMode::ReadOnly);
-  LoadPalette(scene->Assets, TFileMode::ReadOnly);
+  LoadPalette(scene->Assets, TFileMode::ReadOnly, scene->Dir);
   return scene;
 }

@@ -27,10 +27,20 @@ struct TStartup {
   std::shared_ptr<const TScene> Scene;
 };
 
+// The level file `levelFile` of directory `dir` (the working directory when empty): LoadScene,
+// with the usual mistakes told as StartUp tells them.
+std::shared_ptr<const TScene> LoadSceneExplained(const std::string& dir, const std::string& levelFile);
+// LoadSceneExplained for a directory named by the user, one without that level being reported
+// as such. The working directory is neither used nor changed. Raises EStartupError on failure.
+std::shared_ptr<const TScene> LoadSceneInDirectory(const std::string& dir, const std::string& levelFile);
+// The level file as start-up opens it: one named with a directory part (other/level1.bsp) is
+// loaded from that directory by LoadSceneInDirectory, and any other from the working directory.
+std::shared_ptr<const TScene> StartUpLevelFile(const std::string& levelFile);
+
 // Start-up: answers "/?" without loading anything, and otherwise loads the scene of
 // StartupLevelFile(args) with asset files opened read-only; for a directory its level1.bsp, and
 // for a level file named with a directory part (other/level1.bsp) that file, with the pictures
-// of that directory (the working directory is back as it was afterwards). Raises
+// of that directory (the working directory is not changed). Raises
 // EStartupError on failure.
 // The usual mistakes are told as such: a WAD file given as the level says how to import it,
 // and a picture missing from the working directory says where the level is not, or that a

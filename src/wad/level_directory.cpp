@@ -88,6 +88,8 @@ bool CheckExisting(const fs::path& target, const std::vector<TAssetFile>& files,
   if (!fs::exists(st)) return false;
   if (fs::is_symlink(st)) throw std::runtime_error("is a symbolic link; give the directory itself");
   if (!fs::is_directory(st)) throw std::runtime_error("exists and is not a directory");
+  // An empty directory, made for the import by hand, holds nothing to lose.
+  if (fs::is_empty(target)) return true;
   std::vector<std::string> ours;
   for (const TAssetFile& f : files) ours.push_back(f.Name);
   const std::string why = NotALevelDirectory(target, ours);

@@ -79,14 +79,4 @@ TEST_F(DemoLocation, ADirectoryNamedLikeTheLevelIsNoLevel) {
   EXPECT_EQ(DemoDirectoryToOpen({}, Bin()), std::nullopt);
 }
 
-TEST_F(DemoLocation, EnteringTheDemoChangesTheWorkingDirectoryOnlyWhenItIsOpened) {
-  EnterInstalledDemoWhenNoLevel({}, Bin());
-  EXPECT_EQ(fs::current_path(), root_ / "work");
-  Touch(Demo() / "level1.bsp");
-  EnterInstalledDemoWhenNoLevel({"level2"}, Bin());
-  EXPECT_EQ(fs::current_path(), root_ / "work");
-  EnterInstalledDemoWhenNoLevel({}, Bin());
-  EXPECT_EQ(fs::current_path(), Demo());
-}
-
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include "startup.h"
 
-// Runs each test in a fresh temporary directory holding a complete asset set, since all
-// asset names are relative to the current directory.
+// Runs each test in a fresh temporary directory holding a complete asset set, which loads
+// without a directory read.
 class SceneDirTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -94,13 +94,12 @@ void BenchPartitionCheck(const std::vector<TSeg>& segs, int runs) {
               times[times.size() / 2], runs, faults);
 }
 
-// Puts the working directory back and removes the large level's directory, also when a load
-// throws, so that no ~100 MB directory is left behind.
+// Removes the large level's directory, also when a load throws, so that no ~100 MB directory
+// is left behind.
 struct TLevelDirGuard {
-  std::filesystem::path Old, Dir;
+  std::filesystem::path Dir;
   ~TLevelDirGuard() {
     std::error_code ignored;
-    std::filesystem::current_path(Old, ignored);
     std::filesystem::remove_all(Dir, ignored);
   }
 };
@@ -110,11 +109,11 @@ void BenchLoad(int records, int runs) {
   std::vector<double> times;
   TScene w;
   {
-    const TLevelDirGuard guard{std::filesystem::current_path(), WriteLargeLevel(records)};
-    std::filesystem::current_path(guard.Dir);
-    mb = static_cast<double>(std::filesystem::file_size("big.bsp")) / 1e6;
+    const TLevelDirGuard guard{WriteLargeLevel(records)};
+    mb = static_cast<double>(std::filesystem::file_size(guard.Dir / "big.bsp")) / 1e6;
     for (int i = 0; i < runs; ++i) {
       w = TScene();
+      w.Dir = guard.Dir;
       w.LevelName = "big.bsp";
       const auto t0 = Clock::now();
       LoadLevel(w, TFileMode::ReadOnly);
