@@ -28,6 +28,7 @@ const std::map<std::string, TValueOption>& ValueOptions() {
       {"--dir", [](TViewerOptions& o, const std::string&, const std::string& v) { o.Dir = v; }},
       {"--record", [](TViewerOptions& o, const std::string&, const std::string& v) { o.RecordFile = v; }},
       {"--play", [](TViewerOptions& o, const std::string&, const std::string& v) { o.PlayFile = v; }},
+      {"--iwad", [](TViewerOptions& o, const std::string&, const std::string& v) { o.Iwad = v; }},
       {"--pass-rate",
        [](TViewerOptions& o, const std::string& name, const std::string& v) {
          const auto rate = ParseWholeNumber(v, 0, kMaxPassRate);
@@ -56,6 +57,7 @@ const std::map<std::string, bool TViewerOptions::*>& FlagOptions() {
       {"--fullscreen", &TViewerOptions::Fullscreen}, {"--walk", &TViewerOptions::Walk},
       {"--fill", &TViewerOptions::Fill},         {"--smooth", &TViewerOptions::Smooth},
       {"--reset", &TViewerOptions::Reset},       {"--print-view", &TViewerOptions::PrintView},
+      {"--open-doors", &TViewerOptions::OpenDoors},
   };
   return flags;
 }
@@ -113,6 +115,9 @@ TViewerOptions ParseCommandLine(const std::vector<std::string>& args) {
       throw ECommandLine{"unrecognized option '" + a + "'"};
     }
   }
+  // The import's options would be lost on anything but a WAD.
+  if ((o.OpenDoors || o.Iwad) && (o.LevelArgs.empty() || !IsWadFile(o.LevelArgs.front())))
+    throw ECommandLine{std::string(o.OpenDoors ? "--open-doors" : "--iwad") + " needs a WAD file to open"};
   return o;
 }
 
@@ -148,7 +153,9 @@ std::string ViewerHelpText() {
          "\n"
          "Opens LEVEL (default level1; .bsp is added to a name without a dot) with its textures,\n"
          "palette and light table from the working directory, and shows it in a window. A\n"
-         "directory given as LEVEL opens its level1.bsp with the pictures beside it.\n"
+         "directory given as LEVEL opens its level1.bsp with the pictures beside it. A WAD file\n"
+         "given as LEVEL, followed by a map name or not (its first map), has that map imported\n"
+         "on the way, as o2vrax-import does.\n"
          "\n"
          "Options:\n"
          "  --dir DIR          change to DIR before loading\n"
@@ -165,6 +172,10 @@ std::string ViewerHelpText() {
          "                     as fast as frames render\n"
          "  --reset            forget the remembered window size, position and modes\n"
          "  --print-view       print the final view as X,Y,Z,HEADING,SHIFT on exit\n"
+         "  --open-doors       (with a WAD) raise every door to 4 below the lowest ceiling\n"
+         "                     beside it\n"
+         "  --iwad IWAD        (with a WAD) take the textures, flats, sprites and palette it\n"
+         "                     lacks from IWAD\n"
          "  --record FILE      record every pass of the session as a walk into FILE (F9 starts\n"
          "                     and stops a recording into the next free o2vrax-walk-NNNN.txt)\n"
          "  --play FILE        play the walk in FILE at its pass rate: Space pauses, ',' and '.'\n"

@@ -24,6 +24,9 @@ struct TViewerOptions {
   std::optional<std::string> RecordFile;  // --record: every pass of the session into this walk file
   std::optional<std::string> PlayFile;    // --play: a walk to play back
   std::optional<TViewer> View;  // --view, as o2vrax-render's --view takes it
+  // How a WAD's map is imported, as o2vrax-import takes them; only with a WAD file.
+  bool OpenDoors = false;            // --open-doors
+  std::optional<std::string> Iwad;   // --iwad
 };
 
 // A command line that cannot be followed; the message names the argument at fault.
@@ -32,7 +35,7 @@ struct ECommandLine {
 };
 
 // Reads the arguments after the program name. Raises ECommandLine for an unknown option, a
-// missing or bad value, or a second level name.
+// missing or bad value, a second level name, or --open-doors or --iwad without a WAD file.
 TViewerOptions ParseCommandLine(const std::vector<std::string>& args);
 
 // One control of the window: the keys or buttons, and what they do.

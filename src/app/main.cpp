@@ -139,7 +139,10 @@ int main(int argc, char** argv) {
   try {
     if (wad) {
       const std::string map = options.LevelArgs.size() > 1 ? options.LevelArgs[1] : "";
-      scene = THeadlessScene::Open(options.LevelArgs.front(), map)->SharedScene();
+      TWadOpenOptions how;
+      how.Iwad = options.Iwad.value_or("");
+      how.OpenDoors = options.OpenDoors;
+      scene = THeadlessScene::Open(options.LevelArgs.front(), map, how)->SharedScene();
     } else {
       TStartup startup = StartUp(options.LevelArgs);
       if (startup.UsageRequested) {

@@ -49,15 +49,18 @@ class TTemporaryDirectory {
   fs::path Path_;
 };
 
-std::shared_ptr<const TScene> ImportAndLoad(const std::string& wadPath, std::string map) {
+std::shared_ptr<const TScene> ImportAndLoad(const std::string& wadPath, std::string map, const TWadOpenOptions& how) {
   const TTemporaryDirectory temp;
   const fs::path dir = temp.Path() / "level";
   try {
     const TWadFile wad = TWadFile::Open(wadPath);
+    std::optional<TWadFile> iwad;
+    if (!how.Iwad.empty()) iwad = TWadFile::Open(how.Iwad);
     TImportOptions options;
     for (char& c : map) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     options.Map = map;
-    WriteImport(ImportMap(wad, nullptr, options), dir);
+    options.OpenDoors = how.OpenDoors;
+    WriteImport(ImportMap(wad, iwad ? &*iwad : nullptr, options), dir);
   } catch (const std::exception& e) {
     throw EOpenError(e.what(), false);
   }
@@ -73,13 +76,14 @@ bool IsWadFile(const std::string& path) {
   return in && (std::string(magic, 4) == "IWAD" || std::string(magic, 4) == "PWAD");
 }
 
-std::unique_ptr<THeadlessScene> THeadlessScene::Open(const std::string& path, const std::string& map) {
+std::unique_ptr<THeadlessScene> THeadlessScene::Open(const std::string& path, const std::string& map,
+                                                     const TWadOpenOptions& wad) {
   std::error_code error;
   const fs::path p(path);
   if (!fs::exists(p, error)) throw EOpenError(path + ": no such file or directory", true);
   std::shared_ptr<const TScene> scene;
   if (!map.empty() || (fs::is_regular_file(p, error) && IsWadFile(path)))
-    scene = ImportAndLoad(path, map);
+    scene = ImportAndLoad(path, map, wad);
   else if (fs::is_directory(p, error))
     scene = LoadLevelIn(p, std::string(kDefaultLevelName) + kDefaultExtension, true);
   else

@@ -24,13 +24,20 @@ class EOpenError : public std::runtime_error {
 // Whether the file at `path` begins as a WAD file does ("IWAD" or "PWAD").
 bool IsWadFile(const std::string& path);
 
+// How a WAD's map is made into a level, as o2vrax-import's --iwad and --open-doors say.
+struct TWadOpenOptions {
+  std::string Iwad;        // a WAD to take the textures, flats, sprites and palette from that the WAD lacks
+  bool OpenDoors = false;  // raise every door to 4 below the lowest ceiling beside it
+};
+
 class THeadlessScene {
  public:
   // Opens `path`: a level directory (its level1.bsp), a level file in its directory, or, when
   // `map` is given or the file is a WAD, that map of the WAD (its first without `map`), which
-  // is imported into a temporary directory that is gone once the level is loaded. Assets are
-  // read from the level's directory. Throws EOpenError.
-  static std::unique_ptr<THeadlessScene> Open(const std::string& path, const std::string& map = "");
+  // is imported as `wad` says into a temporary directory that is gone once the level is
+  // loaded. Assets are read from the level's directory. Throws EOpenError.
+  static std::unique_ptr<THeadlessScene> Open(const std::string& path, const std::string& map = "",
+                                              const TWadOpenOptions& wad = {});
 
   const TScene& Scene() const { return *Scene_; }
   std::shared_ptr<const TScene> SharedScene() const { return Scene_; }

@@ -54,19 +54,14 @@ void TRenderStages::PlaceThings() {
   }
 }
 
-// The depth of the segment's line along each column, from the view-space ends the set-up left,
-// with the clip rows each column has once the segment is drawn.
+// The segment's line, from the view-space ends the set-up left, with the clip rows each column
+// has once the segment is drawn. The depths are worked out only where a thing needs them.
 void TRenderStages::RecordPiece(int32_t FromX, int32_t ToX) {
   const int32_t first = std::max(FromX + 320, 0), end = std::min(ToX + 320, kScreenWidth);
   if (first >= end) return;
-  Pieces.push_back({first, end, PieceColumns.size()});
-  for (int32_t col = first; col < end; ++col) {
-    const double den = static_cast<double>(col - 320) * DZ - 320.0 * DX;
-    double depth = 320.0 * Det / den;
-    // Rounding near the ends can leave a ray that misses the line; such a column hides all.
-    if (!(depth > 0)) depth = 0;
-    PieceColumns.push_back({static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col]), Single(depth)});
-  }
+  Pieces.push_back({first, end, PieceColumns.size(), Det, DZ, DX});
+  for (int32_t col = first; col < end; ++col)
+    PieceColumns.push_back({static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col])});
 }
 
 // Sorts the visible things far to near (ties by their order in the scene) and draws each:
@@ -93,7 +88,7 @@ void TRenderStages::DrawThings() {
   for (const TSprite& sp : sprites) {
     const TSpritePicture& pic = *sp.Picture;
     const TThingPlace& place = ThingPlaces[sp.Thing];
-    const double scale = 320.0 / sp.Z;
+    const double scale = 320.0 / sp.Z, pixelSize320 = sp.Z / 320.0;
     const double left = sp.X - pic.Left;
     const int32_t firstCol = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(320.0 + left * scale)));
     const int32_t endCol = std::min<int32_t>(kScreenWidth, static_cast<int32_t>(std::ceil(320.0 + (left + pic.Width) * scale)));
@@ -107,7 +102,7 @@ void TRenderStages::DrawThings() {
       const int32_t a = std::max(piece.FirstCol, firstCol), b = std::min(piece.EndCol, endCol);
       for (int32_t col = a; col < b; ++col) {
         const TPieceColumn& pc = PieceColumns[piece.At + static_cast<size_t>(col - piece.FirstCol)];
-        if (found[col] || !(pc.Depth < sp.Z)) continue;
+        if (found[col] || !(piece.DepthAt(col) < sp.Z)) continue;
         found[col] = true;
         --missing;
         top[col] = pc.Top;
@@ -125,11 +120,12 @@ void TRenderStages::DrawThings() {
       const int32_t from = std::max(firstRow, found[col] ? top[col] : 0);
       const int32_t to = std::min(endRow, found[col] ? bottom[col] : kScreenHeight);
       if (from >= to) continue;
-      const int32_t u = std::clamp(static_cast<int32_t>(std::floor((col - 320) / scale - left)), 0, pic.Width - 1);
+      const int32_t u = std::clamp(static_cast<int32_t>(std::floor((col - 320) * pixelSize320 - left)), 0, pic.Width - 1);
       const uint8_t* texels = pic.Pixels.data() + static_cast<size_t>(u) * static_cast<size_t>(pic.Height);
       ++Stats.SpriteColumns;
       for (int32_t row = from; row < to; ++row) {
-        const int32_t v = std::clamp(static_cast<int32_t>(std::floor((row - rowOfTop) / scale)), 0, pic.Height - 1);
+        // row >= rowOfTop here, so truncation is the floor.
+        const int32_t v = std::min(static_cast<int32_t>((row - rowOfTop) * pixelSize320), pic.Height - 1);
         const uint8_t c = texels[v];
         if (c == kSpriteTransparent) continue;
         if (inside)

@@ -109,7 +109,7 @@ class TRenderStages {
   // far to near, each clipped in every column by the window its column had once the walk had
   // drawn every piece of wall nearer than the thing there. RecordPiece keeps those windows:
   // called after a segment's fillers, it stores for the columns FromX..ToX - 1 (as the set-ups
-  // number them) the depth of the segment's line and the clip rows as they are now.
+  // number them) the segment's line and the clip rows as they are now.
   void RecordPiece(int32_t FromX, int32_t ToX);
   void DrawThings();
   void PlaceThings();
@@ -160,10 +160,16 @@ class TRenderStages {
   struct TPiece {
     int32_t FirstCol, EndCol;  // screen columns
     size_t At;                 // its first column's entry in PieceColumns
+    float Det, DZ, DX;         // its line in view space, whose depth the pass works out
+    // The depth of the line along the ray of screen column col; 0 (hiding everything) where
+    // rounding near the ends leaves a ray that misses it.
+    double DepthAt(int32_t col) const {
+      const double depth = 320.0 * Det / (static_cast<double>(col - 320) * DZ - 320.0 * DX);
+      return depth > 0 ? depth : 0;
+    }
   };
   struct TPieceColumn {
     int16_t Top, Bottom;
-    float Depth;
   };
   std::vector<TPiece> Pieces;
   std::vector<TPieceColumn> PieceColumns;

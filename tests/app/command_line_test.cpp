@@ -27,6 +27,8 @@ QString Describe(const TViewerOptions& o) {
   if (o.Reset) parts << "reset";
   if (o.PrintView) parts << "print-view";
   if (o.View) parts << "view=" + QString::fromStdString(FormatView(*o.View));
+  if (o.OpenDoors) parts << "open-doors";
+  if (o.Iwad) parts << "iwad=" + QString::fromStdString(*o.Iwad);
   return parts.join(' ');
 }
 
@@ -36,6 +38,15 @@ class TCommandLineTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // A WAD file to name: only its first bytes are read while the options are.
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    QVERIFY(QDir::setCurrent(dir_.path()));
+    QFile wad(QStringLiteral("game.wad"));
+    QVERIFY(wad.open(QIODevice::WriteOnly));
+    wad.write(QByteArray("PWAD\0\0\0\0\x0c\0\0\0", 12));
+  }
+
   void Parse_data() {
     QTest::addColumn<std::vector<std::string>>("args");
     QTest::addColumn<QString>("options");  // empty when an error is expected
@@ -69,6 +80,15 @@ class TCommandLineTest : public QObject {
                                         << "view=-2147483648,2147483647,0,255,0" << "";
     QTest::newRow("-- ends the options") << V{"--", "--walk"} << "level=--walk" << "";
     QTest::newRow("a lone - is a level") << V{"-"} << "level=-" << "";
+    QTest::newRow("a WAD and its map") << V{"game.wad", "E1M2"} << "level=game.wad level=E1M2" << "";
+    QTest::newRow("--open-doors --iwad with a WAD") << V{"--open-doors", "game.wad", "e1m2", "--iwad", "main.wad"}
+                                                    << "level=game.wad level=e1m2 open-doors iwad=main.wad" << "";
+    QTest::newRow("--iwad=") << V{"game.wad", "--iwad=main.wad"} << "level=game.wad iwad=main.wad" << "";
+    QTest::newRow("--open-doors on a level") << V{"--open-doors", "e1"} << "" << "--open-doors needs a WAD file to open";
+    QTest::newRow("--iwad with no level") << V{"--iwad", "main.wad"} << "" << "--iwad needs a WAD file to open";
+    QTest::newRow("--iwad without its value") << V{"game.wad", "--iwad"} << "" << "option '--iwad' needs a value";
+    QTest::newRow("--open-doors with a value") << V{"game.wad", "--open-doors=1"} << "" << "option '--open-doors' takes no value";
+    QTest::newRow("a map after a level") << V{"e1", "E1M2"} << "" << "more than one level name: 'e1' and 'E1M2'";
     const QString rate = "expected 0 (unpaced) or a rate of 1 to 1000 passes a second";
     const QString five = "expected five numbers X,Y,Z,HEADING,SHIFT, got ";
     QTest::newRow("second level") << V{"e1", "e2"} << "" << "more than one level name: 'e1' and 'e2'";
@@ -115,6 +135,9 @@ class TCommandLineTest : public QObject {
                  qPrintable(key + QStringLiteral(" of ") + QString::fromUtf8(c.Keys)));
     }
   }
+
+ private:
+  QTemporaryDir dir_;
 };
 
 QTEST_MAIN(TCommandLineTest)

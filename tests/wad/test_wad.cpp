@@ -94,4 +94,16 @@ TWadWriter TestWad() {
   return wad;
 }
 
+TBytes MapOnlyPwad() {
+  TWadWriter wad;
+  AddMap(wad, "MAP01", TestMap());
+  return wad.Bytes("PWAD");
+}
+
+TBytes GraphicsIwad() {
+  TWadWriter wad;
+  AddTestGraphics(wad);
+  return wad.Bytes();
+}
+
 }  // namespace wad_test

@@ -28,5 +28,8 @@ TMapSpec TestMap();
 TWadWriter TestWad();
 // The graphics lumps alone (no map), as an IWAD would give them.
 void AddTestGraphics(TWadWriter& wad);
+// The map alone as "MAP01" of a PWAD, and the graphics alone as an IWAD, for --iwad.
+TBytes MapOnlyPwad();
+TBytes GraphicsIwad();
 
 }  // namespace wad_test

@@ -28,7 +28,7 @@ constexpr const char* kHelp =
     "       o2vrax-render [LEVEL] --play WALK [--png-pattern P] [--raw-pattern P] [--jobs N]\n"
     "                     [--bench [FRAMES]] [--video FILE [--fps N] [--scale K]] [--png FILE]\n"
     "                     [--raw FILE] [--map FILE]\n"
-    "       o2vrax-render WAD [MAP] [any of the options above]\n"
+    "       o2vrax-render WAD [MAP] [--open-doors] [--iwad IWAD] [any of the options above]\n"
     "\n"
     "Runs the viewer's start-up in the current directory on LEVEL (default level1.bsp;\n"
     "\".bsp\" is added to a name without a dot), then renders frames into a 640 x 400 frame\n"
@@ -76,6 +76,9 @@ constexpr const char* kHelp =
     "  --fps N            the video's frame rate (default the walk's pass rate); the video keeps\n"
     "                     the walk's speed, repeating or skipping passes\n"
     "  --scale K          enlarge the video K times (1 to 8), pixels kept sharp\n"
+    "  --open-doors       (with a WAD) raise every door to 4 below the lowest ceiling beside it\n"
+    "  --iwad IWAD        (with a WAD) take the textures, flats, sprites and palette it lacks\n"
+    "                     from IWAD\n"
     "  -h, --help         show this help\n"
     "  --version          show the version\n"
     "\n"
@@ -86,6 +89,7 @@ constexpr TCommandLine kCli{"o2vrax-render", kHelp};
 struct TOptions {
   std::vector<std::string> levelArgs;  // the level name, as the viewer takes it
   std::string wadMap;                  // MAP after a WAD file
+  TWadOpenOptions wadImport;           // --iwad, --open-doors
   THeadlessJob job;
   std::string answer;  // --help or --version
   bool jobsGiven = false, shardGiven = false, pngLevelGiven = false;
@@ -175,6 +179,10 @@ TOptions ParseOptions(int argc, char** argv) {
         opt.job.BenchFrames = ParseWholeNumber(argv[++i], 1, INT32_MAX);
         if (!opt.job.BenchFrames) throw TUsageError{std::string("--bench ") + argv[i] + ": expected a frame count of 1 or more"};
       }
+    } else if (a == "--open-doors") {
+      opt.wadImport.OpenDoors = true;
+    } else if (a == "--iwad") {
+      opt.wadImport.Iwad = valueOf(i, a);
     } else if (a == "--map") {
       opt.job.MapFile = valueOf(i, a);
     } else if (a == "--play") {
@@ -206,6 +214,9 @@ TOptions ParseOptions(int argc, char** argv) {
   if (opt.pngLevelGiven && opt.job.Batch.Png.Empty() && opt.job.PngFile.empty())
     throw TUsageError{"--png-level needs --png or --png-pattern"};
   if (opt.shardGiven && !batch) throw TUsageError{"--shard needs --png-pattern or --raw-pattern"};
+  const bool wad = !opt.levelArgs.empty() && IsWadFile(opt.levelArgs.front());
+  if (!wad && (opt.wadImport.OpenDoors || !opt.wadImport.Iwad.empty()))
+    throw TUsageError{std::string(opt.wadImport.OpenDoors ? "--open-doors" : "--iwad") + " needs a WAD file to render"};
   CheckCombinations(opt);
   return opt;
 }
@@ -229,7 +240,7 @@ int main(int argc, char** argv) {
   const TScene* scene = nullptr;
   if (!opt.levelArgs.empty() && IsWadFile(opt.levelArgs.front())) {
     try {
-      imported = THeadlessScene::Open(opt.levelArgs.front(), opt.wadMap);
+      imported = THeadlessScene::Open(opt.levelArgs.front(), opt.wadMap, opt.wadImport);
     } catch (const std::exception& e) {
       return ReportRuntimeError(kCli, e.what());
     }

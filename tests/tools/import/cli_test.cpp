@@ -92,12 +92,8 @@ TEST_F(ImportCommand, ListsTheMaps) {
 }
 
 TEST_F(ImportCommand, TakesTexturesFromTheIwadWithIwad) {
-  TWadWriter pwad;
-  AddMap(pwad, "MAP01", TestMap());
-  Write("maps.wad", pwad.Bytes("PWAD"));
-  TWadWriter iwad;
-  AddTestGraphics(iwad);
-  Write("graphics.wad", iwad.Bytes());
+  Write("maps.wad", MapOnlyPwad());
+  Write("graphics.wad", GraphicsIwad());
   const TRun alone = Run("maps.wad -o out");
   EXPECT_EQ(alone.Code, 1);
   EXPECT_EQ(alone.Err, "o2vrax-import: maps.wad: there is no PLAYPAL lump (the palette); give the IWAD with --iwad\n");

@@ -19,9 +19,20 @@ class RenderWad : public ::testing::Test {
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.Path());
     std::filesystem::create_directory("tmp");
-    const TBytes bytes = TestWad().Bytes();
-    std::ofstream("test.wad", std::ios::binary)
+    Write("test.wad", TestWad().Bytes());
+  }
+  static void Write(const std::string& name, const TBytes& bytes) {
+    std::ofstream(name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // The level o2vrax-import makes with `importArgs`, as --dump-level prints it.
+  static std::string ImportedDump(const std::string& importArgs) {
+    std::filesystem::remove_all("dir");
+    const TRun imported = RunCommand(std::string(O2VRAX_IMPORT_EXE) + " " + importArgs + " -o dir");
+    EXPECT_EQ(imported.Code, 0) << imported.Err;
+    const TRun dump = Render("dir --dump-level");
+    EXPECT_EQ(dump.Code, 0) << dump.Err;
+    return dump.Out;
   }
   void TearDown() override { std::filesystem::current_path(old_); }
   // With a temporary directory of its own, to see what the import leaves there.
@@ -57,6 +68,45 @@ TEST_F(RenderWad, AMapTheWadLacksIsRefusedWithTheMapsItHas) {
   // After a level that is no WAD, a second name is still a usage error.
   std::ofstream("level1.bsp") << "1 0 0 32 0\r\n";
   EXPECT_EQ(Render("level1.bsp E1M1").Code, 2);
+}
+
+// --open-doors and --iwad import the map as they make o2vrax-import do.
+TEST_F(RenderWad, ImportOptionsChangeTheLevelAsTheImportersDo) {
+  Write("maps.wad", MapOnlyPwad());
+  Write("graphics.wad", GraphicsIwad());
+  struct TCase {
+    const char* Import;  // o2vrax-import's arguments before -o
+    const char* Render;  // o2vrax-render's before --dump-level
+  };
+  for (const TCase& c : {TCase{"test.wad", "test.wad"}, TCase{"test.wad --open-doors", "test.wad --open-doors"},
+                         TCase{"test.wad E1M1 --open-doors", "--open-doors test.wad e1m1"},
+                         TCase{"maps.wad --iwad graphics.wad", "maps.wad --iwad graphics.wad"},
+                         TCase{"maps.wad --iwad graphics.wad --open-doors", "--iwad graphics.wad maps.wad --open-doors"}}) {
+    SCOPED_TRACE(c.Render);
+    const std::string want = ImportedDump(c.Import);
+    const TRun got = Render(std::string(c.Render) + " --dump-level");
+    EXPECT_EQ(got.Code, 0) << got.Err;
+    EXPECT_EQ(got.Out, want);
+  }
+  EXPECT_NE(ImportedDump("test.wad --open-doors"), ImportedDump("test.wad")) << "the door is raised";
+  EXPECT_TRUE(std::filesystem::is_empty("tmp"));
+
+  const TRun alone = Render("maps.wad --dump-level");
+  EXPECT_EQ(alone.Code, 1);
+  EXPECT_NE(alone.Err.find("maps.wad: there is no PLAYPAL lump"), std::string::npos) << alone.Err;
+  const TRun missing = Render("maps.wad --iwad gone.wad --dump-level");
+  EXPECT_EQ(missing.Code, 1);
+  EXPECT_NE(missing.Err.find("gone.wad"), std::string::npos) << missing.Err;
+}
+
+TEST_F(RenderWad, ImportOptionsWithoutAWadAreUsageErrors) {
+  ASSERT_EQ(RunCommand(std::string(O2VRAX_IMPORT_EXE) + " test.wad -o dir").Code, 0);
+  for (const char* args : {"dir --open-doors", "--iwad test.wad dir", "--open-doors", "test.wad --iwad"}) {
+    SCOPED_TRACE(args);
+    const TRun r = Render("--dump-level " + std::string(args));
+    EXPECT_EQ(r.Code, 2) << r.Err;
+    EXPECT_EQ(r.Out, "");
+  }
 }
 
 }  // namespace
