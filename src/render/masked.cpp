@@ -29,6 +29,12 @@ size_t RotationSeen(const TThing& t, int32_t viewerX, int32_t viewerY) {
   return static_cast<size_t>(a / 45.0) & 7u;
 }
 
+// A column or row bound x (an integer value) clamped to 0..limit; NaN counts as 0.
+int32_t ScreenIndex(double x, int32_t limit) {
+  if (!(x > 0)) return 0;
+  return x < limit ? static_cast<int32_t>(x) : limit;
+}
+
 }  // namespace
 
 void TRenderStages::PlaceThings() {
@@ -90,8 +96,9 @@ void TRenderStages::DrawThings() {
     const TThingPlace& place = ThingPlaces[sp.Thing];
     const double scale = 320.0 / sp.Z, pixelSize320 = sp.Z / 320.0;
     const double left = sp.X - pic.Left;
-    const int32_t firstCol = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(320.0 + left * scale)));
-    const int32_t endCol = std::min<int32_t>(kScreenWidth, static_cast<int32_t>(std::ceil(320.0 + (left + pic.Width) * scale)));
+    // Clamped to the screen before the conversion: a thing far to the side lies beyond int32_t.
+    const int32_t firstCol = ScreenIndex(std::ceil(320.0 + left * scale), kScreenWidth);
+    const int32_t endCol = ScreenIndex(std::ceil(320.0 + (left + pic.Width) * scale), kScreenWidth);
     if (firstCol >= endCol) continue;
     // The windows of its columns: the last piece the walk drew nearer than the thing in a
     // column has the narrowest window of all nearer ones, since windows only ever narrow.
@@ -114,8 +121,8 @@ void TRenderStages::DrawThings() {
     const uint8_t* shade = Scene.Assets.LightTable.get() + level * 256;
     const double topHeight = static_cast<double>(place.Base) + pic.Top;
     const double rowOfTop = 200.0 + Viewer.HorizonShift + (Viewer.EyeZ - topHeight) * scale;
-    const int32_t firstRow = static_cast<int32_t>(std::max(0.0, std::ceil(rowOfTop)));
-    const int32_t endRow = static_cast<int32_t>(std::min<double>(kScreenHeight, std::ceil(rowOfTop + pic.Height * scale)));
+    const int32_t firstRow = ScreenIndex(std::ceil(rowOfTop), kScreenHeight);
+    const int32_t endRow = ScreenIndex(std::ceil(rowOfTop + pic.Height * scale), kScreenHeight);
     for (int32_t col = firstCol; col < endCol; ++col) {
       const int32_t from = std::max(firstRow, found[col] ? top[col] : 0);
       const int32_t to = std::min(endRow, found[col] ? bottom[col] : kScreenHeight);
