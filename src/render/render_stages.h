@@ -194,6 +194,7 @@ class TRenderStages {
   TRowSteps FloorRowSteps[kScreenHeight] = {};
 
   // Passing over hidden subtrees changes no pixel; tests of the visiting order switch it off.
+  // Scenes with things walk them all (their pieces clip the things).
   bool SkipHiddenSubtrees = true;
 
   // Optional observer of the drawing calls; nullptr (the default) costs one test per call.

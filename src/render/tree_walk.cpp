@@ -31,7 +31,9 @@ void TRenderStages::WalkTree(int32_t Index) {
         TreeWalkStack.pop_back();
         continue;
       }
-      if (SkipHiddenSubtrees && SubtreeHidden(f.Index)) {
+      // A hidden subtree draws no pixel of its own, but its pieces still clip the things
+      // behind them, so with things to draw every subtree is walked.
+      if (SkipHiddenSubtrees && !RecordPieces && SubtreeHidden(f.Index)) {
         ++Stats.SubtreesSkipped;
         TreeWalkStack.pop_back();
         continue;

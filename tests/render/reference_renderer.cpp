@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -39,7 +41,9 @@ void TReferenceRenderer::RenderView(const TViewer& viewer) {
   PosY256 = static_cast<float>(Shl8(V.Y));
   Open = 640;
   for (int i = 0; i < 640; ++i) ClipTop[i] = 0, ClipBottom[i] = 400;
+  Pieces.clear();
   WalkTree(0);
+  if (!W.Things.empty()) DrawThings();
   for (int i = 0; i < 60; ++i)
     for (int j = 0; j < 79; ++j) {
       const uint8_t b = W.Assets.GunImage[j * 60 + i];
@@ -133,10 +137,11 @@ void TReferenceRenderer::DrawSegFront(int32_t index) {
   const auto fromX = static_cast<int32_t>(std::nearbyint(SX1));
   const auto toX = static_cast<int32_t>(std::nearbyint(SX2));
   Fill(true, fromX, toX, num, den);
-  if (solid) return;
+  if (solid) return RecordPiece(fromX, toX);
   Edges(Diff(s.FrontCeiling, V.EyeZ), Diff(s.BackCeiling, V.EyeZ));
   Flags = 18;
   Fill(true, fromX, toX, num, den);
+  RecordPiece(fromX, toX);
 }
 
 void TReferenceRenderer::DrawSegBack(int32_t index) {
@@ -148,7 +153,10 @@ void TReferenceRenderer::DrawSegBack(int32_t index) {
   Light = s.BackLight & 255;
   Sky = s.BackLight >> 8;
   Flags = 27;
-  Fill(false, static_cast<int32_t>(std::nearbyint(SX1)), static_cast<int32_t>(std::nearbyint(SX2)), 0, 0);
+  const auto fromX = static_cast<int32_t>(std::nearbyint(SX1));
+  const auto toX = static_cast<int32_t>(std::nearbyint(SX2));
+  Fill(false, fromX, toX, 0, 0);
+  RecordPiece(fromX, toX);
 }
 
 // The sky: texel column (8 heading + the column centre's angle at 1024 to a turn) mod 256, row
@@ -267,4 +275,99 @@ void TReferenceRenderer::Fill(bool front, int32_t fromX, int32_t toX, float num,
     for (int32_t r = cFirst; r < cEnd; ++r) emit(true, r, toX + 320);
   if (Flags & 1)
     for (int32_t r = fFirst; r < fEnd; ++r) emit(false, r, toX + 320);
+}
+
+void TReferenceRenderer::RecordPiece(int32_t fromX, int32_t toX) {
+  Piece p{Det, DX, DZ, {}, {}, {}};
+  for (int32_t col = 0; col < 640; ++col) {
+    p.Covers[col] = col >= fromX + 320 && col < toX + 320;
+    p.Top[col] = ClipTop[col];
+    p.Bottom[col] = ClipBottom[col];
+  }
+  Pieces.push_back(p);
+}
+
+namespace {
+
+// The record whose side ends the descent from record 0 towards (x, y), and whether that side is
+// the front; a point on a line is behind it. Links outside the table end the descent, a descent
+// longer than the table is a loop.
+std::optional<std::pair<int32_t, bool>> Leaf(const std::vector<TSeg>& segs, int32_t x, int32_t y) {
+  int32_t index = 0;
+  for (size_t steps = 0; steps < segs.size(); ++steps) {
+    const TSeg& s = segs[index];
+    const int64_t lhs = int64_t{Diff(s.Y1, s.Y2)} * Diff(s.X1, x);
+    const int64_t rhs = int64_t{Diff(s.X1, s.X2)} * Diff(s.Y1, y);
+    const bool front = lhs > rhs;
+    const int32_t child = front ? s.FrontChild : s.BackChild;
+    if (child <= 0 || child >= static_cast<int64_t>(segs.size())) return std::make_pair(index, front);
+    index = child;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// Things far to near (ties in scene order), each pixel by itself: column c shows picture column
+// floor((c - 320) * (Z / 320) - X + Left), row r picture row (r - row of the top) * Z / 320,
+// inside the window every recorded piece nearer than the thing in that column leaves.
+void TReferenceRenderer::DrawThings() {
+  struct Seen {
+    double Z, X;
+    size_t Index;
+    const TSpritePicture* Picture;
+    int32_t Base, Light;
+  };
+  std::vector<Seen> seen;
+  for (size_t i = 0; i < W.Things.size(); ++i) {
+    const TThing& t = W.Things[i];
+    const auto leaf = Leaf(W.Level.Segs, t.X, t.Y);
+    if (!leaf) continue;
+    const TSeg& s = W.Level.Segs[leaf->first];
+    const bool front = leaf->second;
+    if (!front && s.BackFloor == s.BackCeiling) continue;
+    if (t.Picture < 0 || static_cast<size_t>(t.Picture) >= W.Sprites.size()) continue;
+    const TPictureSet& set = W.Sprites[t.Picture];
+    if (set.Rotations.empty()) continue;
+    const double x = Diff(t.X, V.X), y = Diff(t.Y, V.Y);
+    const float vx = static_cast<float>(x * CosA - y * SinA), vz = static_cast<float>(x * SinA + y * CosA);
+    if (vz < 1.0f) continue;
+    size_t rotation = 0;
+    if (set.Rotations.size() == 8) {
+      const double degrees = std::atan2(y, x) * 180.0 / 3.14159265358979323846;
+      double a = std::fmod(degrees - t.Angle + 202.5, 360.0);
+      if (a < 0) a += 360.0;
+      rotation = static_cast<size_t>(std::floor(a / 45.0)) % 8;
+    }
+    const int32_t ceiling = front ? s.FrontCeiling : s.BackCeiling, floor = front ? s.FrontFloor : s.BackFloor;
+    const int32_t base = (t.Flags & kThingHangs) ? Diff(ceiling, set.Rotations[0].Top) : floor;
+    seen.push_back({vz, vx, i, &set.Rotations[rotation], base, (front ? s.FrontLight : s.BackLight) & 255});
+  }
+  std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return std::tie(b.Z, a.Index) < std::tie(a.Z, b.Index); });
+  for (const Seen& sp : seen) {
+    const TSpritePicture& pic = *sp.Picture;
+    const double left = sp.X - pic.Left;
+    const double first = std::ceil(320.0 + left * (320.0 / sp.Z)), end = std::ceil(320.0 + (left + pic.Width) * (320.0 / sp.Z));
+    const double rowOfTop = 200.0 + V.HorizonShift + (V.EyeZ - (static_cast<double>(sp.Base) + pic.Top)) * (320.0 / sp.Z);
+    const double rowEnd = std::ceil(rowOfTop + pic.Height * (320.0 / sp.Z));
+    const uint8_t* shade = W.Assets.LightTable.get() + Level(512.0 / static_cast<float>(sp.Z / 320.0), sp.Light) * 256;
+    for (int32_t col = 0; col < 640; ++col) {
+      if (col < first || col >= end) continue;
+      int32_t top = 0, bottom = 400;
+      for (const Piece& p : Pieces) {
+        if (!p.Covers[col]) continue;
+        const double depth = 320.0 * p.Det / (static_cast<double>(col - 320) * p.DZ - 320.0 * p.DX);
+        if (depth > 0 && !(depth < sp.Z)) continue;  // farther than the thing, or not hiding
+        top = std::max(top, p.Top[col]);
+        bottom = std::min(bottom, p.Bottom[col]);
+      }
+      const int32_t u = std::clamp(static_cast<int32_t>(std::floor((col - 320) * (sp.Z / 320.0) - left)), 0, pic.Width - 1);
+      for (int32_t row = top; row < bottom; ++row) {
+        if (row < rowOfTop || row >= rowEnd) continue;
+        const int32_t v = std::min(static_cast<int32_t>(std::floor((row - rowOfTop) * (sp.Z / 320.0))), pic.Height - 1);
+        const uint8_t c = pic.Pixels[static_cast<size_t>(u) * pic.Height + v];
+        if (c != kSpriteTransparent) D.PutPixel(col, row, shade[c]);
+      }
+    }
+  }
 }

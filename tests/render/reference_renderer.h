@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "dib256.h"
 #include "scene.h"
@@ -23,6 +24,17 @@ class TReferenceRenderer {
   void Fill(bool front, int32_t fromX, int32_t toX, float num, float den);
   void Span(bool ceiling, int32_t x, int32_t y, int32_t count);
   void SkySpan(int32_t x, int32_t y, int32_t count);
+  void RecordPiece(int32_t fromX, int32_t toX);
+  void DrawThings();
+
+  // A segment as drawn: its view-space line and the clip rows of its screen columns right
+  // after it was drawn.
+  struct Piece {
+    float Det, DX, DZ;
+    int32_t Top[640], Bottom[640];
+    bool Covers[640];
+  };
+  std::vector<Piece> Pieces;
 
   const TScene& W;
   TViewer V;

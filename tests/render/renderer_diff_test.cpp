@@ -91,6 +91,39 @@ class RandomWorld {
     }
   }
 
+  // A small picture, about one pixel in four see-through.
+  TSpritePicture Picture() {
+    TSpritePicture pic;
+    pic.Width = Pick(1, 24);
+    pic.Height = Pick(1, 40);
+    pic.Left = Pick(-10, 30);
+    pic.Top = Pick(-10, 50);
+    pic.Pixels.resize(static_cast<size_t>(pic.Width) * pic.Height);
+    for (uint8_t& p : pic.Pixels) p = Pick(0, 3) == 0 ? kSpriteTransparent : static_cast<uint8_t>(Pick(0, 254));
+    return pic;
+  }
+  // Picture sets of one or eight rotations (one set left empty) and things anywhere in the
+  // level's range or on its records' ends, one in four hanging, one in twenty showing a set
+  // that is not there.
+  void AddThings(int32_t span) {
+    world.Sprites.assign(Pick(1, 4), {});
+    for (size_t i = 0; i + 1 < world.Sprites.size() || i == 0; ++i)
+      for (int k = Pick(0, 1) ? 8 : 1; k > 0; --k) world.Sprites[i].Rotations.push_back(Picture());
+    for (int n = Pick(1, 30); n > 0; --n) {
+      TThing t;
+      if (Pick(0, 4) == 0) {
+        const TSeg& s = world.Level.Segs[Pick(0, static_cast<int32_t>(world.Level.Segs.size()) - 1)];
+        t.X = s.X1 + Pick(-1, 1), t.Y = s.Y1 + Pick(-1, 1);
+      } else {
+        t.X = Coord(span), t.Y = Coord(span);
+      }
+      t.Angle = Pick(0, 359);
+      t.Picture = Pick(0, 19) == 0 ? Pick(0, 5) : Pick(0, static_cast<int32_t>(world.Sprites.size()) - 1);
+      t.Flags = Pick(0, 3) == 0 ? kThingHangs : 0;
+      world.Things.push_back(t);
+    }
+  }
+
   void PlaceViewer(int32_t span) {
     if (Pick(0, 4) == 0) {
       // Exactly on the line of a record, at an integer point of it when there is one nearby.
@@ -115,7 +148,7 @@ class RandomWorld {
   bool extended_ = false;
 };
 
-void ExpectFramesEqualTheReference(bool extended) {
+void ExpectFramesEqualTheReference(bool extended, bool things = false) {
   int differing = 0;
   for (uint32_t seed = 1; seed <= 300 && differing < 5; ++seed) {
     RandomWorld r(seed);
@@ -123,6 +156,7 @@ void ExpectFramesEqualTheReference(bool extended) {
     const int32_t spans[] = {20, 400, 5000, 0};
     const int32_t span = spans[seed % 4];
     r.MakeLevel(r.Pick(1, 40), span);
+    if (things) r.AddThings(span);
     TDIB256 a, b;
     a.SetWidth(640), a.SetHeight(400), b.SetWidth(640), b.SetHeight(400);
     for (int i = 0; i < a.BufferSize(); ++i) a.Bits()[i] = b.Bits()[i] = static_cast<uint8_t>(i * 7);
@@ -150,5 +184,9 @@ TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevels) { ExpectFramesEqualThe
 
 // Slots above 9, and light and sky marks on both sides of about two records in three.
 TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevelsWithLightSkyAndHighSlots) { ExpectFramesEqualTheReference(true); }
+
+// Things of one or eight rotations, standing and hanging, in front of, behind and between the
+// walls, partly off the screen, some in solid space or showing a missing picture set.
+TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevelsWithThings) { ExpectFramesEqualTheReference(true, true); }
 
 }  // namespace
