@@ -22,7 +22,7 @@ bool Write(const std::filesystem::path& file, const wad_test::TBytes& bytes) {
 // The test WAD with TEXTURE1 replaced: `entries` offsets at one TWOPATCH of `placements` patches.
 wad_test::TWadWriter LargeTextureDirectory(int entries, int placements) {
   wad_test::TWadWriter wad = wad_test::TestWad();
-  wad_test::TTextureSpec twoPatch{"TWOPATCH", 64, 128, {}};
+  wad_test::TTextureFixture twoPatch{"TWOPATCH", 64, 128, {}};
   for (int i = 0; i < placements; ++i) twoPatch.Patches.push_back({i % 64 - 32, i % 128 - 64, i % 2});
   for (auto& [name, bytes] : wad.Lumps)
     if (name == "TEXTURE1") bytes = wad_test::RepeatedEntryTextureLump(entries, twoPatch);
@@ -33,8 +33,8 @@ wad_test::TWadWriter LargeTextureDirectory(int entries, int placements) {
 wad_test::TWadWriter ConvexRoom(int corners) {
   wad_test::TWadWriter wad;
   wad_test::AddTestGraphics(wad);
-  wad_test::TMapSpec map;
-  wad_test::TSectorSpec room;
+  wad_test::TMapFixture map;
+  wad_test::TSectorFixture room;
   room.Points = deep_maps::ConvexPolygon(corners);
   room.Sides.Middle = "CWALL";
   map.Sectors = {room};

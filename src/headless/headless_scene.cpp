@@ -16,12 +16,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // The level file `levelFile` of `dir` with the assets beside it, reported as the tools report
-// a level that cannot be opened.
-std::shared_ptr<const TScene> LoadLevelIn(const fs::path& dir, const std::string& levelFile) {
+// a level that cannot be opened. A directory the caller named (`named`) without that level in
+// it is told as such, as the tools tell it, rather than as a missing picture.
+std::shared_ptr<const TScene> LoadLevelIn(const fs::path& dir, const std::string& levelFile, bool named = false) {
   std::error_code error;
   if (!fs::is_directory(dir, error)) throw EOpenError(dir.string() + ": not a directory", !fs::exists(dir, error));
   try {
-    return LoadSceneExplained(dir.string(), levelFile);
+    return named ? LoadSceneInDirectory(dir.string(), levelFile) : LoadSceneExplained(dir.string(), levelFile);
   } catch (const std::exception& e) {
     const fs::path file = FailingFile(e, AssetPath(dir, levelFile));
     throw EOpenError(file.lexically_normal().string() + ": " + FailureMessage(e), false);
@@ -84,7 +85,7 @@ std::unique_ptr<THeadlessScene> THeadlessScene::Open(const std::string& path, co
   if (!map.empty() || (fs::is_regular_file(p, error) && IsWadFile(path)))
     scene = ImportAndLoad(path, map, wad);
   else if (fs::is_directory(p, error))
-    scene = LoadLevelIn(p, std::string(kDefaultLevelName) + kDefaultExtension);
+    scene = LoadLevelIn(p, std::string(kDefaultLevelName) + kDefaultExtension, true);
   else
     scene = LoadLevelIn(p.has_parent_path() ? p.parent_path() : fs::path("."), p.filename().string());
   return std::unique_ptr<THeadlessScene>(new THeadlessScene(std::move(scene)));

@@ -14,7 +14,7 @@ namespace {
 // The test WAD's map as E1M1, and again as E1M2 with its start moved and turned.
 wad_test::TBytes TwoMapWad() {
   wad_test::TWadWriter wad = wad_test::TestWad();
-  wad_test::TMapSpec second = wad_test::TestMap();
+  wad_test::TMapFixture second = wad_test::TestMap();
   second.Things = {{200, 100, 0, 1}};
   wad_test::AddMap(wad, "E1M2", second);
   return wad.Bytes();

@@ -61,6 +61,28 @@ TEST_F(HeadlessSceneTest, LevelsOfTwoDirectoriesOpenAtOnceOnTwoThreads) {
   EXPECT_EQ(fs::current_path(), here);
 }
 
+// The usual mistakes are told as the tools tell them: a directory without a level as such,
+// not as a picture missing from it.
+TEST_F(HeadlessSceneTest, UsualMistakesAreToldAsTheToolsTellThem) {
+  const fs::path empty = Dir / "empty";
+  fs::create_directory(empty);
+  const struct {
+    std::string Path, Report;
+  } cases[] = {
+      {empty.string(), empty.string() + ": no level in this directory: looked for level1.bsp"},
+      {(empty / "other.bsp").string(), (empty / "other.bsp").string() + ": no such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    try {
+      THeadlessScene::Open(c.Path);
+      ADD_FAILURE() << "opened";
+    } catch (const EOpenError& e) {
+      EXPECT_EQ(std::string(e.what()), c.Report);
+    }
+  }
+}
+
 TEST_F(HeadlessSceneTest, AFileMissingFromTheDirectoryIsNamedWithIt) {
   fs::remove(Copy / "GUN.BMP");
   try {

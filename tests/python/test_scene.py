@@ -241,7 +241,7 @@ def test_bad_levels_raise_with_the_tools_message(call, error, message):
 
 
 def test_a_directory_without_its_level_raises_naming_the_file(tmp_path):
-    with pytest.raises(o2vrax.Error, match=r"GUN\.BMP: I/O error 2: File not found; no level file level1\.bsp"):
+    with pytest.raises(o2vrax.Error, match=r": no level in this directory: looked for level1\.bsp$"):
         o2vrax.open(tmp_path)
     bad = write_level(tmp_path / "bad", WALL)
     with open(os.path.join(bad, "level1.bsp"), "w") as f:

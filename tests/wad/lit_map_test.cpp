@@ -19,24 +19,24 @@ namespace {
 // the east side of S, T05, T06 in N; T07..T10 up the west side of S, T11, T12 in N. The north
 // wall shows T06, the south wall T01. Texture Tnn is one colour, 100 + nn. Player 1 starts at
 // (0, 64) facing north.
-TMapSpec TwoLightMap() {
+TMapFixture TwoLightMap() {
   const auto side = [](int n) {
-    TSideSpec s;
+    TSideFixture s;
     s.Middle = (n < 10 ? "T0" : "T") + std::to_string(n);
     return s;
   };
-  TSectorSpec s;
+  TSectorFixture s;
   s.Light = 255;
   s.Points = {{-128, 0}, {-128, 128}, {-128, 256}, {-128, 384}, {-128, 512},
               {128, 512}, {128, 384}, {128, 256},  {128, 128},  {128, 0}};
   s.EdgeSides = {{0, side(7)}, {1, side(8)}, {2, side(9)}, {3, side(10)}, {5, side(4)},
                  {6, side(3)}, {7, side(2)}, {8, side(1)}, {9, side(1)}};
-  TSectorSpec n;
+  TSectorFixture n;
   n.Light = 224;
   n.CeilingFlat = "F_SKY1";
   n.Points = {{-128, 512}, {-128, 768}, {-128, 1024}, {128, 1024}, {128, 768}, {128, 512}};
   n.EdgeSides = {{0, side(11)}, {1, side(12)}, {2, side(6)}, {3, side(6)}, {4, side(5)}};
-  TMapSpec m;
+  TMapFixture m;
   m.Sectors = {s, n};
   m.Things = {{0, 64, 90, 1}};
   return m;
@@ -49,7 +49,7 @@ TWadWriter TwoLightWad() {
   TWadWriter wad;
   AddMap(wad, "E1M1", TwoLightMap());
   wad.Add("PLAYPAL", PaletteLump(TestColour));
-  std::vector<TTextureSpec> textures = {{"SKY1", 256, 128, {{0, 0, 0}}}};
+  std::vector<TTextureFixture> textures = {{"SKY1", 256, 128, {{0, 0, 0}}}};
   std::vector<std::string> patches = {"PSKY"};
   for (int i = 1; i <= 12; ++i) {
     const std::string name = (i < 10 ? "T0" : "T") + std::to_string(i);

@@ -18,8 +18,8 @@ TBytes RotationLump(int rotation) {
                    1, 4);
 }
 
-TWadWriter ThingsWad(const std::vector<TThingSpec>& things) {
-  TMapSpec map = TestMap();
+TWadWriter ThingsWad(const std::vector<TThingFixture>& things) {
+  TMapFixture map = TestMap();
   map.Things = things;
   TWadWriter w;
   AddMap(w, "E1M1", map);

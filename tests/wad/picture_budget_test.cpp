@@ -42,8 +42,8 @@ TWadFile HostileWad(const TBytes& textures, const std::vector<std::pair<std::str
   return TWadFile::FromBytes("t.wad", w.Bytes());
 }
 
-TTextureSpec PlacedMany(int placements) {
-  TTextureSpec t{"HUGE", kHuge, kHuge, {}};
+TTextureFixture PlacedMany(int placements) {
+  TTextureFixture t{"HUGE", kHuge, kHuge, {}};
   t.Patches.assign(static_cast<size_t>(placements), {0, 0, 0});
   return t;
 }
@@ -131,7 +131,7 @@ TEST(PictureBudget, PostsOfATallPictureCountOnFromTheLastOne) {
 // The import stops with the texture's name instead of compositing for hours.
 TEST(PictureBudget, AnImportOfAHugeTextureIsRefused) {
   TWadWriter w = TestWad();
-  TTextureSpec huge = PlacedMany(32767);
+  TTextureFixture huge = PlacedMany(32767);
   huge.Name = "TWOPATCH";
   for (auto& [name, bytes] : w.Lumps)
     if (name == "TEXTURE1") bytes = RepeatedEntryTextureLump(1000000, huge);

@@ -17,29 +17,29 @@ std::array<uint8_t, 3> TestColour(int i) {
   return {static_cast<uint8_t>(((i & 63) << 2) | 3), static_cast<uint8_t>((i >> 6) << 2), 7};
 }
 
-TMapSpec TestMap() {
-  TMapSpec m;
-  TSectorSpec a;  // 0
+TMapFixture TestMap() {
+  TMapFixture m;
+  TSectorFixture a;  // 0
   a.Points = {{0, 0}, {0, 256}, {96, 256}, {160, 256}, {192, 256}, {224, 256}, {256, 256}, {256, 128}, {256, 0}};
   a.Sides = {"DOORTEX", "STEPTEX", "TWOPATCH"};
   a.EdgeSides[0] = {"-", "-", "TWOPATCH", 5, 3};
   a.EdgeSides[2] = {"DOORTEX", "WINLOW", "-"};
-  TSectorSpec b;  // 1
+  TSectorFixture b;  // 1
   b.Floor = 16;
   b.FloorFlat = "STEPFLAT";
   b.Points = {{256, 0}, {256, 128}, {384, 128}, {384, 0}};
   b.Sides.Middle = "BWALL";
-  TSectorSpec w;  // 2
+  TSectorFixture w;  // 2
   w.Floor = 48, w.Ceiling = 96;
   w.Points = {{96, 256}, {96, 272}, {160, 272}, {160, 256}};
   w.Sides.Middle = "WINSIDE";
-  TSectorSpec c;  // 3
+  TSectorFixture c;  // 3
   c.Ceiling = 160;
   c.CeilingFlat = "F_SKY1";
   c.Points = {{0, 272}, {0, 400}, {256, 400}, {256, 272}, {224, 272}, {192, 272}, {160, 272}, {96, 272}};
   c.Sides = {"DOORTEX", "-", "CWALL", 7, 0};
   c.EdgeSides[6] = {"WINUP", "-", "-", 9, 0};
-  TSectorSpec d;  // 4
+  TSectorFixture d;  // 4
   d.Ceiling = 0;
   d.Points = {{192, 256}, {192, 272}, {224, 272}, {224, 256}};
   d.Sides.Middle = "DOORTRAK";
@@ -58,7 +58,7 @@ void AddTestGraphics(TWadWriter& wad) {
   const std::map<std::string, std::pair<int, int>> sizes = {{"DOORTEX", {64, 72}}, {"WINUP", {64, 32}},
                                                             {"STEPTEX", {32, 16}}, {"WINSIDE", {16, 64}}};
   std::vector<std::string> names = {"PLEFT", "PRIGHT", "PSKY"};
-  std::vector<TTextureSpec> textures = {{"TWOPATCH", 64, 128, {{0, 0, 0}, {32, 8, 1}}}, {"SKY1", 256, 128, {{0, 0, 2}}}};
+  std::vector<TTextureFixture> textures = {{"TWOPATCH", 64, 128, {{0, 0, 0}, {32, 8, 1}}}, {"SKY1", 256, 128, {{0, 0, 2}}}};
   for (const auto& [name, colour] : plain) {
     const auto size = sizes.count(name) ? sizes.at(name) : std::pair<int, int>{64, 128};
     textures.push_back({name, size.first, size.second, {{0, 0, static_cast<int>(names.size())}}});

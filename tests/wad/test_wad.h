@@ -23,7 +23,7 @@ inline constexpr int kLeftColour = 10, kRightColour = 20;
 // FLOORA: 100 in the WAD's top left quarter, +5 in the bottom half, +10 in the right half.
 inline constexpr int kFloorColour = 100;
 
-TMapSpec TestMap();
+TMapFixture TestMap();
 // The WAD with the map as "E1M1" and every texture, flat, palette and sprite it needs.
 TWadWriter TestWad();
 // The graphics lumps alone (no map), as an IWAD would give them.

@@ -81,23 +81,23 @@ TBytes PaletteLump(const std::function<std::array<uint8_t, 3>(int)>& colour) {
   return out;
 }
 
-TBytes TextureLump(const std::vector<TTextureSpec>& textures) {
+TBytes TextureLump(const std::vector<TTextureFixture>& textures) {
   TBytes out;
   Put32(out, static_cast<int64_t>(textures.size()));
   size_t at = 4 + 4 * textures.size();
-  for (const TTextureSpec& t : textures) Put32(out, static_cast<int64_t>(at)), at += 22 + 10 * t.Patches.size();
-  for (const TTextureSpec& t : textures) {
+  for (const TTextureFixture& t : textures) Put32(out, static_cast<int64_t>(at)), at += 22 + 10 * t.Patches.size();
+  for (const TTextureFixture& t : textures) {
     PutName(out, t.Name);
     Put32(out, 0);
     Put16(out, t.Width), Put16(out, t.Height);
     Put32(out, 0);
     Put16(out, static_cast<int64_t>(t.Patches.size()));
-    for (const TTextureSpec::TPlace& p : t.Patches) Put16(out, p.X), Put16(out, p.Y), Put16(out, p.Patch), Put16(out, 1), Put16(out, 0);
+    for (const TTextureFixture::TPlace& p : t.Patches) Put16(out, p.X), Put16(out, p.Y), Put16(out, p.Patch), Put16(out, 1), Put16(out, 0);
   }
   return out;
 }
 
-TBytes RepeatedEntryTextureLump(int64_t entries, const TTextureSpec& texture) {
+TBytes RepeatedEntryTextureLump(int64_t entries, const TTextureFixture& texture) {
   TBytes entry = TextureLump({texture});
   entry.erase(entry.begin(), entry.begin() + 8);  // its count and its one offset
   TBytes out;
@@ -114,7 +114,7 @@ TBytes PatchNamesLump(const std::vector<std::string>& names) {
   return out;
 }
 
-void AddMap(TWadWriter& wad, const std::string& name, const TMapSpec& map) {
+void AddMap(TWadWriter& wad, const std::string& name, const TMapFixture& map) {
   using TPoint = std::pair<int, int>;
   std::map<TPoint, int> vertexIndex;
   std::vector<TPoint> vertices;
@@ -132,11 +132,11 @@ void AddMap(TWadWriter& wad, const std::string& name, const TMapSpec& map) {
   TBytes sides;
   int sideCount = 0;
   for (size_t s = 0; s < map.Sectors.size(); ++s) {
-    const TSectorSpec& sector = map.Sectors[s];
+    const TSectorFixture& sector = map.Sectors[s];
     for (size_t i = 0; i < sector.Points.size(); ++i) {
       const TPoint a = sector.Points[i], b = sector.Points[(i + 1) % sector.Points.size()];
       const auto edge = sector.EdgeSides.find(i);
-      const TSideSpec& side = edge == sector.EdgeSides.end() ? sector.Sides : edge->second;
+      const TSideFixture& side = edge == sector.EdgeSides.end() ? sector.Sides : edge->second;
       Put16(sides, side.XOffset), Put16(sides, side.YOffset);
       PutName(sides, side.Upper), PutName(sides, side.Lower), PutName(sides, side.Middle);
       Put16(sides, static_cast<int64_t>(s));
@@ -153,13 +153,13 @@ void AddMap(TWadWriter& wad, const std::string& name, const TMapSpec& map) {
     }
   }
   TBytes things, linedefs, vertexes, sectors;
-  for (const TThingSpec& t : map.Things) Put16(things, t.X), Put16(things, t.Y), Put16(things, t.Angle), Put16(things, t.Type), Put16(things, t.Flags);
+  for (const TThingFixture& t : map.Things) Put16(things, t.X), Put16(things, t.Y), Put16(things, t.Angle), Put16(things, t.Type), Put16(things, t.Flags);
   for (const TLine& l : lines) {
     Put16(linedefs, l.V1), Put16(linedefs, l.V2), Put16(linedefs, l.Extra.Flags | (l.Back == 0xFFFF ? 1 : 4));
     Put16(linedefs, l.Extra.Special), Put16(linedefs, l.Extra.Tag), Put16(linedefs, l.Front), Put16(linedefs, l.Back);
   }
   for (const TPoint& p : vertices) Put16(vertexes, p.first), Put16(vertexes, p.second);
-  for (const TSectorSpec& s : map.Sectors) {
+  for (const TSectorFixture& s : map.Sectors) {
     Put16(sectors, s.Floor), Put16(sectors, s.Ceiling);
     PutName(sectors, s.FloorFlat), PutName(sectors, s.CeilingFlat);
     Put16(sectors, s.Light), Put16(sectors, 0), Put16(sectors, s.Tag);

@@ -32,7 +32,7 @@ TBytes FlatLump(const std::function<uint8_t(int u, int v)>& pixel);
 // 256 colours of 8-bit components.
 TBytes PaletteLump(const std::function<std::array<uint8_t, 3>(int index)>& colour);
 
-struct TTextureSpec {
+struct TTextureFixture {
   std::string Name;
   int Width, Height;
   struct TPlace {
@@ -40,26 +40,26 @@ struct TTextureSpec {
   };
   std::vector<TPlace> Patches;
 };
-TBytes TextureLump(const std::vector<TTextureSpec>& textures);
+TBytes TextureLump(const std::vector<TTextureFixture>& textures);
 // A texture directory of `entries` offsets that all point at the one entry of `texture`.
-TBytes RepeatedEntryTextureLump(int64_t entries, const TTextureSpec& texture);
+TBytes RepeatedEntryTextureLump(int64_t entries, const TTextureFixture& texture);
 TBytes PatchNamesLump(const std::vector<std::string>& names);
 
 // A sector drawn as a polygon with the sector on the right of every edge (clockwise, y up).
-struct TSideSpec {
+struct TSideFixture {
   std::string Upper = "-", Lower = "-", Middle = "-";
   int XOffset = 0, YOffset = 0;
 };
-struct TSectorSpec {
+struct TSectorFixture {
   int Floor = 0, Ceiling = 128;
   std::string FloorFlat = "FLOORA", CeilingFlat = "CEILA";
   std::vector<std::pair<int, int>> Points;
-  TSideSpec Sides;                       // every edge's sidedef
-  std::map<size_t, TSideSpec> EdgeSides;  // edge i (from point i) when it differs
+  TSideFixture Sides;                       // every edge's sidedef
+  std::map<size_t, TSideFixture> EdgeSides;  // edge i (from point i) when it differs
   int Tag = 0;
   int Light = 160;
 };
-struct TThingSpec {
+struct TThingFixture {
   int X, Y, Angle, Type;
   int Flags = 7;  // every skill
 };
@@ -68,12 +68,12 @@ struct TLineExtra {
 };
 // An edge that two sectors share becomes one two-sided line, its front in the sector that came
 // first. `extras` give lines flags and specials, keyed by the line's first vertex and second.
-struct TMapSpec {
-  std::vector<TSectorSpec> Sectors;
-  std::vector<TThingSpec> Things;
+struct TMapFixture {
+  std::vector<TSectorFixture> Sectors;
+  std::vector<TThingFixture> Things;
   std::map<std::pair<std::pair<int, int>, std::pair<int, int>>, TLineExtra> Extras;
 };
 // Adds the marker and THINGS, LINEDEFS, SIDEDEFS, VERTEXES, SEGS (empty) and SECTORS.
-void AddMap(TWadWriter& wad, const std::string& name, const TMapSpec& map);
+void AddMap(TWadWriter& wad, const std::string& name, const TMapFixture& map);
 
 }  // namespace wad_test
