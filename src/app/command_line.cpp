@@ -130,6 +130,8 @@ const std::vector<TControl>& ViewerControls() {
       {"Q/E, Alt+Left/Right", "step sideways"},
       {"Page Up/Down", "raise or lower the eye, as the arrows do"},
       {"Home", "back to the start"},
+      {"Ctrl+Page Down/Up", "next or previous map of the WAD the level came from"},
+      {"Ctrl+O", "open a WAD (its first map) or a level"},
       {"G", "walk mode (walls stop you) or fly mode"},
       {"F", "picture at 1x, fitted by whole multiples, or filled"},
       {"F11, Alt+Enter", "fullscreen on or off"},

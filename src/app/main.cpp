@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
   }
 
   std::shared_ptr<const TScene> scene;
+  std::optional<TWadMaps> wadMaps;  // the WAD's other maps, for Ctrl+Page Down and Up
   // A WAD's map (its first without a second name) is imported on the way.
   const bool wad = !options.LevelArgs.empty() && IsWadFile(options.LevelArgs.front());
   try {
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
       how.Iwad = options.Iwad.value_or("");
       how.OpenDoors = options.OpenDoors;
       scene = THeadlessScene::Open(options.LevelArgs.front(), map, how)->SharedScene();
+      wadMaps.emplace(options.LevelArgs.front(), map, how);
     } else {
       TStartup startup = StartUp(options.LevelArgs);
       if (startup.UsageRequested) {
@@ -184,6 +186,10 @@ int main(int argc, char** argv) {
 
   TForm1 Form1(scene, options.View.value_or(scene->Level.Start));
   Form1.SetStartView(scene->Level.Start);
+  if (wadMaps) {
+    Form1.SetLevelTitle(QString::fromStdString(wadMaps->CurrentName()));
+    Form1.SetWadMaps(std::move(wadMaps));
+  }
   Form1.SetSavePlaces(ChooseSavePlaces(LevelDirectory(options.LevelArgs), installedDemo));
   QSettings settings;
   if (options.Reset)
