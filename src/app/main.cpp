@@ -139,10 +139,16 @@ int main(int argc, char** argv) {
   const bool wad = !options.LevelArgs.empty() && IsWadFile(options.LevelArgs.front());
   try {
     if (wad) {
-      const std::string map = options.LevelArgs.size() > 1 ? options.LevelArgs[1] : "";
+      std::string map = options.LevelArgs.size() > 1 ? options.LevelArgs[1] : "";
       TWadOpenOptions how;
       how.Iwad = options.Iwad.value_or("");
       how.OpenDoors = options.OpenDoors;
+      // Without a map's name the user picks one; cancelling the list opens nothing.
+      if (map.empty() && !noDisplay) {
+        const std::optional<std::string> picked = PickMap(TWadMaps(options.LevelArgs.front(), "", how).Names());
+        if (!picked) return 0;
+        map = *picked;
+      }
       scene = THeadlessScene::Open(options.LevelArgs.front(), map, how)->SharedScene();
       wadMaps.emplace(options.LevelArgs.front(), map, how);
     } else {

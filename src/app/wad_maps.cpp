@@ -4,6 +4,9 @@
 #include <cctype>
 #include <stdexcept>
 
+#include <QInputDialog>
+#include <QStringList>
+
 #include "wad_map.h"
 
 TWadMaps::TWadMaps(std::string path, const std::string& map, TWadOpenOptions how)
@@ -23,4 +26,15 @@ std::shared_ptr<const TScene> TWadMaps::OpenStep(int step) {
       THeadlessScene::Open(Path_, Names_[static_cast<size_t>(next)], How_)->SharedScene();
   Current_ = static_cast<size_t>(next);
   return scene;
+}
+
+std::optional<std::string> PickMap(const std::vector<std::string>& names, QWidget* parent) {
+  if (names.size() < 2) return names.empty() ? std::string() : names.front();
+  QStringList items;
+  for (const std::string& n : names) items << QString::fromStdString(n);
+  bool ok = false;
+  const QString picked = QInputDialog::getItem(parent, QStringLiteral("O2VRAX"), QStringLiteral("Map to open:"), items, 0,
+                                               false, &ok);
+  if (!ok) return std::nullopt;
+  return picked.toStdString();
 }

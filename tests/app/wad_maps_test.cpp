@@ -2,12 +2,14 @@
 // level of its own they do nothing, and Page Up/Down alone still move the eye.
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "form_fixture.h"
 #include "headless_scene.h"
 #include "test_wad.h"
+#include "wad_maps.h"
 
 namespace {
 
@@ -105,6 +107,29 @@ class TWadMapsTest : public TFormFixture {
     QVERIFY(Form->windowTitle().contains(QStringLiteral("E1M1")));
     QTest::keyClick(Form.get(), Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(Form->Viewer, StartOf("E1M2"));
+  }
+
+  // Without a map's name the viewer asks for one from the WAD's list: the map picked, or
+  // nothing when the list is cancelled; a single map is not asked about.
+  void ThePickerOffersTheWadsMaps() {
+    const std::vector<std::string> names = TWadMaps(wadPath_, "", {}).Names();
+    QCOMPARE(names, (std::vector<std::string>{"E1M1", "E1M2"}));
+    QStringList offered;
+    const auto answer = [&](bool accept) {
+      QTimer::singleShot(0, [&offered, accept] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        offered = dialog->comboBoxItems();
+        dialog->setTextValue(QStringLiteral("E1M2"));
+        accept ? dialog->accept() : dialog->reject();
+      });
+    };
+    answer(true);
+    QCOMPARE(PickMap(names), std::optional<std::string>("E1M2"));
+    QCOMPARE(offered, (QStringList{QStringLiteral("E1M1"), QStringLiteral("E1M2")}));
+    answer(false);
+    QCOMPARE(PickMap(names), std::optional<std::string>());
+    QCOMPARE(PickMap({"MAP01"}), std::optional<std::string>("MAP01"));
   }
 
   void AFileThatCannotBeOpenedLeavesTheLevelShown() {
