@@ -25,7 +25,7 @@ TForm1::TForm1(std::shared_ptr<const TScene> scene, const TViewer& start, QWidge
       HelpOverlay(new THelpOverlay(this)),
       Renderer(*Scene, DIB),
       Motion(Scene->Level),
-      Automap(Scene->Level, Viewer),
+      Automap(Scene->Level, Scene->Things, Viewer),
       Input(*this),
       Walks(*this),
       StartView_(start) {
