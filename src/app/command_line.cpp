@@ -130,6 +130,8 @@ const std::vector<TControl>& ViewerControls() {
       {"Q/E, Alt+Left/Right", "step sideways"},
       {"Page Up/Down", "raise or lower the eye, as the arrows do"},
       {"Home", "back to the start"},
+      {"Ctrl+Page Down/Up", "next or previous map of the WAD the level came from"},
+      {"Ctrl+O", "open a WAD (its first map) or a level"},
       {"G", "walk mode (walls stop you) or fly mode"},
       {"F", "picture at 1x, fitted by whole multiples, or filled"},
       {"F11, Alt+Enter", "fullscreen on or off"},
@@ -154,8 +156,8 @@ std::string ViewerHelpText() {
          "Opens LEVEL (default level1; .bsp is added to a name without a dot) with its textures,\n"
          "palette and light table from the working directory, and shows it in a window. A\n"
          "directory given as LEVEL opens its level1.bsp with the pictures beside it. A WAD file\n"
-         "given as LEVEL, followed by a map name or not (its first map), has that map imported\n"
-         "on the way, as o2vrax-import does.\n"
+         "given as LEVEL, followed by a map name or not (then a list of its maps asks which), has\n"
+         "that map imported on the way, as o2vrax-import does.\n"
          "\n"
          "Options:\n"
          "  --dir DIR          change to DIR before loading\n"

@@ -23,15 +23,55 @@ TForm1::TForm1(std::shared_ptr<const TScene> scene, const TViewer& start, QWidge
       Panel1(new TPanel(this)),
       SpinButton1(new TSpinButton(Panel1)),
       HelpOverlay(new THelpOverlay(this)),
-      Renderer(*Scene, DIB),
-      Motion(Scene->Level),
-      Automap(Scene->Level, Scene->Things, Viewer),
       Input(*this),
       Walks(*this),
       StartView_(start) {
+  BuildOverScene();
   BuildLayout();
-  Renderer.SeenFlags = Automap.SeenFlags();
   FormCreate();
+}
+
+void TForm1::BuildOverScene() {
+  Renderer.emplace(*Scene, DIB);
+  Motion.emplace(Scene->Level);
+  Automap.emplace(Scene->Level, Scene->Things, Viewer);
+  Renderer->SeenFlags = Automap->SeenFlags();
+}
+
+void TForm1::ShowScene(std::shared_ptr<const TScene> scene, const QString& title) {
+  Walks.StopPlayback(QStringLiteral("stopped"));
+  if (Walks.Recording()) Walks.StopRecording();
+  Input.ReleaseAllKeys();
+  const bool walking = Motion->Walking();
+  const bool shown = Automap->Shown(), unseen = Automap->ShowsUnseen(), following = Automap->Following();
+  const bool things = Automap->ShowsThings();
+  const int zoom = Automap->Zoom();
+  Scene = std::move(scene);
+  Viewer = Scene->Level.Start;
+  StartView_ = Viewer;
+  BuildOverScene();
+  Automap->SetShown(shown);
+  Automap->SetShowsUnseen(unseen);
+  Automap->SetShowsThings(things);
+  Automap->SetFollowing(following);
+  Automap->SetZoom(zoom);
+  MakeFrameBuffer(*Scene, DIB);
+  if (walking) Viewer = Motion->SetWalking(Viewer, true);
+  SetLevelTitle(title);
+  RenderAndShow();
+}
+
+void TForm1::SetLevelTitle(const QString& title) {
+  LevelTitle_ = title;
+  RefreshCaption();
+}
+
+bool TForm1::StepWadMap(int step) {
+  if (!WadMaps_) return false;
+  std::shared_ptr<const TScene> next = WadMaps_->OpenStep(step);
+  if (!next) return false;
+  ShowScene(std::move(next), QString::fromStdString(WadMaps_->CurrentName()));
+  return true;
 }
 
 void TForm1::BuildLayout() {
@@ -65,7 +105,7 @@ void TForm1::BuildLayout() {
 
 void TForm1::FormCreate() {
   MakeFrameBuffer(*Scene, DIB);
-  LastFrame_ = Renderer.RenderView(Viewer);
+  LastFrame_ = Renderer->RenderView(Viewer);
 }
 
 QPoint TForm1::PictureOrigin() const {
@@ -150,7 +190,7 @@ void TForm1::SetHelpShown(bool on) {
 }
 
 void TForm1::SetWalking(bool on) {
-  Viewer = Motion.SetWalking(Viewer, on);
+  Viewer = Motion->SetWalking(Viewer, on);
   RenderAndShow();
 }
 
@@ -170,7 +210,7 @@ void TForm1::FormResize() { update(); }
 void TForm1::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   FormPaint(painter);
-  if (Automap.Shown()) Automap.Paint(painter, AutomapArea());
+  if (Automap->Shown()) Automap->Paint(painter, AutomapArea());
   if (ReadoutShown_) PaintReadout(painter);
 }
 
@@ -193,7 +233,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::RenderAndShow() {
   const int64_t start = Clock().Now();
-  LastFrame_ = Renderer.RenderView(Viewer);
+  LastFrame_ = Renderer->RenderView(Viewer);
   FrameNs_ = Clock().Now() - start;
   Walks.Observe(Viewer);
   repaint();
@@ -226,7 +266,10 @@ QString TForm1::SaveFrame() {
   return QStringLiteral("saved ") + ShownPath(name);
 }
 
-QString TForm1::BaseCaption() const { return QString::fromLatin1(kFormCaption) + Walks.CaptionPart(); }
+QString TForm1::BaseCaption() const {
+  const QString level = LevelTitle_.isEmpty() ? QString() : QStringLiteral(" - ") + LevelTitle_;
+  return QString::fromLatin1(kFormCaption) + level + Walks.CaptionPart();
+}
 
 void TForm1::RefreshCaption() { setWindowTitle(BaseCaption()); }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "automap_overlay.h"
 #include "command_line.h"
@@ -28,6 +29,7 @@
 #include "walk_file.h"
 #include "viewer_input.h"
 #include "walk_session.h"
+#include "wad_maps.h"
 
 class QPainter;
 
@@ -58,15 +60,17 @@ class TForm1 : public QWidget {
   // The viewer starts at `start`.
   TForm1(std::shared_ptr<const TScene> scene, const TViewer& start, QWidget* parent = nullptr);
 
-  const std::shared_ptr<const TScene> Scene;
+  // The level shown; ShowScene replaces it together with what is built over it.
+  std::shared_ptr<const TScene> Scene;
   TViewer Viewer;
   TPanel* Panel1;
   TSpinButton* SpinButton1;
   THelpOverlay* HelpOverlay;  // the keys and the mouse over everything while F1 shows them
   TDIB256 DIB;
-  TRenderer Renderer;
-  TViewerMotion Motion;
-  TAutomapOverlay Automap;
+  // Built over the level; they hold references into it, so a new level builds them anew.
+  std::optional<TRenderer> Renderer;
+  std::optional<TViewerMotion> Motion;
+  std::optional<TAutomapOverlay> Automap;
   TViewerInput Input;
   TWalkSession Walks;
   // Runs after every pass has shown its frame, in the mouse loops and for held keys.
@@ -129,6 +133,22 @@ class TForm1 : public QWidget {
   // False when the key is none of these here.
   bool AutomapKey(int key, Qt::KeyboardModifiers modifiers);
 
+  // Shows another level: a new renderer, motion and map of walls seen are built over it, and
+  // the viewer goes to its start. Walk mode and the map's settings stay; a walk playing or
+  // being recorded stops, since it belongs to the level left. `title` names the level in the
+  // caption (empty: none).
+  void ShowScene(std::shared_ptr<const TScene> scene, const QString& title);
+  // The WAD the level came from, for Ctrl+Page Down and Ctrl+Page Up; without one those keys
+  // do nothing.
+  void SetWadMaps(std::optional<TWadMaps> maps) { WadMaps_ = std::move(maps); }
+  // Names the level in the caption (empty: none).
+  void SetLevelTitle(const QString& title);
+  // Shows the map `step` places on in the WAD; false when there is no WAD or no map there.
+  bool StepWadMap(int step);
+  // Opens a WAD (its first map), a level file or a level directory in place of the level
+  // shown. Throws what opening throws, the level shown staying as it was.
+  void OpenLevel(const std::string& path);
+
   // The caption without its passing notes: what is being recorded or played.
   QString BaseCaption() const;
   void RefreshCaption();
@@ -177,7 +197,13 @@ class TForm1 : public QWidget {
   QRect AutomapArea() const;
 
   QImage PaintCache_;   // the converted picture, reused from paint to paint
+  void BuildOverScene();
+  void StepWadMapNoted(int step);
+  void ChooseAndOpenLevel();
+
   TViewer StartView_;
+  std::optional<TWadMaps> WadMaps_;
+  QString LevelTitle_;  // the map's name in the caption, when it has one
   TSavePlaces SavePlaces_;
   TFrameResult LastFrame_;  // what the frame shown last tells the mouse loop
   TScaleMode ScaleMode_ = TScaleMode::Actual;

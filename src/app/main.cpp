@@ -84,7 +84,7 @@ void ApplyOptions(TForm1& form, const TViewerOptions& options) {
   if (options.Smooth) form.SetSmoothFill(true);
   if (options.MouseSpeed) form.Input.SetMouseSpeed(*options.MouseSpeed);
   if (options.Walk) form.SetWalking(true);
-  if (options.MapThings) form.Automap.SetShowsThings(true);
+  if (options.MapThings) form.Automap->SetShowsThings(true);
 }
 
 }  // namespace
@@ -135,15 +135,23 @@ int main(int argc, char** argv) {
   }
 
   std::shared_ptr<const TScene> scene;
+  std::optional<TWadMaps> wadMaps;  // the WAD's other maps, for Ctrl+Page Down and Up
   // A WAD's map (its first without a second name) is imported on the way.
   const bool wad = !options.LevelArgs.empty() && IsWadFile(options.LevelArgs.front());
   try {
     if (wad) {
-      const std::string map = options.LevelArgs.size() > 1 ? options.LevelArgs[1] : "";
+      std::string map = options.LevelArgs.size() > 1 ? options.LevelArgs[1] : "";
       TWadOpenOptions how;
       how.Iwad = options.Iwad.value_or("");
       how.OpenDoors = options.OpenDoors;
+      // Without a map's name the user picks one; cancelling the list opens nothing.
+      if (map.empty() && !noDisplay) {
+        const std::optional<std::string> picked = PickMap(TWadMaps(options.LevelArgs.front(), "", how).Names());
+        if (!picked) return 0;
+        map = *picked;
+      }
       scene = THeadlessScene::Open(options.LevelArgs.front(), map, how)->SharedScene();
+      wadMaps.emplace(options.LevelArgs.front(), map, how);
     } else {
       TStartup startup = StartUp(options.LevelArgs);
       if (startup.UsageRequested) {
@@ -185,6 +193,10 @@ int main(int argc, char** argv) {
 
   TForm1 Form1(scene, options.View.value_or(scene->Level.Start));
   Form1.SetStartView(scene->Level.Start);
+  if (wadMaps) {
+    Form1.SetLevelTitle(QString::fromStdString(wadMaps->CurrentName()));
+    Form1.SetWadMaps(std::move(wadMaps));
+  }
   Form1.SetSavePlaces(ChooseSavePlaces(LevelDirectory(options.LevelArgs), installedDemo));
   QSettings settings;
   if (options.Reset)

@@ -28,14 +28,14 @@ double HeadingDegrees(uint8_t heading) { return (heading % 128) * (360.0 / 128);
 
 QStringList TForm1::ReadoutLines() const {
   QString eye = QString::number(Viewer.EyeZ);
-  if (Motion.Walking()) eye += QStringLiteral(" (%1 above the floor)").arg(Motion.EyeAboveFloor());
+  if (Motion->Walking()) eye += QStringLiteral(" (%1 above the floor)").arg(Motion->EyeAboveFloor());
   return {QStringLiteral("passes/s %1").arg(PassesPerSecond(), 0, 'f', 1),
           QStringLiteral("frame %1 ms").arg(static_cast<double>(FrameNs_) / 1e6, 0, 'f', 2),
           QStringLiteral("X %1  Y %2").arg(Viewer.X).arg(Viewer.Y),
           QStringLiteral("eye %1").arg(eye),
           QStringLiteral("heading %1 of 256 (%2\u00b0)").arg(Viewer.Heading).arg(HeadingDegrees(Viewer.Heading), 0, 'f', 1),
           QStringLiteral("shift %1").arg(Viewer.HorizonShift),
-          Motion.Walking() ? QStringLiteral("walk mode") : QStringLiteral("fly mode")};
+          Motion->Walking() ? QStringLiteral("walk mode") : QStringLiteral("fly mode")};
 }
 
 void TForm1::PaintReadout(QPainter& painter) const {

@@ -59,11 +59,11 @@ void TViewerInput::RunLoop(void (TViewerInput::*pass)()) {
 void TViewerInput::EndPass(int64_t start, double seconds) {
   TMotionRequest pass;
   pass.PassSeconds = seconds;
-  Window_.Viewer = Window_.Motion.Step(Window_.Viewer, pass);
+  Window_.Viewer = Window_.Motion->Step(Window_.Viewer, pass);
   Window_.RenderAndShow();
   Window_.NotePass(start);
   if (Window_.OnPass) Window_.OnPass();
-  if (Window_.Motion.EyeSettling() && !KeyTimer_.isActive()) {
+  if (Window_.Motion->EyeSettling() && !KeyTimer_.isActive()) {
     LastKeyPass_ = start;
     KeyPassDue_ = start;
     ScheduleHeldKeysPass(start);
@@ -91,7 +91,7 @@ void TViewerInput::SetClock(TPassClock* clock) { Clock_ = clock != nullptr ? clo
 // The window steers with its own size and coordinates, whatever scale the picture is shown at.
 void TViewerInput::MovePass() {
   const TPointer pointer{MouseX, MouseY, Window_.ClientWidth(), Window_.ClientHeight()};
-  Window_.Viewer = ::MovePass(Window_.Viewer, Window_.Motion, Window_.LastFrame().Sin, Window_.LastFrame().Cos, pointer,
+  Window_.Viewer = ::MovePass(Window_.Viewer, *Window_.Motion, Window_.LastFrame().Sin, Window_.LastFrame().Cos, pointer,
                               MouseSpeed_);
 }
 
@@ -142,7 +142,7 @@ void TViewerInput::PressHeldKey(int key, TKeyAction action) {
   const bool firstKey = HeldKeys_.isEmpty();
   HeldKeys_.insert(key, action);
   const int64_t now = Clock_->Now();
-  Window_.Viewer = Window_.Motion.Step(Window_.Viewer, TapRequest(action, Running_));
+  Window_.Viewer = Window_.Motion->Step(Window_.Viewer, TapRequest(action, Running_));
   EndPass(now, 0);
   if (firstKey) {
     LastKeyPass_ = now;
@@ -161,7 +161,7 @@ void TViewerInput::ScheduleHeldKeysPass(int64_t now) {
 void TViewerInput::ReleaseKey(int key, uint64_t timestamp) {
   HeldKeys_.remove(key);
   LastRelease_.insert(key, timestamp);
-  if (HeldKeys_.isEmpty() && !Window_.Motion.EyeSettling()) KeyTimer_.stop();
+  if (HeldKeys_.isEmpty() && !Window_.Motion->EyeSettling()) KeyTimer_.stop();
 }
 
 // Not every repeat of the keyboard comes marked as one: a key that is already held pressed
@@ -188,12 +188,12 @@ void TViewerInput::HeldKeysPass() {
   // A mouse loop steers on its own; keys held meanwhile wait for it to end.
   if (Tracking) return;
   if (HeldKeys_.isEmpty()) {
-    if (Window_.Motion.EyeSettling()) EndPass(now, seconds);
+    if (Window_.Motion->EyeSettling()) EndPass(now, seconds);
     return;
   }
   THeldKeys held{};
   for (const TKeyAction action : std::as_const(HeldKeys_)) held[static_cast<size_t>(action)] = true;
-  Window_.Viewer = Window_.Motion.Step(Window_.Viewer, HeldKeysRequest(held, seconds, Running_));
+  Window_.Viewer = Window_.Motion->Step(Window_.Viewer, HeldKeysRequest(held, seconds, Running_));
   EndPass(now, seconds);
 }
 

@@ -1,6 +1,7 @@
 // The window's own handlers of the mouse, the keys and the eye-height arrows: presses and
 // moves go to the input, walking keys too, and the keys that do one thing when pressed are
 // answered here.
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -20,7 +21,7 @@ void TForm1::SpinButton1DownClick() { RaiseEye(-10); }
 void TForm1::RaiseEye(int32_t dz) {
   TMotionRequest raise;
   raise.RaiseEye = dz;
-  Viewer = Motion.Step(Viewer, raise);
+  Viewer = Motion->Step(Viewer, raise);
   RenderAndShow();
 }
 
@@ -62,6 +63,14 @@ bool TForm1::CommandKey(int key, Qt::KeyboardModifiers modifiers) {
       NoteInCaption(QStringLiteral("view ") + CopyView());
       return true;
     }
+    if (key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
+      StepWadMapNoted(key == Qt::Key_PageDown ? 1 : -1);
+      return true;
+    }
+    if (key == Qt::Key_O) {
+      ChooseAndOpenLevel();
+      return true;
+    }
     return false;
   }
   switch (key) {
@@ -88,8 +97,8 @@ bool TForm1::CommandKey(int key, Qt::KeyboardModifiers modifiers) {
                                                      : QStringLiteral("picture at 1x"));
       return true;
     case Qt::Key_G:
-      SetWalking(!Motion.Walking());
-      NoteInCaption(Motion.Walking() ? QStringLiteral("walk mode") : QStringLiteral("fly mode"));
+      SetWalking(!Motion->Walking());
+      NoteInCaption(Motion->Walking() ? QStringLiteral("walk mode") : QStringLiteral("fly mode"));
       return true;
     case Qt::Key_F3:
       SetReadoutShown(!ReadoutShown_);
@@ -157,6 +166,42 @@ void TForm1::focusOutEvent(QFocusEvent* event) {
 void TForm1::ReturnToStart() {
   Walks.StopPlayback(QStringLiteral("taken over"));
   Viewer = StartView_;
-  if (Motion.Walking()) Viewer = Motion.SetWalking(Viewer, true);
+  if (Motion->Walking()) Viewer = Motion->SetWalking(Viewer, true);
   RenderAndShow();
+}
+
+// A map that cannot be imported leaves the level shown as it was and says why in the caption.
+void TForm1::StepWadMapNoted(int step) {
+  try {
+    if (!StepWadMap(step) && WadMaps_) NoteInCaption(step > 0 ? QStringLiteral("no next map") : QStringLiteral("no previous map"));
+  } catch (const std::exception& e) {
+    NoteInCaption(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+void TForm1::ChooseAndOpenLevel() {
+  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open a WAD or a level"), QString(),
+                                                    QStringLiteral("WAD files and levels (*.wad *.WAD *.bsp);;All files (*)"));
+  if (path.isEmpty()) return;
+  try {
+    OpenLevel(path.toLocal8Bit().toStdString());
+  } catch (const std::exception& e) {
+    NoteInCaption(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+// A WAD opens at its first map, and Ctrl+Page Down goes on through it; a level file or
+// directory has no maps beside it.
+void TForm1::OpenLevel(const std::string& path) {
+  if (IsWadFile(path)) {
+    TWadMaps maps(path, "", {});
+    std::shared_ptr<const TScene> first = maps.OpenStep(0);
+    const QString title = QString::fromStdString(maps.CurrentName());
+    WadMaps_ = std::move(maps);
+    ShowScene(std::move(first), title);
+    return;
+  }
+  std::shared_ptr<const TScene> scene = THeadlessScene::Open(path)->SharedScene();
+  WadMaps_.reset();
+  ShowScene(std::move(scene), QString());
 }

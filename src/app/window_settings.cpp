@@ -27,8 +27,8 @@ void RestoreWindowSettings(TForm1& form, QSettings& settings) {
   form.SetSmoothFill(settings.value(kSmooth, false).toBool());
   if (settings.contains(kMouseSpeed)) form.Input.SetMouseSpeed(settings.value(kMouseSpeed).toDouble());
   if (settings.value(kWalk, false).toBool()) form.SetWalking(true);
-  if (settings.contains(kMapZoom)) form.Automap.SetZoom(settings.value(kMapZoom).toInt());
-  form.Automap.SetShowsThings(settings.value(kMapThings, false).toBool());
+  if (settings.contains(kMapZoom)) form.Automap->SetZoom(settings.value(kMapZoom).toInt());
+  form.Automap->SetShowsThings(settings.value(kMapThings, false).toBool());
 }
 
 void SaveWindowSettings(const TForm1& form, QSettings& settings) {
@@ -40,7 +40,7 @@ void SaveWindowSettings(const TForm1& form, QSettings& settings) {
   settings.setValue(kScale, kScaleNames[static_cast<int>(form.ScaleMode())]);
   settings.setValue(kSmooth, form.SmoothFill());
   settings.setValue(kMouseSpeed, form.Input.MouseSpeed());
-  settings.setValue(kWalk, form.Motion.Walking());
-  settings.setValue(kMapZoom, form.Automap.Zoom());
-  settings.setValue(kMapThings, form.Automap.ShowsThings());
+  settings.setValue(kWalk, form.Motion->Walking());
+  settings.setValue(kMapZoom, form.Automap->Zoom());
+  settings.setValue(kMapThings, form.Automap->ShowsThings());
 }

@@ -216,12 +216,12 @@ class THeldKeysTest : public TFormFixture {
 
   void GTogglesWalkMode() {
     QVERIFY(Start());
-    QCOMPARE(Form->Motion.Walking(), false);
+    QCOMPARE(Form->Motion->Walking(), false);
     QTest::keyClick(Form.get(), Qt::Key_G);
-    QCOMPARE(Form->Motion.Walking(), true);
-    QCOMPARE(Form->Motion.EyeAboveFloor(), 48);
+    QCOMPARE(Form->Motion->Walking(), true);
+    QCOMPARE(Form->Motion->EyeAboveFloor(), 48);
     QTest::keyClick(Form.get(), Qt::Key_G);
-    QCOMPARE(Form->Motion.Walking(), false);
+    QCOMPARE(Form->Motion->Walking(), false);
   }
 };
 

@@ -228,7 +228,7 @@ class TPictureTest : public TFormFixture {
     QCOMPARE(next.size(), QSize(700, 500));
     QCOMPARE(next.pos(), Form->pos());
     QVERIFY(next.FitMode());
-    QVERIFY(next.Motion.Walking());
+    QVERIFY(next.Motion->Walking());
     QCOMPARE(next.Input.MouseSpeed(), 1.0);
 
     Form->SetScaleMode(TForm1::TScaleMode::Fill);
@@ -246,7 +246,7 @@ class TPictureTest : public TFormFixture {
     RestoreWindowSettings(fresh, settings);
     QCOMPARE(fresh.size(), QSize(TForm1::kClientWidth, TForm1::kClientHeight));
     QVERIFY(!fresh.FitMode());
-    QVERIFY(!fresh.Motion.Walking());
+    QVERIFY(!fresh.Motion->Walking());
   }
 };
 

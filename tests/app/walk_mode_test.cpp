@@ -62,7 +62,7 @@ class TWalkModeTest : public TFormFixture {
   void FlyModeGoesThroughWalls() {
     QVERIFY(StartWalking());
     QTest::keyClick(Form.get(), Qt::Key_G);
-    QVERIFY(!Form->Motion.Walking());
+    QVERIFY(!Form->Motion->Walking());
     Drag(0, [&] { return Form->Viewer.Y > 1000; });
     QVERIFY(Form->Viewer.Y > 1000);
   }
@@ -70,7 +70,7 @@ class TWalkModeTest : public TFormFixture {
   void ArrowsSetTheEyeAboveTheFloor() {
     QVERIFY(StartWalking());
     Form->SpinButton1UpClick();
-    QCOMPARE(Form->Motion.EyeAboveFloor(), 58);
+    QCOMPARE(Form->Motion->EyeAboveFloor(), 58);
     QCOMPARE(Form->Viewer.EyeZ, 58);
     for (int i = 0; i < 20; ++i) Form->SpinButton1UpClick();
     QCOMPARE(Form->Viewer.EyeZ, 128 - 8);  // headroom under the ceiling

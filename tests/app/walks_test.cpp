@@ -66,7 +66,7 @@ class TWalksTest : public TFormFixture {
     QCOMPARE(Form->CurrentView(), (TViewer{0, -100, 48, 4, 0}));
     // The frame shown is the frame of that view.
     const std::vector<uint8_t> shown(Form->DIB.Bits(), Form->DIB.Bits() + Form->DIB.BufferSize());
-    Form->Renderer.RenderView(Form->Viewer);
+    Form->Renderer->RenderView(Form->Viewer);
     QVERIFY(shown == std::vector<uint8_t>(Form->DIB.Bits(), Form->DIB.Bits() + Form->DIB.BufferSize()));
     Clock.Time += 200000000;
     Form->Walks.PlaybackTick();
