@@ -12,8 +12,8 @@ constexpr int kPanFraction = 8;
 
 }  // namespace
 
-TAutomapOverlay::TAutomapOverlay(const TLevel& level, const TViewer& viewer)
-    : Level_(level), Viewer_(viewer), Seen_(level.Segs.size(), 0) {}
+TAutomapOverlay::TAutomapOverlay(const TLevel& level, const std::vector<TThing>& things, const TViewer& viewer)
+    : Level_(level), Things_(things), Viewer_(viewer), Seen_(level.Segs.size(), 0) {}
 
 void TAutomapOverlay::SetFollowing(bool on) { View_.SetFollow(on, Viewer_.X, Viewer_.Y); }
 
@@ -47,6 +47,7 @@ void TAutomapOverlay::Paint(QPainter& painter, const QRect& area) {
   scene.Segs = &Level_.Segs;
   scene.Seen = Seen_.data();
   scene.ShowUnseen = ShowUnseen_;
+  scene.Things = ShowThings_ ? &Things_ : nullptr;
   scene.ViewerX = Viewer_.X;
   scene.ViewerY = Viewer_.Y;
   scene.Heading = Viewer_.Heading;

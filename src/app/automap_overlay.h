@@ -7,6 +7,7 @@
 #include "automap.h"
 #include "level.h"
 #include "map_view.h"
+#include "things_format.h"
 #include "viewer.h"
 
 class QPainter;
@@ -14,10 +15,10 @@ class QPainter;
 // The automap as the window shows it: painted over the window, never into the frame buffer.
 // It remembers which records the frames have drawn (the renderer writes SeenFlags), whether
 // it follows the viewer, where it was panned to and its zoom. It watches the window's viewer,
-// which it never moves.
+// which it never moves, and marks the level's things when asked.
 class TAutomapOverlay {
  public:
-  TAutomapOverlay(const TLevel& level, const TViewer& viewer);
+  TAutomapOverlay(const TLevel& level, const std::vector<TThing>& things, const TViewer& viewer);
 
   uint8_t* SeenFlags() { return Seen_.data(); }
   const std::vector<uint8_t>& Seen() const { return Seen_; }
@@ -26,6 +27,8 @@ class TAutomapOverlay {
   void SetShown(bool on) { Shown_ = on; }
   bool ShowsUnseen() const { return ShowUnseen_; }
   void SetShowsUnseen(bool on) { ShowUnseen_ = on; }
+  bool ShowsThings() const { return ShowThings_; }
+  void SetShowsThings(bool on) { ShowThings_ = on; }
   bool Following() const { return View_.Follow; }
   void SetFollowing(bool on);
   int Zoom() const { return View_.Zoom(); }
@@ -44,10 +47,12 @@ class TAutomapOverlay {
 
  private:
   const TLevel& Level_;
+  const std::vector<TThing>& Things_;
   const TViewer& Viewer_;
   std::vector<uint8_t> Seen_;
   bool Shown_ = false;
   bool ShowUnseen_ = false;
+  bool ShowThings_ = false;
   int WheelRest_ = 0;
   TMapView View_{0, 0};
   std::optional<TMapImage> Image_;  // kept from paint to paint while the size stays

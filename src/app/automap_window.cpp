@@ -26,6 +26,10 @@ bool TForm1::AutomapKey(int key, Qt::KeyboardModifiers modifiers) {
       Automap->SetShowsUnseen(!Automap->ShowsUnseen());
       NoteInCaption(Automap->ShowsUnseen() ? QStringLiteral("map shows every wall") : QStringLiteral("map shows walls seen"));
       break;
+    case Qt::Key_T:
+      Automap->SetShowsThings(!Automap->ShowsThings());
+      NoteInCaption(Automap->ShowsThings() ? QStringLiteral("map marks things") : QStringLiteral("map without things"));
+      break;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
       Automap->ZoomSteps(1);

@@ -57,7 +57,7 @@ const std::map<std::string, bool TViewerOptions::*>& FlagOptions() {
       {"--fullscreen", &TViewerOptions::Fullscreen}, {"--walk", &TViewerOptions::Walk},
       {"--fill", &TViewerOptions::Fill},         {"--smooth", &TViewerOptions::Smooth},
       {"--reset", &TViewerOptions::Reset},       {"--print-view", &TViewerOptions::PrintView},
-      {"--open-doors", &TViewerOptions::OpenDoors},
+      {"--open-doors", &TViewerOptions::OpenDoors}, {"--map-things", &TViewerOptions::MapThings},
   };
   return flags;
 }
@@ -136,7 +136,7 @@ const std::vector<TControl>& ViewerControls() {
       {"F", "picture at 1x, fitted by whole multiples, or filled"},
       {"F11, Alt+Enter", "fullscreen on or off"},
       {"Esc", "leave fullscreen or the help; end a mouse drag"},
-      {"Tab", "map of the walls seen (in it: F, arrows, + -, M)"},
+      {"Tab", "map of the walls seen (in it: F, arrows, + -, M, T)"},
       {"F3", "readout: rate, frame time, position, heading"},
       {"F12", "save the picture"},
       {"F9", "start or stop recording a walk"},
@@ -172,6 +172,7 @@ std::string ViewerHelpText() {
          "  --fullscreen       start in fullscreen\n"
          "  --pass-rate N      navigation passes a second, 1 to 1000 (default 60); 0 runs them\n"
          "                     as fast as frames render\n"
+         "  --map-things       mark the things on the map (T in the map toggles it)\n"
          "  --reset            forget the remembered window size, position and modes\n"
          "  --print-view       print the final view as X,Y,Z,HEADING,SHIFT on exit\n"
          "  --open-doors       (with a WAD) raise every door to 4 below the lowest ceiling\n"

@@ -20,6 +20,7 @@ struct TViewerOptions {
   std::optional<std::string> Dir;        // --dir: where to load from
   int PassRate = kDefaultPassRate;       // passes a second; 0 = as fast as the renderer goes
   bool Fit = false, Fill = false, Smooth = false, Fullscreen = false, Walk = false, Reset = false, PrintView = false;
+  bool MapThings = false;  // --map-things: the automap marks the things
   std::optional<double> MouseSpeed;  // --mouse-speed: 1 is the mouse loops' own rule
   std::optional<std::string> RecordFile;  // --record: every pass of the session into this walk file
   std::optional<std::string> PlayFile;    // --play: a walk to play back

@@ -34,7 +34,7 @@ TForm1::TForm1(std::shared_ptr<const TScene> scene, const TViewer& start, QWidge
 void TForm1::BuildOverScene() {
   Renderer.emplace(*Scene, DIB);
   Motion.emplace(Scene->Level);
-  Automap.emplace(Scene->Level, Viewer);
+  Automap.emplace(Scene->Level, Scene->Things, Viewer);
   Renderer->SeenFlags = Automap->SeenFlags();
 }
 
@@ -44,6 +44,7 @@ void TForm1::ShowScene(std::shared_ptr<const TScene> scene, const QString& title
   Input.ReleaseAllKeys();
   const bool walking = Motion->Walking();
   const bool shown = Automap->Shown(), unseen = Automap->ShowsUnseen(), following = Automap->Following();
+  const bool things = Automap->ShowsThings();
   const int zoom = Automap->Zoom();
   Scene = std::move(scene);
   Viewer = Scene->Level.Start;
@@ -51,6 +52,7 @@ void TForm1::ShowScene(std::shared_ptr<const TScene> scene, const QString& title
   BuildOverScene();
   Automap->SetShown(shown);
   Automap->SetShowsUnseen(unseen);
+  Automap->SetShowsThings(things);
   Automap->SetFollowing(following);
   Automap->SetZoom(zoom);
   MakeFrameBuffer(*Scene, DIB);

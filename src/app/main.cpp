@@ -84,6 +84,7 @@ void ApplyOptions(TForm1& form, const TViewerOptions& options) {
   if (options.Smooth) form.SetSmoothFill(true);
   if (options.MouseSpeed) form.Input.SetMouseSpeed(*options.MouseSpeed);
   if (options.Walk) form.SetWalking(true);
+  if (options.MapThings) form.Automap->SetShowsThings(true);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ const QString kMouseSpeed = QStringLiteral("input/mouse-speed");
 const QStringList kScaleNames = {QStringLiteral("1x"), QStringLiteral("fit"), QStringLiteral("fill")};
 const QString kWalk = QStringLiteral("view/walk");
 const QString kMapZoom = QStringLiteral("automap/zoom");
+const QString kMapThings = QStringLiteral("automap/things");
 }  // namespace
 
 void RestoreWindowSettings(TForm1& form, QSettings& settings) {
@@ -27,6 +28,7 @@ void RestoreWindowSettings(TForm1& form, QSettings& settings) {
   if (settings.contains(kMouseSpeed)) form.Input.SetMouseSpeed(settings.value(kMouseSpeed).toDouble());
   if (settings.value(kWalk, false).toBool()) form.SetWalking(true);
   if (settings.contains(kMapZoom)) form.Automap->SetZoom(settings.value(kMapZoom).toInt());
+  form.Automap->SetShowsThings(settings.value(kMapThings, false).toBool());
 }
 
 void SaveWindowSettings(const TForm1& form, QSettings& settings) {
@@ -40,4 +42,5 @@ void SaveWindowSettings(const TForm1& form, QSettings& settings) {
   settings.setValue(kMouseSpeed, form.Input.MouseSpeed());
   settings.setValue(kWalk, form.Motion->Walking());
   settings.setValue(kMapZoom, form.Automap->Zoom());
+  settings.setValue(kMapThings, form.Automap->ShowsThings());
 }

@@ -40,6 +40,18 @@ void DrawWalls(TMapImage& image, const TMapView& view, const TAutomapScene& scen
   }
 }
 
+// Over the walls and under the arrow, so the viewer stays visible when standing on a thing.
+void DrawThingMarks(TMapImage& image, const TMapView& view, const std::vector<TThing>& things, TColor color) {
+  for (const TThing& t : things) {
+    const TMapPoint p = view.ToMap(t.X, t.Y);
+    // Points far off the map are skipped before they could overflow a pixel coordinate.
+    if (!(p.X >= -2 && p.Y >= -2 && p.X < image.Width() + 2 && p.Y < image.Height() + 2)) continue;
+    const int32_t x = static_cast<int32_t>(std::floor(p.X)), y = static_cast<int32_t>(std::floor(p.Y));
+    for (int32_t dy = -1; dy <= 1; ++dy)
+      for (int32_t dx = -1; dx <= 1; ++dx) image.Plot(x + dx, y + dy, color);
+  }
+}
+
 void DrawScaleBar(TMapImage& image, const TMapView& view, TColor color) {
   constexpr int32_t kMargin = 10, kTick = 4, kTextSize = 2;
   const int64_t units = ScaleBarLength(view.Scale(), image.Width() / 4.0);
@@ -79,6 +91,7 @@ int64_t ScaleBarLength(double pixelsPerUnit, double maxPixels) {
 void DrawAutomap(TMapImage& image, const TMapView& view, const TAutomapScene& scene, const TMapColors& colors) {
   image.Fill(colors.Background);
   DrawWalls(image, view, scene, colors);
+  if (scene.Things) DrawThingMarks(image, view, *scene.Things, colors.Thing);
   const TArrow arrow = ViewerArrow(view, scene.ViewerX, scene.ViewerY, scene.Heading);
   image.Line(arrow.Tail.X, arrow.Tail.Y, arrow.Tip.X, arrow.Tip.Y, colors.Viewer);
   image.Line(arrow.Left.X, arrow.Left.Y, arrow.Tip.X, arrow.Tip.Y, colors.Viewer);

@@ -8,6 +8,7 @@
 #include "map_image.h"
 #include "map_view.h"
 #include "seg.h"
+#include "things_format.h"
 
 // How a record shows on the map.
 enum class TWallKind {
@@ -28,6 +29,7 @@ struct TMapColors {
   TColor UnseenOpen = Rgb(40, 50, 100);
   TColor Viewer = Rgb(90, 255, 90);
   TColor ScaleBar = Rgb(255, 220, 60);
+  TColor Thing = Rgb(255, 120, 40);
 };
 
 struct TAutomapScene {
@@ -36,11 +38,13 @@ struct TAutomapScene {
   // record as seen.
   const uint8_t* Seen = nullptr;
   bool ShowUnseen = false;  // draw records not yet seen as well, in their own colours
+  // The things to mark, each a 3 x 3 dot centred on its pixel; nullptr marks none.
+  const std::vector<TThing>* Things = nullptr;
   int32_t ViewerX = 0, ViewerY = 0;
   uint8_t Heading = 0;
 };
 
-// The background, every record to show, the arrow at the viewer and the scale bar.
+// The background, every record to show, the things' marks when asked, the arrow at the viewer and the scale bar.
 void DrawAutomap(TMapImage& image, const TMapView& view, const TAutomapScene& scene, const TMapColors& colors = {});
 
 // The arrow's tip and its two barbs, in map pixels: it points along the heading (128 steps per

@@ -88,7 +88,8 @@ void RunHeadless(const TScene& scene, THeadlessJob job, std::ostream& out, std::
     if (job.BenchFrames == 0) job.BenchFrames = static_cast<int64_t>(walk.Passes.size());
   }
   RefuseSharedOutputs(job, job.Views.size() + listed.size());
-  if (!job.MapFile.empty()) WriteLevelMapPng(job.MapFile, scene.Level, LastView(scene, job, listed));
+  if (!job.MapFile.empty())
+    WriteLevelMapPng(job.MapFile, scene.Level, LastView(scene, job, listed), job.MapThings ? &scene.Things : nullptr);
   if (!job.Video.File.empty()) {
     try {
       WriteVideo(scene, walk, job.Video);

@@ -19,6 +19,7 @@ struct THeadlessJob {
   std::string PngFile, RawFile;        // the final frame
   std::optional<int64_t> BenchFrames;  // 0: one a pass of the walk
   std::string MapFile;
+  bool MapThings = false;  // the map picture marks the scene's things
   std::string PlayFile;
   TVideoOptions Video;
   TBatch Batch;           // rendered when a pattern is given

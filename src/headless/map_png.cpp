@@ -3,7 +3,7 @@
 #include "automap.h"
 #include "png_write.h"
 
-TLevelMap LevelMap(const TLevel& level, const TViewer& viewer) {
+TLevelMap LevelMap(const TLevel& level, const TViewer& viewer, const std::vector<TThing>* things) {
   const TMapView view = FitLevel(level.Segs, viewer.X, viewer.Y, kMapPngMaxSize);
   TMapImage image(view.Width, view.Height);
   TAutomapScene scene;
@@ -11,6 +11,7 @@ TLevelMap LevelMap(const TLevel& level, const TViewer& viewer) {
   scene.ViewerX = viewer.X;
   scene.ViewerY = viewer.Y;
   scene.Heading = viewer.Heading;
+  scene.Things = things;
   DrawAutomap(image, view, scene);
   TLevelMap map{image.Width(), image.Height(), {}};
   map.Rgb.resize(static_cast<size_t>(image.Width()) * static_cast<size_t>(image.Height()) * 3);
@@ -23,7 +24,8 @@ TLevelMap LevelMap(const TLevel& level, const TViewer& viewer) {
   return map;
 }
 
-void WriteLevelMapPng(const std::string& file, const TLevel& level, const TViewer& viewer) {
-  const TLevelMap map = LevelMap(level, viewer);
+void WriteLevelMapPng(const std::string& file, const TLevel& level, const TViewer& viewer,
+                      const std::vector<TThing>* things) {
+  const TLevelMap map = LevelMap(level, viewer, things);
   WriteRgbPng(file, map.Width, map.Height, map.Rgb.data());
 }

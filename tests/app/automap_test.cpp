@@ -131,6 +131,37 @@ class TAutomapTest : public TFormFixture {
     QVERIFY(Form->Automap->ShowsUnseen());
     QVERIFY(Form->grab().toImage() != seenOnly);
   }
+
+  // A thing 40 units east of the viewer lands 10 pixels right of the map's middle at the
+  // default zoom of a quarter pixel a unit; T marks it or not, and the choice is remembered.
+  void TMarksTheThingsOnTheMapAndIsRemembered() {
+    const TViewer start = Scene->Level.Start;
+    Scene = MakeTestScene({{start.X + 40, start.Y, 0, 0, 0}});
+    Form = std::make_unique<TForm1>(Scene, start);
+    QVERIFY(Show());
+    const QColor mark(255, 120, 40);
+    QTest::keyClick(Form.get(), Qt::Key_Tab);
+    QVERIFY(!Form->Automap->ShowsThings());
+    QVERIFY(Form->grab().toImage().pixelColor(330, 41 + 200) != mark);
+    const std::vector<uint8_t> frame = FrameBytes();
+    QTest::keyClick(Form.get(), Qt::Key_T);
+    QVERIFY(Form->Automap->ShowsThings());
+    const QImage marked = Form->grab().toImage();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) QCOMPARE(marked.pixelColor(330 + dx, 41 + 200 + dy), mark);
+    QVERIFY(marked.pixelColor(332, 41 + 200) != mark);
+    QCOMPARE(FrameBytes(), frame);
+
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("o2vrax.ini")), QSettings::IniFormat);
+    SaveWindowSettings(*Form, settings);
+    Form = std::make_unique<TForm1>(Scene, start);
+    QVERIFY(!Form->Automap->ShowsThings());
+    RestoreWindowSettings(*Form, settings);
+    QVERIFY(Form->Automap->ShowsThings());
+    QTest::keyClick(Form.get(), Qt::Key_T);  // nothing without the map
+    QVERIFY(Form->Automap->ShowsThings());
+  }
 };
 
 QTEST_MAIN(TAutomapTest)

@@ -29,6 +29,7 @@ QString Describe(const TViewerOptions& o) {
   if (o.View) parts << "view=" + QString::fromStdString(FormatView(*o.View));
   if (o.OpenDoors) parts << "open-doors";
   if (o.Iwad) parts << "iwad=" + QString::fromStdString(*o.Iwad);
+  if (o.MapThings) parts << "map-things";
   return parts.join(' ');
 }
 
@@ -69,6 +70,8 @@ class TCommandLineTest : public QObject {
     QTest::newRow("every flag") << V{"--fit", "--fullscreen", "--walk", "--reset", "--print-view", "e1"}
                                 << "level=e1 fit fullscreen walk reset print-view" << "";
     QTest::newRow("options after the level") << V{"e1", "--walk"} << "level=e1 walk" << "";
+    QTest::newRow("--map-things") << V{"--map-things", "e1"} << "level=e1 map-things" << "";
+    QTest::newRow("--map-things=1") << V{"--map-things=1"} << "" << "option '--map-things' takes no value";
     QTest::newRow("--dir") << V{"--dir", "/tmp/x y", "e1"} << "level=e1 dir=/tmp/x y" << "";
     QTest::newRow("--dir=") << V{"--dir=maps"} << "dir=maps" << "";
     QTest::newRow("--pass-rate") << V{"--pass-rate", "144"} << "rate=144" << "";

@@ -47,7 +47,7 @@ void FillColours(TAssets& w) {
 
 }  // namespace
 
-std::shared_ptr<const TScene> MakeTestScene() {
+std::shared_ptr<const TScene> MakeTestScene(std::vector<TThing> things) {
   auto w = std::make_shared<TScene>();
   // Record 0 splits the room; the south half (its front) holds records 1..3, the north half
   // records 4..6, each half a convex chain of walls facing inwards.
@@ -66,6 +66,9 @@ std::shared_ptr<const TScene> MakeTestScene() {
   w->LevelName = "test world";
   FillTextures(w->Assets);
   FillColours(w->Assets);
+  // Every thing shows picture set 0: one see-through pixel.
+  if (!things.empty()) w->Sprites = {TPictureSet{{TSpritePicture{1, 1, 0, 0, {kSpriteTransparent}}}}};
+  w->Things = std::move(things);
   return w;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 TSeg Seg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t floor, int32_t backFloor, int32_t backCeiling,
@@ -121,6 +123,26 @@ TEST_F(AutomapDrawTest, TheScaleBarSitsAtTheBottomLeft) {
   EXPECT_EQ(img.Pixel(30, y), Colors.ScaleBar);
   EXPECT_EQ(img.Pixel(31, y), Colors.Background);
   EXPECT_EQ(img.Pixel(9, y), Colors.Background);
+}
+
+TEST_F(AutomapDrawTest, ThingsAreThreeByThreeMarksOnlyWhenAsked) {
+  // (20, 10) is pixel (70, 40); (-50, 50) the top-left pixel, its mark cut to the map; the
+  // far one is off every pixel.
+  const std::vector<TThing> things = {{20, 10, 90, 0, 0}, {-50, 50, 0, 0, 0}, {2'000'000'000, -2'000'000'000, 0, 0, 0}};
+  TMapImage without(View.Width, View.Height);
+  DrawAutomap(without, View, Scene, Colors);
+  Scene.Things = &things;
+  TMapImage with(View.Width, View.Height);
+  DrawAutomap(with, View, Scene, Colors);
+  int32_t changed = 0;
+  for (int32_t y = 0; y < View.Height; ++y)
+    for (int32_t x = 0; x < View.Width; ++x) {
+      const bool inMark = (std::abs(x - 70) <= 1 && std::abs(y - 40) <= 1) || (x <= 1 && y <= 1);
+      EXPECT_EQ(with.Pixel(x, y), inMark ? Colors.Thing : without.Pixel(x, y)) << x << " " << y;
+      EXPECT_NE(without.Pixel(x, y), Colors.Thing) << x << " " << y;
+      changed += with.Pixel(x, y) != without.Pixel(x, y);
+    }
+  EXPECT_EQ(changed, 9 + 4);
 }
 
 }  // namespace

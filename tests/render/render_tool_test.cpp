@@ -13,6 +13,7 @@
 #include "dib256.h"
 #include "renderer.h"
 #include "startup.h"
+#include "things_format.h"
 
 namespace {
 
@@ -32,6 +33,18 @@ void WriteBmp(const fs::path& p, size_t pixels, uint8_t seed) {
   std::vector<uint8_t> bytes(1078 + pixels);
   for (size_t i = 0; i < pixels; ++i) bytes[1078 + i] = static_cast<uint8_t>((i * 7 + seed) % 251);
   WriteFile(p, bytes);
+}
+
+// The RGB pixels of a PNG file, top row first; empty when it cannot be read.
+std::vector<uint8_t> ReadPngRgb(const fs::path& p, uint32_t& width, uint32_t& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, p.string().c_str())) return {};
+  width = image.width, height = image.height;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  return rgb;
 }
 
 class RenderToolTest : public ::testing::Test {
@@ -289,15 +302,11 @@ TEST_F(RenderToolTest, PlaybackBenchmarkRunsOverTheWalk) {
 
 TEST_F(RenderToolTest, MapShowsTheWholeLevelWithTheViewer) {
   ASSERT_EQ(Run("--map map.png --view 0,0,32,0,0"), 0) << Stderr;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, (Dir / "map.png").string().c_str()));
+  uint32_t width = 0, height = 0;
+  const std::vector<uint8_t> rgb = ReadPngRgb(Dir / "map.png", width, height);
   // The level and the viewer span 70 x 100 units: the height takes the whole 1024 pixels.
-  EXPECT_EQ(image.height, 1024u);
-  EXPECT_EQ(image.width, 727u);
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  EXPECT_EQ(height, 1024u);
+  EXPECT_EQ(width, 727u);
   int solid = 0, step = 0, viewer = 0;
   for (size_t i = 0; i < rgb.size(); i += 3) {
     solid += rgb[i] == 235 && rgb[i + 1] == 235 && rgb[i + 2] == 235;
@@ -308,6 +317,29 @@ TEST_F(RenderToolTest, MapShowsTheWholeLevelWithTheViewer) {
   EXPECT_NEAR(solid, 20 * 9.92, 3);
   EXPECT_NEAR(step, 40 * 9.92, 3);
   EXPECT_GT(viewer, 10);
+}
+
+TEST_F(RenderToolTest, MapThingsMarksEachThingOnlyWhenAsked) {
+  ASSERT_EQ(Run("--map plain.png --view 0,0,32,0,0"), 0) << Stderr;
+  std::ofstream(Dir / "THINGS.TXT") << "O2VRAX-THINGS 1\n30 50 0 0 0\n";
+  WriteFile(Dir / "SPRITES.DAT", EncodeSprites({TPictureSet{{TSpritePicture{1, 1, 0, 0, {kSpriteTransparent}}}}}));
+  ASSERT_EQ(Run("--map without.png --view 0,0,32,0,0"), 0) << Stderr;
+  ASSERT_EQ(Run("--map with.png --map-things --view 0,0,32,0,0"), 0) << Stderr;
+  uint32_t width = 0, height = 0;
+  const std::vector<uint8_t> plain = ReadPngRgb(Dir / "plain.png", width, height);
+  const std::vector<uint8_t> without = ReadPngRgb(Dir / "without.png", width, height);
+  const std::vector<uint8_t> with = ReadPngRgb(Dir / "with.png", width, height);
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(without, plain);
+  ASSERT_EQ(with.size(), plain.size());
+  size_t marked = 0, changed = 0;
+  for (size_t i = 0; i < with.size(); i += 3) {
+    marked += with[i] == 255 && with[i + 1] == 120 && with[i + 2] == 40;
+    changed += with[i] != plain[i] || with[i + 1] != plain[i + 1] || with[i + 2] != plain[i + 2];
+  }
+  // One 3 x 3 mark in the middle of the empty level, on nothing else.
+  EXPECT_EQ(marked, 9u);
+  EXPECT_EQ(changed, 9u);
 }
 
 TEST_F(RenderToolTest, PlaybackOptionsThatDoNotFitAreUsageErrors) {

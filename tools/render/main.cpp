@@ -23,6 +23,7 @@ namespace {
 constexpr const char* kHelp =
     "Usage: o2vrax-render [LEVEL] [--dump-level] [--view X,Y,Z,HEADING,SHIFT]... [--png FILE]\n"
     "                     [--views-file FILE] [--raw FILE] [--bench FRAMES] [--map FILE]\n"
+    "                     [--map-things]\n"
     "       o2vrax-render [LEVEL] --views-file FILE --png-pattern P [--raw-pattern P] [--jobs N]\n"
     "                     [--shard K/N] [--png-level LEVEL]\n"
     "       o2vrax-render [LEVEL] --play WALK [--png-pattern P] [--raw-pattern P] [--jobs N]\n"
@@ -67,6 +68,7 @@ constexpr const char* kHelp =
     "                     that N runs with K = 0 .. N-1 make the whole batch between them\n"
     "  --map FILE         write the whole level's map as an RGB PNG that fits 1024 x 1024, with\n"
     "                     the viewer's arrow at the final view\n"
+    "  --map-things       mark the level's things (THINGS.TXT) on the --map picture\n"
     "  --play WALK        play a recorded walk: each pass is drawn on its own, as --view alone\n"
     "                     would draw it, and the final frame is the last pass's; a walk recorded\n"
     "                     on a level file of another name is played with a warning\n"
@@ -185,6 +187,8 @@ TOptions ParseOptions(int argc, char** argv) {
       opt.wadImport.Iwad = valueOf(i, a);
     } else if (a == "--map") {
       opt.job.MapFile = valueOf(i, a);
+    } else if (a == "--map-things") {
+      opt.job.MapThings = true;
     } else if (a == "--play") {
       opt.job.PlayFile = valueOf(i, a);
     } else if (a == "--video") {
