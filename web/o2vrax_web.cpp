@@ -22,6 +22,7 @@
 #include "renderer.h"
 #include "slot_names.h"
 #include "startup.h"
+#include "things_format.h"
 #include "view_text.h"
 #include "viewer.h"
 #include "viewer_motion.h"
@@ -170,11 +171,12 @@ EMSCRIPTEN_KEEPALIVE const char* o2_import(const char* path, const char* map, co
   }
 }
 
-// The asset files that level file `path` names, one a line, with the weapon, palette and
-// light table: what a page fetches of a level served beside it. A level that does not load
-// names only those; loading it then reports what is wrong.
+// The asset files that level file `path` names, one a line, with the weapon, palette, light
+// table and the things with their pictures (which a level may lack): what a page fetches of a
+// level served beside it. A level that does not load names only those; loading it then
+// reports what is wrong.
 EMSCRIPTEN_KEEPALIVE const char* o2_level_files(const char* path) {
-  std::set<std::string> files{"GUN.BMP", "TEXTURES.PAL", kLightTableFile};
+  std::set<std::string> files{"GUN.BMP", "TEXTURES.PAL", kLightTableFile, kThingsFile, kSpritesFile};
   try {
     for (const TSeg& s : LoadLevelFile(path).Segs) {
       files.insert(WallSlotFileName(s.WallTex));
@@ -314,7 +316,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* o2_automap(int w, int h) {
   view.Track(s.Viewer.X, s.Viewer.Y);
   s.Map = view;
   TMapImage image(w, h);
-  TAutomapScene scene{&s.Scene->Level.Segs, s.Seen.data(), s.ShowUnseen, s.Viewer.X, s.Viewer.Y, s.Viewer.Heading};
+  TAutomapScene scene{&s.Scene->Level.Segs, s.Seen.data(), s.ShowUnseen, nullptr, s.Viewer.X, s.Viewer.Y, s.Viewer.Heading};
   DrawAutomap(image, view, scene);
   s.MapRgba.resize(size_t(w) * size_t(h) * 4);
   for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
