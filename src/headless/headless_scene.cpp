@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "errors.h"
 #include "level_import.h"
@@ -68,13 +67,6 @@ std::shared_ptr<const TScene> ImportAndLoad(const std::string& wadPath, std::str
 }
 
 }  // namespace
-
-bool IsWadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char magic[4] = {};
-  in.read(magic, 4);
-  return in && (std::string(magic, 4) == "IWAD" || std::string(magic, 4) == "PWAD");
-}
 
 std::unique_ptr<THeadlessScene> THeadlessScene::Open(const std::string& path, const std::string& map,
                                                      const TWadOpenOptions& wad) {

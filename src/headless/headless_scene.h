@@ -12,6 +12,7 @@
 #include "space_at.h"
 #include "view_render.h"
 #include "scene.h"
+#include "startup.h"
 
 // A level that cannot be opened. The message names the file and says what is wrong, as the
 // tools report it; Missing tells a path that does not exist from one that is wrong.
@@ -20,9 +21,6 @@ class EOpenError : public std::runtime_error {
   EOpenError(const std::string& message, bool missing) : std::runtime_error(message), Missing(missing) {}
   bool Missing;
 };
-
-// Whether the file at `path` begins as a WAD file does ("IWAD" or "PWAD").
-bool IsWadFile(const std::string& path);
 
 // How a WAD's map is made into a level, as o2vrax-import's --iwad and --open-doors say.
 struct TWadOpenOptions {

@@ -26,10 +26,7 @@ bool LooksLikeWad(const std::string& file) {
   std::string lower = file;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".wad") == 0) return true;
-  if (!IsRegularFile(file)) return false;
-  char magic[4] = {};
-  std::ifstream in(file, std::ios::binary);
-  return in.read(magic, 4) && (std::memcmp(magic, "IWAD", 4) == 0 || std::memcmp(magic, "PWAD", 4) == 0);
+  return IsWadFile(file);
 }
 
 EStartupError Explained(const EStartupError& e, const std::string& hint) {
@@ -52,6 +49,13 @@ void RequireLevelInDirectory(const std::string& dir, const std::string& levelFil
 }
 
 }  // namespace
+
+bool IsWadFile(const std::string& path) {
+  if (!IsRegularFile(path)) return false;
+  char magic[4] = {};
+  std::ifstream in(path, std::ios::binary);
+  return in.read(magic, 4) && (std::memcmp(magic, "IWAD", 4) == 0 || std::memcmp(magic, "PWAD", 4) == 0);
+}
 
 std::string LevelFileName(const std::string& argument) {
   // Any dot counts, even one in a directory name.

@@ -10,6 +10,10 @@ inline constexpr const char* kDefaultLevelName = "level1";
 inline constexpr const char* kDefaultExtension = ".bsp";
 inline constexpr const char* kUsageText = "O2VRAX [filename[.bsp]]";
 
+// Whether `path` is a regular file that begins as a WAD file does ("IWAD" or "PWAD"). A FIFO
+// or a device is never opened for the test.
+bool IsWadFile(const std::string& path);
+
 // The level file name that start-up opens for the given first argument.
 std::string LevelFileName(const std::string& argument);
 // The level file that start-up opens for the arguments (args[0] is the first argument after

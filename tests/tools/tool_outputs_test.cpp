@@ -196,6 +196,10 @@ TEST_F(ToolOutputs, EveryReaderRefusesWhatIsNoRegularFileAtOnce) {
                            ", not a regular file\n");
       EXPECT_FALSE(fs::exists("f.raw") || fs::exists("x.bsp") || fs::exists("out"));
     }
+  // The level itself, which the render tool first looks into to tell a WAD from a level file.
+  const TRun level = Run("timeout 20 " + std::string(O2VRAX_RENDER_TOOL), "walk.fifo --raw f.raw");
+  EXPECT_EQ(level.Code, 1);
+  EXPECT_EQ(level.Err, "o2vrax-render: walk.fifo: I/O error 5: File access denied: a FIFO, not a regular file\n");
 }
 
 // A text file far larger than any walk, views file or map is refused before it is read.
