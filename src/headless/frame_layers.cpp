@@ -5,25 +5,22 @@
 #include <cstdlib>
 #include <limits>
 
+#include "heading_trig.h"
+
 namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr int32_t kHorizonRow = 200, kCentreColumn = 320;
 constexpr double kFocal = 320.0;  // screen columns per unit of x / z
 
-// The heading's cosine and sine as the renderer rounds them for a frame.
-void HeadingCosSin(uint8_t heading, double& c, double& s) {
-  constexpr long double kPi = 3.14159265358979323846264338327950288L;
-  const long double angle = static_cast<long double>(2 * static_cast<int32_t>(heading)) * kPi * (1.0L / 128.0L);
-  c = static_cast<float>(std::cos(angle));
-  s = static_cast<float>(std::sin(angle));
-}
-
 }  // namespace
 
 void TFrameLayers::Begin(const TViewer& viewer) {
   Viewer_ = viewer;
-  HeadingCosSin(viewer.Heading, Cos_, Sin_);
+  // The heading's cosine and sine from the table the renderer's frame takes them from.
+  const THeadingTrig& trig = HeadingTrig(viewer.Heading);
+  Cos_ = trig.Cos;
+  Sin_ = trig.Sin;
   Record_ = -1;
   constexpr size_t kPixels = size_t{kScreenWidth} * kScreenHeight;
   if (Depth_) std::fill(Depth_, Depth_ + kPixels, kInfinity);
