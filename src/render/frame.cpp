@@ -34,7 +34,7 @@ void TRenderStages::BeginFrame() {
   }
   for (uint64_t& w : OpenMask) w = ~uint64_t{0};
   Stats = {};
-  RecordPieces = !Scene.Things.empty();
+  RecordPieces = AnyThingPlaced;
   Pieces.clear();
   PieceColumns.clear();
   for (int i = 0; i < kScreenWidth; ++i) {

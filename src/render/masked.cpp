@@ -58,6 +58,7 @@ void TRenderStages::PlaceThings() {
     // A hanging thing's picture hangs with its top row at the ceiling.
     p.Base = (t.Flags & kThingHangs) ? Sub32(ceiling, Scene.Sprites[set].Rotations[0].Top) : floor;
   }
+  AnyThingPlaced = std::any_of(ThingPlaces.begin(), ThingPlaces.end(), [](const TThingPlace& p) { return p.Open; });
 }
 
 // The segment's line, from the view-space ends the set-up left, with the clip rows each column
@@ -130,15 +131,17 @@ void TRenderStages::DrawThings() {
       const int32_t u = std::clamp(static_cast<int32_t>(std::floor((col - 320) * pixelSize320 - left)), 0, pic.Width - 1);
       const uint8_t* texels = pic.Pixels.data() + static_cast<size_t>(u) * static_cast<size_t>(pic.Height);
       ++Stats.SpriteColumns;
-      for (int32_t row = from; row < to; ++row) {
-        // row >= rowOfTop here, so truncation is the floor.
-        const int32_t v = std::min(static_cast<int32_t>((row - rowOfTop) * pixelSize320), pic.Height - 1);
-        const uint8_t c = texels[v];
-        if (c == kSpriteTransparent) continue;
-        if (inside)
-          DIB->Row(row)[col] = shade[c];
-        else
-          DIB->PutPixel(col, row, shade[c]);
+      // row >= rowOfTop here, so truncation is the floor.
+      const auto texel = [&](int32_t row) {
+        return texels[std::min(static_cast<int32_t>((row - rowOfTop) * pixelSize320), pic.Height - 1)];
+      };
+      if (inside) {
+        uint8_t* dst = DIB->Row(from) + col;
+        for (int32_t row = from; row < to; ++row, dst += DIB->DownStep())
+          if (const uint8_t c = texel(row); c != kSpriteTransparent) *dst = shade[c];
+      } else {
+        for (int32_t row = from; row < to; ++row)
+          if (const uint8_t c = texel(row); c != kSpriteTransparent) DIB->PutPixel(col, row, shade[c]);
       }
     }
   }

@@ -154,7 +154,8 @@ class TRenderStages {
     int32_t Light = kFullLight;
   };
   std::vector<TThingPlace> ThingPlaces;
-  // What the masked pass needs of the walk, recorded only for a scene with things: one entry
+  bool AnyThingPlaced = false;  // some thing has a space and a picture, so frames may draw it
+  // What the masked pass needs of the walk, recorded only for a scene with things to draw: one entry
   // per segment drawn, with its columns' depths and clip rows in PieceColumns.
   bool RecordPieces = false;
   struct TPiece {
