@@ -176,7 +176,7 @@ EMSCRIPTEN_KEEPALIVE const char* o2_import(const char* path, const char* map, co
 // level served beside it. A level that does not load names only those; loading it then
 // reports what is wrong.
 EMSCRIPTEN_KEEPALIVE const char* o2_level_files(const char* path) {
-  std::set<std::string> files{"GUN.BMP", "TEXTURES.PAL", kLightTableFile, kThingsFile, kSpritesFile};
+  std::set<std::string> files{kGunFile, kPaletteFile, kLightTableFile, kThingsFile, kSpritesFile};
   try {
     for (const TSeg& s : LoadLevelFile(path).Segs) {
       files.insert(WallSlotFileName(s.WallTex));
