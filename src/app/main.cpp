@@ -146,12 +146,14 @@ int main(int argc, char** argv) {
       how.OpenDoors = options.OpenDoors;
       // Without a map's name the user picks one; cancelling the list opens nothing.
       if (map.empty() && !noDisplay) {
-        const std::optional<std::string> picked = PickMap(TWadMaps(options.LevelArgs.front(), "", how).Names());
+        wadMaps.emplace(options.LevelArgs.front(), "", how);
+        const std::optional<std::string> picked = PickMap(wadMaps->Names());
         if (!picked) return 0;
         map = *picked;
+        wadMaps->Select(map);
       }
       scene = THeadlessScene::Open(options.LevelArgs.front(), map, how)->SharedScene();
-      wadMaps.emplace(options.LevelArgs.front(), map, how);
+      if (!wadMaps) wadMaps.emplace(options.LevelArgs.front(), map, how);
     } else {
       TStartup startup = StartUp(options.LevelArgs);
       if (startup.UsageRequested) {

@@ -13,6 +13,10 @@ TWadMaps::TWadMaps(std::string path, const std::string& map, TWadOpenOptions how
     : Path_(std::move(path)), How_(std::move(how)) {
   for (const TMapEntry& e : ListMaps(TWadFile::Open(Path_))) Names_.push_back(e.Name);
   if (Names_.empty()) throw std::runtime_error(Path_ + ": the WAD holds no map");
+  Select(map);
+}
+
+void TWadMaps::Select(const std::string& map) {
   std::string wanted = map;
   for (char& c : wanted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const auto at = std::find(Names_.begin(), Names_.end(), wanted);

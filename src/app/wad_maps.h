@@ -19,6 +19,8 @@ class TWadMaps {
 
   const std::string& CurrentName() const { return Names_[Current_]; }
   const std::vector<std::string>& Names() const { return Names_; }
+  // Makes `map` (in any case) the current one when the WAD has it.
+  void Select(const std::string& map);
   // Imports the map `step` places from the current one and makes it current; nullptr, and
   // nothing changed, when there is none that far. Throws what importing throws.
   std::shared_ptr<const TScene> OpenStep(int step);
