@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 
 #include "errors.h"
 
@@ -51,10 +50,17 @@ void RequireLevelInDirectory(const std::string& dir, const std::string& levelFil
 }  // namespace
 
 bool IsWadFile(const std::string& path) {
-  if (!IsRegularFile(path)) return false;
+  // Opened as every reader opens: a FIFO or a device, even one put there after a check, is
+  // never waited on.
   char magic[4] = {};
-  std::ifstream in(path, std::ios::binary);
-  return in.read(magic, 4) && (std::memcmp(magic, "IWAD", 4) == 0 || std::memcmp(magic, "PWAD", 4) == 0);
+  try {
+    TBlockFile file;
+    if (!file.TryOpen(path, TFileMode::ReadOnly) || file.Size() < 4) return false;
+    file.Read(magic, 4);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return std::memcmp(magic, "IWAD", 4) == 0 || std::memcmp(magic, "PWAD", 4) == 0;
 }
 
 std::string LevelFileName(const std::string& argument) {
