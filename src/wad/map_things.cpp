@@ -78,13 +78,18 @@ std::optional<TPictureSet> FramePictures(const TWadGraphics& g, const TPalette& 
                                                                       : std::optional(TPictureSet{{SpritePicture(*one, palette, false)}});
   const std::vector<std::string> names = g.SpriteNames(name);
   TPictureSet set;
+  // A pair's lump serves two rotations: it is decoded, and charged to the budget, once.
+  std::map<std::string, std::optional<TPatch>> decoded;
   for (int r = 1; r <= 8; ++r) {
     const std::string own = base + static_cast<char>('0' + r);
     const auto first = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return n.compare(0, 6, own) == 0; });
     const auto second = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return n.size() == 8 && n.compare(6, 2, own, 4, 2) == 0; });
     const bool mirrored = first == names.end();
     if (mirrored && second == names.end()) return std::nullopt;
-    std::optional<TPatch> p = g.Sprite(mirrored ? *second : *first);
+    const std::string& lump = mirrored ? *second : *first;
+    auto at = decoded.find(lump);
+    if (at == decoded.end()) at = decoded.emplace(lump, g.Sprite(lump)).first;
+    const std::optional<TPatch>& p = at->second;
     // The sprite file holds pictures of up to 1024 a side.
     if (!p || p->Width > kMaxSpriteSide || p->Height > kMaxSpriteSide) return std::nullopt;
     set.Rotations.push_back(SpritePicture(*p, palette, mirrored));
