@@ -56,8 +56,7 @@ std::shared_ptr<const TScene> ImportAndLoad(const std::string& wadPath, std::str
     std::optional<TWadFile> iwad;
     if (!how.Iwad.empty()) iwad = TWadFile::Open(how.Iwad);
     TImportOptions options;
-    for (char& c : map) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    options.Map = map;
+    options.Map = std::move(map);
     options.OpenDoors = how.OpenDoors;
     WriteImport(ImportMap(wad, iwad ? &*iwad : nullptr, options), dir);
   } catch (const std::exception& e) {
