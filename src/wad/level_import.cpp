@@ -12,6 +12,7 @@
 #include "map_walls.h"
 #include "shown_input.h"
 #include "slot_pictures.h"
+#include "startup.h"
 #include "texture_slots.h"
 #include "wad_graphics.h"
 #include "wad_map.h"
@@ -238,7 +239,7 @@ std::vector<TAssetFile> ImportFiles(const TImport& import) {
   std::vector<TAssetFile> files = EncodeAssetSet(import.Assets);
   const std::string text = LevelText(import.Level);
   const std::vector<uint8_t> level(text.begin(), text.end());
-  files.push_back({"level1.bsp", level});
+  files.push_back({kDefaultLevelFile, level});
   files.push_back({MapFileStem(import.MapName) + ".bsp", level});
   if (!import.Things.Things.empty()) {
     const std::string things = ThingsText(import.Things.Things);
