@@ -37,6 +37,7 @@ void TRenderStages::BeginFrame() {
   RecordPieces = AnyThingPlaced;
   Pieces.clear();
   PieceColumns.clear();
+  PieceLinks.clear();
   Sprites.clear();
   for (uint64_t& w : UnsettledMask) w = 0;
   for (int i = 0; i < kScreenWidth; ++i) {
