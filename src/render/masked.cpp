@@ -42,15 +42,11 @@ void TRenderStages::PlaceThings() {
     TThingPlace& p = ThingPlaces[i];
     p.Open = true;
     p.Light = leaf->Front ? s.FrontLight : s.BackLight;
-    const int32_t floor = leaf->Front ? s.FrontFloor : s.BackFloor;
-    const int32_t ceiling = leaf->Front ? s.FrontCeiling : s.BackCeiling;
+    p.Floor = leaf->Front ? s.FrontFloor : s.BackFloor;
+    p.Ceiling = leaf->Front ? s.FrontCeiling : s.BackCeiling;
+    p.Hangs = (t.Flags & kThingHangs) != 0;
     const size_t set = static_cast<size_t>(t.Picture);
-    if (set >= Scene.Sprites.size() || Scene.Sprites[set].Rotations.empty()) {
-      p.Open = false;
-      continue;
-    }
-    // A hanging thing's picture hangs with its top row at the ceiling.
-    p.Base = (t.Flags & kThingHangs) ? Sub32(ceiling, Scene.Sprites[set].Rotations[0].Top) : floor;
+    if (set >= Scene.Sprites.size() || Scene.Sprites[set].Rotations.empty()) p.Open = false;
   }
   AnyThingPlaced = std::any_of(ThingPlaces.begin(), ThingPlaces.end(), [](const TThingPlace& p) { return p.Open; });
 }
@@ -147,8 +143,7 @@ void TRenderStages::DrawThings() {
     const double pixelSize = Single(sp.Z / 320.0);
     const int32_t level = LitShadeLevel(RawShadeLevel(512.0 / pixelSize), render::ShadeOffset(LightLevelOf(place.Light)));
     const uint8_t* shade = Scene.Assets.LightTable.get() + level * 256;
-    const double topHeight = static_cast<double>(place.Base) + pic.Top;
-    const double rowOfTop = 200.0 + Viewer.HorizonShift + (Viewer.EyeZ - topHeight) * scale;
+    const double rowOfTop = 200.0 + Viewer.HorizonShift + (Viewer.EyeZ - place.TopHeight(pic)) * scale;
     const int32_t firstRow = ScreenIndex(std::ceil(rowOfTop), kScreenHeight);
     const int32_t endRow = ScreenIndex(std::ceil(rowOfTop + pic.Height * scale), kScreenHeight);
     // The picture row of each screen row, the same in every column; row >= rowOfTop here, so

@@ -160,12 +160,17 @@ class TRenderStages {
   int32_t DrawFlags = 0;
 
   // Where each thing of the scene stands, worked out once by LevelChanged: whether it is in
-  // open space, the height of its picture's top row at its foot point's offset (its space's
-  // floor, or the ceiling for a hanging thing) and the light field of its space.
+  // open space, the height its picture hangs from (TopHeight) and the light field of its space.
   struct TThingPlace {
     bool Open = false;
-    int32_t Base = 0;
+    bool Hangs = false;
+    int32_t Floor = 0, Ceiling = 0;  // of its space
     int32_t Light = kFullLight;
+    // The height of the top row of the picture pic: its top offset above the floor, or for a
+    // hanging thing the ceiling, whichever rotation it shows.
+    double TopHeight(const TSpritePicture& pic) const {
+      return Hangs ? static_cast<double>(Ceiling) : static_cast<double>(Floor) + pic.Top;
+    }
   };
   std::vector<TThingPlace> ThingPlaces;
   bool AnyThingPlaced = false;  // some thing has a space and a picture, so frames may draw it
