@@ -17,8 +17,7 @@ TWadMaps::TWadMaps(std::string path, const std::string& map, TWadOpenOptions how
 }
 
 void TWadMaps::Select(const std::string& map) {
-  std::string wanted = map;
-  for (char& c : wanted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string wanted = UpperMapName(map);
   const auto at = std::find(Names_.begin(), Names_.end(), wanted);
   if (at != Names_.end()) Current_ = static_cast<size_t>(at - Names_.begin());
 }

@@ -84,6 +84,7 @@ template <class TBytes>
 TBytes ReadWhole(const std::string& name, int64_t limit) {
   int64_t size = 0;
   const int fd = OpenRegularFile(name, TFileMode::ReadOnly, &size);
+  if (fd < 0 && errno == EISDIR) RaiseNotRegularFile(name, S_IFDIR);
   if (fd < 0) throw EInOutError(ResultCodeFromErrno(errno, name), name);
   const auto tooLarge = [&](int64_t bytes) {
     ::close(fd);

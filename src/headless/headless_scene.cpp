@@ -56,14 +56,13 @@ std::shared_ptr<const TScene> ImportAndLoad(const std::string& wadPath, std::str
     std::optional<TWadFile> iwad;
     if (!how.Iwad.empty()) iwad = TWadFile::Open(how.Iwad);
     TImportOptions options;
-    for (char& c : map) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    options.Map = map;
+    options.Map = std::move(map);
     options.OpenDoors = how.OpenDoors;
     WriteImport(ImportMap(wad, iwad ? &*iwad : nullptr, options), dir);
   } catch (const std::exception& e) {
     throw EOpenError(e.what(), false);
   }
-  return LoadLevelIn(dir, "level1.bsp");
+  return LoadLevelIn(dir, kDefaultLevelFile);
 }
 
 }  // namespace
@@ -77,7 +76,7 @@ std::unique_ptr<THeadlessScene> THeadlessScene::Open(const std::string& path, co
   if (!map.empty() || (fs::is_regular_file(p, error) && IsWadFile(path)))
     scene = ImportAndLoad(path, map, wad);
   else if (fs::is_directory(p, error))
-    scene = LoadLevelIn(p, std::string(kDefaultLevelName) + kDefaultExtension, true);
+    scene = LoadLevelIn(p, kDefaultLevelFile, true);
   else
     scene = LoadLevelIn(p.has_parent_path() ? p.parent_path() : fs::path("."), p.filename().string());
   return std::unique_ptr<THeadlessScene>(new THeadlessScene(std::move(scene)));

@@ -5,16 +5,22 @@
 
 #include "renderer.h"
 
-bool TRenderStages::AnyOpen(int32_t first, int32_t last) const {
+namespace {
+// Whether any of the bits first..last (inclusive, 0..639) of a column mask is set.
+bool AnySet(const uint64_t* mask, int32_t first, int32_t last) {
   if (first > last) return false;
   const int32_t w0 = first >> 6, w1 = last >> 6;
   const uint64_t head = ~uint64_t{0} << (first & 63), tail = ~uint64_t{0} >> (63 - (last & 63));
-  if (w0 == w1) return (OpenMask[w0] & head & tail) != 0;
-  if (OpenMask[w0] & head) return true;
+  if (w0 == w1) return (mask[w0] & head & tail) != 0;
+  if (mask[w0] & head) return true;
   for (int32_t w = w0 + 1; w < w1; ++w)
-    if (OpenMask[w]) return true;
-  return (OpenMask[w1] & tail) != 0;
+    if (mask[w]) return true;
+  return (mask[w1] & tail) != 0;
 }
+}  // namespace
+
+bool TRenderStages::AnyOpen(int32_t first, int32_t last) const { return AnySet(OpenMask, first, last); }
+bool TRenderStages::AnyUnsettled(int32_t first, int32_t last) const { return AnySet(UnsettledMask, first, last); }
 
 // The set-ups rotate single-precision copies of each end's offsets from the viewer, so their
 // view-space values differ from the exact ones by a few units in the 24th bit of the offsets.
@@ -59,6 +65,8 @@ bool TRenderStages::SubtreeHidden(int32_t Index) const {
     first = static_cast<int32_t>(std::max(lo, -320.0)) + 320;
     last = static_cast<int32_t>(std::min(hi, 319.0)) + 320;
   }
-  // An end at or behind the eye is drawn from a screen edge: any column may be reached.
-  return !AnyOpen(first, last);
+  // An end at or behind the eye is drawn from a screen edge: any column may be reached. Its
+  // pieces would be recorded in closed columns only, where they could hide no sprite that is not
+  // hidden there already, unless a column is still unsettled.
+  return !AnyOpen(first, last) && !(RecordPieces && AnyUnsettled(first, last));
 }

@@ -37,6 +37,8 @@ void TRenderStages::BeginFrame() {
   RecordPieces = AnyThingPlaced;
   Pieces.clear();
   PieceColumns.clear();
+  Sprites.clear();
+  for (uint64_t& w : UnsettledMask) w = 0;
   for (int i = 0; i < kScreenWidth; ++i) {
     ClipTop[i] = 0;
     ClipBottom[i] = kScreenHeight;
@@ -65,6 +67,7 @@ TFrameResult TRenderStages::RenderView(const TViewer& viewer) {
   // bounds of its own.
   if (!Bounds->MadeFrom(Scene.Level.Segs)) LevelChanged();
   BeginFrame();
+  if (RecordPieces) ProjectThings();
   InFrame = true;
   WalkTree(0);
   InFrame = false;

@@ -1,6 +1,7 @@
 // The masked pass: the things of the scene drawn after the walk, far to near, column by
 // column, clipped by the walls the walk drew nearer than them.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
 
@@ -11,13 +12,6 @@
 using namespace render;
 
 namespace {
-
-// A thing as the pass draws it: its depth, its column on the screen and its picture.
-struct TSprite {
-  size_t Thing;
-  double X, Z;  // view space
-  const TSpritePicture* Picture;
-};
 
 // Which of the eight rotations faces the eye: 0 when the thing looks at the viewer, then
 // every 45 degrees as the viewer goes round it.
@@ -48,36 +42,43 @@ void TRenderStages::PlaceThings() {
     TThingPlace& p = ThingPlaces[i];
     p.Open = true;
     p.Light = leaf->Front ? s.FrontLight : s.BackLight;
-    const int32_t floor = leaf->Front ? s.FrontFloor : s.BackFloor;
-    const int32_t ceiling = leaf->Front ? s.FrontCeiling : s.BackCeiling;
+    p.Floor = leaf->Front ? s.FrontFloor : s.BackFloor;
+    p.Ceiling = leaf->Front ? s.FrontCeiling : s.BackCeiling;
+    p.Hangs = (t.Flags & kThingHangs) != 0;
     const size_t set = static_cast<size_t>(t.Picture);
-    if (set >= Scene.Sprites.size() || Scene.Sprites[set].Rotations.empty()) {
-      p.Open = false;
-      continue;
-    }
-    // A hanging thing's picture hangs with its top row at the ceiling.
-    p.Base = (t.Flags & kThingHangs) ? Sub32(ceiling, Scene.Sprites[set].Rotations[0].Top) : floor;
+    if (set >= Scene.Sprites.size() || Scene.Sprites[set].Rotations.empty()) p.Open = false;
   }
   AnyThingPlaced = std::any_of(ThingPlaces.begin(), ThingPlaces.end(), [](const TThingPlace& p) { return p.Open; });
 }
 
 // The segment's line, from the view-space ends the set-up left, with the clip rows each column
-// has once the segment is drawn. The depths are worked out only where a thing needs them.
+// has once the segment is drawn. The depths are worked out only where a thing needs them: in
+// the unsettled columns the segment leaves closed, which it settles when it lies nearer there
+// than every sprite over them.
 void TRenderStages::RecordPiece(int32_t FromX, int32_t ToX) {
   const int32_t first = std::max(FromX + 320, 0), end = std::min(ToX + 320, kScreenWidth);
   if (first >= end) return;
   Pieces.push_back({first, end, PieceColumns.size(), Det, DZ, DX});
   for (int32_t col = first; col < end; ++col)
     PieceColumns.push_back({static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col])});
+  const TPiece& piece = Pieces.back();
+  for (int32_t w = first >> 6; w <= (end - 1) >> 6; ++w) {
+    uint64_t bits = UnsettledMask[w] & ~OpenMask[w];
+    while (bits) {
+      const int32_t col = w * 64 + std::countr_zero(bits);
+      bits &= bits - 1;
+      if (col >= first && col < end && piece.DepthAt(col) < NearestSprite[col]) UnsettledMask[w] &= ~(uint64_t{1} << (col & 63));
+    }
+  }
 }
 
-// Sorts the visible things far to near (ties by their order in the scene) and draws each:
-// column c of the screen (ray sx = c - 320) shows the picture's column at x = sx * Z / 320 -
-// X + Left, row r the picture's row at (r - 200 - horizon shift) * Z / 320 - (EyeZ - top),
-// where top is the height of the picture's top row; only inside the window its column had once
-// every segment nearer than the thing in that column was drawn, and never a transparent pixel.
-void TRenderStages::DrawThings() {
-  std::vector<TSprite> sprites;
+// Each thing in open space whose foot point is at least 1 unit in front of the eye plane and
+// whose picture meets a screen column, with the rotation it shows, sorted far to near (ties by
+// their order in the scene); the columns each covers are unsettled, with the least depth of the
+// sprites over them. Column c of the screen (ray sx = c - 320) shows the picture's column at
+// x = sx * Z / 320 - X + Left.
+void TRenderStages::ProjectThings() {
+  Sprites.clear();
   for (size_t i = 0; i < Scene.Things.size(); ++i) {
     if (!ThingPlaces[i].Open) continue;
     const TThing& t = Scene.Things[i];
@@ -86,25 +87,45 @@ void TRenderStages::DrawThings() {
     if (vz < 1.0) continue;
     const TPictureSet& set = Scene.Sprites[static_cast<size_t>(t.Picture)];
     const size_t rotation = set.Rotations.size() == 8 ? RotationSeen(t, Viewer.X, Viewer.Y) : 0;
-    sprites.push_back({i, vx, vz, &set.Rotations[rotation]});
+    const TSpritePicture& pic = set.Rotations[rotation];
+    const double scale = 320.0 / vz, left = vx - pic.Left;
+    // Clamped to the screen before the conversion: a thing far to the side lies beyond int32_t.
+    const int32_t firstCol = ScreenIndex(std::ceil(320.0 + left * scale), kScreenWidth);
+    const int32_t endCol = ScreenIndex(std::ceil(320.0 + (left + pic.Width) * scale), kScreenWidth);
+    if (firstCol < endCol) Sprites.push_back({i, vx, vz, &pic, firstCol, endCol});
   }
-  std::stable_sort(sprites.begin(), sprites.end(), [](const TSprite& a, const TSprite& b) { return a.Z > b.Z; });
+  std::stable_sort(Sprites.begin(), Sprites.end(), [](const TSprite& a, const TSprite& b) { return a.Z > b.Z; });
+  // Far to near, so the last sprite over a column is the nearest there.
+  for (const TSprite& sp : Sprites)
+    for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col) NearestSprite[col] = sp.Z;
+  for (const TSprite& sp : Sprites)
+    for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col) UnsettledMask[col >> 6] |= uint64_t{1} << (col & 63);
+}
+
+// Draws the sprites far to near: row r of column c shows the picture's row at
+// (r - 200 - horizon shift) * Z / 320 - (EyeZ - top), where top is the height of the picture's
+// top row; only inside the window its column had once every segment nearer than the thing in
+// that column was drawn, and never a transparent pixel. A settled column hides every sprite.
+void TRenderStages::DrawThings() {
   const bool inside = DIB->Bits() && DIB->Width() >= kScreenWidth && DIB->Height() >= kScreenHeight;
   int32_t top[kScreenWidth], bottom[kScreenWidth];
   bool found[kScreenWidth];
-  for (const TSprite& sp : sprites) {
+  int32_t rowTexel[kScreenHeight];
+  for (const TSprite& sp : Sprites) {
+    const int32_t firstCol = sp.FirstCol, endCol = sp.EndCol;
+    if (!AnyUnsettled(firstCol, endCol - 1)) continue;
     const TSpritePicture& pic = *sp.Picture;
     const TThingPlace& place = ThingPlaces[sp.Thing];
     const double scale = 320.0 / sp.Z, pixelSize320 = sp.Z / 320.0;
     const double left = sp.X - pic.Left;
-    // Clamped to the screen before the conversion: a thing far to the side lies beyond int32_t.
-    const int32_t firstCol = ScreenIndex(std::ceil(320.0 + left * scale), kScreenWidth);
-    const int32_t endCol = ScreenIndex(std::ceil(320.0 + (left + pic.Width) * scale), kScreenWidth);
-    if (firstCol >= endCol) continue;
     // The windows of its columns: the last piece the walk drew nearer than the thing in a
     // column has the narrowest window of all nearer ones, since windows only ever narrow.
-    std::fill(found + firstCol, found + endCol, false);
-    int32_t missing = endCol - firstCol;
+    int32_t missing = 0;
+    for (int32_t col = firstCol; col < endCol; ++col) {
+      found[col] = !(UnsettledMask[col >> 6] >> (col & 63) & 1);
+      missing += !found[col];
+      top[col] = bottom[col] = 0;
+    }
     for (size_t k = Pieces.size(); k-- > 0 && missing > 0;) {
       const TPiece& piece = Pieces[k];
       const int32_t a = std::max(piece.FirstCol, firstCol), b = std::min(piece.EndCol, endCol);
@@ -120,10 +141,13 @@ void TRenderStages::DrawThings() {
     const double pixelSize = Single(sp.Z / 320.0);
     const int32_t level = LitShadeLevel(RawShadeLevel(512.0 / pixelSize), render::ShadeOffset(LightLevelOf(place.Light)));
     const uint8_t* shade = Scene.Assets.LightTable.get() + level * 256;
-    const double topHeight = static_cast<double>(place.Base) + pic.Top;
-    const double rowOfTop = 200.0 + Viewer.HorizonShift + (Viewer.EyeZ - topHeight) * scale;
+    const double rowOfTop = 200.0 + Viewer.HorizonShift + (Viewer.EyeZ - place.TopHeight(pic)) * scale;
     const int32_t firstRow = ScreenIndex(std::ceil(rowOfTop), kScreenHeight);
     const int32_t endRow = ScreenIndex(std::ceil(rowOfTop + pic.Height * scale), kScreenHeight);
+    // The picture row of each screen row, the same in every column; row >= rowOfTop here, so
+    // truncation is the floor.
+    for (int32_t row = firstRow; row < endRow; ++row)
+      rowTexel[row] = std::min(static_cast<int32_t>((row - rowOfTop) * pixelSize320), pic.Height - 1);
     for (int32_t col = firstCol; col < endCol; ++col) {
       const int32_t from = std::max(firstRow, found[col] ? top[col] : 0);
       const int32_t to = std::min(endRow, found[col] ? bottom[col] : kScreenHeight);
@@ -131,17 +155,14 @@ void TRenderStages::DrawThings() {
       const int32_t u = std::clamp(static_cast<int32_t>(std::floor((col - 320) * pixelSize320 - left)), 0, pic.Width - 1);
       const uint8_t* texels = pic.Pixels.data() + static_cast<size_t>(u) * static_cast<size_t>(pic.Height);
       ++Stats.SpriteColumns;
-      // row >= rowOfTop here, so truncation is the floor.
-      const auto texel = [&](int32_t row) {
-        return texels[std::min(static_cast<int32_t>((row - rowOfTop) * pixelSize320), pic.Height - 1)];
-      };
       if (inside) {
         uint8_t* dst = DIB->Row(from) + col;
-        for (int32_t row = from; row < to; ++row, dst += DIB->DownStep())
-          if (const uint8_t c = texel(row); c != kSpriteTransparent) *dst = shade[c];
+        const ptrdiff_t down = DIB->DownStep();
+        for (int32_t row = from; row < to; ++row, dst += down)
+          if (const uint8_t c = texels[rowTexel[row]]; c != kSpriteTransparent) *dst = shade[c];
       } else {
         for (int32_t row = from; row < to; ++row)
-          if (const uint8_t c = texel(row); c != kSpriteTransparent) DIB->PutPixel(col, row, shade[c]);
+          if (const uint8_t c = texels[rowTexel[row]]; c != kSpriteTransparent) DIB->PutPixel(col, row, shade[c]);
       }
     }
   }

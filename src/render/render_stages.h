@@ -76,7 +76,8 @@ class TRenderStages {
   void BeginFrame();
   void WalkTree(int32_t Index);
   // Whether the subtree of record Index can draw nothing in this frame: its box lies behind
-  // the eye, off the screen, or over columns that are all closed. Errs towards false.
+  // the eye, off the screen, or over columns that are all closed (and, with things, settled).
+  // Errs towards false.
   bool SubtreeHidden(int32_t Index) const;
   void DrawSegFront(int32_t Index);
   void DrawSegBack(int32_t Index);
@@ -111,6 +112,9 @@ class TRenderStages {
   // called after a segment's fillers, it stores for the columns FromX..ToX - 1 (as the set-ups
   // number them) the segment's line and the clip rows as they are now.
   void RecordPiece(int32_t FromX, int32_t ToX);
+  // Before the walk: the things in front of the eye with a column on the screen, far to near
+  // in Sprites, and the columns they cover marked unsettled.
+  void ProjectThings();
   void DrawThings();
   void PlaceThings();
 
@@ -146,12 +150,17 @@ class TRenderStages {
   int32_t DrawFlags = 0;
 
   // Where each thing of the scene stands, worked out once by LevelChanged: whether it is in
-  // open space, the height of its picture's top row at its foot point's offset (its space's
-  // floor, or the ceiling for a hanging thing) and the light field of its space.
+  // open space, the height its picture hangs from (TopHeight) and the light field of its space.
   struct TThingPlace {
     bool Open = false;
-    int32_t Base = 0;
+    bool Hangs = false;
+    int32_t Floor = 0, Ceiling = 0;  // of its space
     int32_t Light = kFullLight;
+    // The height of the top row of the picture pic: its top offset above the floor, or for a
+    // hanging thing the ceiling, whichever rotation it shows.
+    double TopHeight(const TSpritePicture& pic) const {
+      return Hangs ? static_cast<double>(Ceiling) : static_cast<double>(Floor) + pic.Top;
+    }
   };
   std::vector<TThingPlace> ThingPlaces;
   bool AnyThingPlaced = false;  // some thing has a space and a picture, so frames may draw it
@@ -174,6 +183,23 @@ class TRenderStages {
   };
   std::vector<TPiece> Pieces;
   std::vector<TPieceColumn> PieceColumns;
+  // A thing as the masked pass draws it: its place in view space, the picture of the rotation
+  // seen and the screen columns FirstCol .. EndCol - 1 it covers.
+  struct TSprite {
+    size_t Thing;
+    double X, Z;
+    const TSpritePicture* Picture;
+    int32_t FirstCol, EndCol;
+  };
+  std::vector<TSprite> Sprites;
+  // A column is unsettled while some sprite over it may still show there: set by ProjectThings
+  // for the columns sprites cover, cleared once a piece nearer than the nearest of them
+  // (NearestSprite) leaves the column closed. Every sprite is then hidden in that column
+  // whatever the walk draws later, so the walk may pass over hidden subtrees that meet only
+  // closed, settled columns, and the pass over sprites with no unsettled column.
+  uint64_t UnsettledMask[kScreenWidth / 64] = {};
+  double NearestSprite[kScreenWidth] = {};
+  bool AnyUnsettled(int32_t first, int32_t last) const;
 
   // A compact mirror of the open columns (ClipTop < ClipBottom), bit i % 64 of word i / 64
   // for screen column i; the fillers clear a column's bit when they close it.
@@ -195,7 +221,6 @@ class TRenderStages {
   TRowSteps FloorRowSteps[kScreenHeight] = {};
 
   // Passing over hidden subtrees changes no pixel; tests of the visiting order switch it off.
-  // Scenes with things walk them all (their pieces clip the things).
   bool SkipHiddenSubtrees = true;
 
   // Optional observer of the drawing calls; nullptr (the default) costs one test per call.

@@ -39,36 +39,80 @@ struct TPackedSpan {
 };
 
 #if defined(__SSE2__) && defined(__x86_64__)
-// Eight pixels at a time: the positions of eight neighbouring pixels in 16-bit lanes, all
-// stepped by one add, and their texels by two shifts, two masks and an or, as FlatTexel
-// makes them. A position's lane is its exact low 16 bits, and only bits 8..13 count, so the
-// texels are those of the scalar loop. Returns the pixels left over, fewer than eight; u and
-// v move past the pixels drawn.
-inline uint32_t SpanPixelsByEights(uint8_t*& dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t& u,
-                                   uint32_t& v, uint32_t du, uint32_t dv) {
-  alignas(16) uint16_t us[8], vs[8], texelAt[8];
-  for (uint32_t k = 0; k < 8; ++k) {
-    us[k] = static_cast<uint16_t>(u + k * du);
-    vs[k] = static_cast<uint16_t>(v - k * dv);
+// The positions of eight neighbouring pixels of a span in 16-bit lanes, all stepped by one add,
+// and their texels by two shifts, two masks and an or, as FlatTexel makes them. A position's
+// lane is its exact low 16 bits, and only bits 8..13 count, so the texels are those of the
+// scalar loop.
+class TSpanLanes {
+ public:
+  // The lanes of the pixels 0..7 of a span that starts at (u, v).
+  TSpanLanes(uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+      : U(Lanes(u, du)), V(Lanes(v, 0u - dv)), StepU(Broadcast(8 * du)), StepV(Broadcast(0u - 8 * dv)), Du(du), Dv(dv) {}
+
+  __m128i Texels() const {
+    const __m128i rowMask = _mm_set1_epi16(0xFC0), columnMask = _mm_set1_epi16(63);
+    return _mm_or_si128(_mm_and_si128(_mm_srli_epi16(V, 2), rowMask), _mm_and_si128(_mm_srli_epi16(U, 8), columnMask));
   }
-  __m128i lanesU = _mm_load_si128(reinterpret_cast<const __m128i*>(us));
-  __m128i lanesV = _mm_load_si128(reinterpret_cast<const __m128i*>(vs));
-  const __m128i stepU = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(8 * du)));
-  const __m128i stepV = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(0u - 8 * dv)));
-  const __m128i rowMask = _mm_set1_epi16(0xFC0), columnMask = _mm_set1_epi16(63);
-  const uint32_t eights = count / 8;
-  for (uint32_t n = eights; n > 0; --n, dst += 8) {
-    const __m128i texels = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(lanesV, 2), rowMask),
-                                        _mm_and_si128(_mm_srli_epi16(lanesU, 8), columnMask));
-    // Through memory: a load of a texel number is cheaper than taking it out of a register.
-    _mm_store_si128(reinterpret_cast<__m128i*>(texelAt), texels);
-    for (int k = 0; k < 8; ++k) dst[k] = shade[tex[texelAt[k]]];
-    lanesU = _mm_add_epi16(lanesU, stepU);
-    lanesV = _mm_add_epi16(lanesV, stepV);
+  // On to the next eight pixels.
+  void Advance() {
+    U = _mm_add_epi16(U, StepU);
+    V = _mm_add_epi16(V, StepV);
   }
-  u += eights * 8 * du;
-  v -= eights * 8 * dv;
-  return count % 8;
+  // Back by `pixels`.
+  void Retreat(uint32_t pixels) {
+    U = _mm_sub_epi16(U, Broadcast(pixels * Du));
+    V = _mm_add_epi16(V, Broadcast(pixels * Dv));
+  }
+
+ private:
+  static __m128i Broadcast(uint32_t x) { return _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(x))); }
+  static __m128i Lanes(uint32_t x, uint32_t step) {
+    const __m128i k = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm_add_epi16(Broadcast(x), _mm_mullo_epi16(Broadcast(step), k));
+  }
+
+  __m128i U, V;
+  const __m128i StepU, StepV;
+  const uint32_t Du, Dv;
+};
+
+// The texel numbers of eight pixels, as the pixel loops read them one by one.
+struct TTexelNumbers {
+  alignas(16) uint16_t At[8];
+  void Take(const TSpanLanes& lanes) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(At), lanes.Texels());
+  }
+};
+
+// Spans of eight pixels or more: eight at a time, and the last few as the eight that end the
+// span. Those overlap pixels drawn already, which are given the same values again, so no loop
+// runs over the pixels left over.
+inline void LongSpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t u,
+                           uint32_t v, uint32_t du, uint32_t dv) {
+  TSpanLanes lanes(u, v, du, dv);
+  TTexelNumbers texels;
+  for (uint32_t n = count / 8; n > 0; --n, dst += 8) {
+    texels.Take(lanes);
+    for (int k = 0; k < 8; ++k) dst[k] = shade[tex[texels.At[k]]];
+    lanes.Advance();
+  }
+  if (const uint32_t rest = count % 8; rest != 0) {
+    lanes.Retreat(8 - rest);
+    dst -= 8 - rest;
+    texels.Take(lanes);
+    for (int k = 0; k < 8; ++k) dst[k] = shade[tex[texels.At[k]]];
+  }
+}
+
+// Spans of fewer than eight pixels: the texels of eight, and stores of as many as there are
+// pixels. Each store goes to its pixel or to a spare byte, chosen without a branch, so that a
+// span's length costs no mispredicted jump.
+inline void ShortSpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t u,
+                            uint32_t v, uint32_t du, uint32_t dv) {
+  TTexelNumbers texels;
+  texels.Take(TSpanLanes(u, v, du, dv));
+  uint8_t spare[8];
+  for (uint32_t k = 0; k < 8; ++k) (k < count ? dst : spare)[k] = shade[tex[texels.At[k]]];
 }
 #endif
 
@@ -76,8 +120,11 @@ inline uint32_t SpanPixelsByEights(uint8_t*& dst, uint32_t count, const uint8_t*
 inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t u, uint32_t v,
                        uint32_t du, uint32_t dv) {
 #if defined(__SSE2__) && defined(__x86_64__)
-  if (count >= 8) count = SpanPixelsByEights(dst, count, tex, shade, u, v, du, dv);
-#endif
+  if (count >= 8)
+    LongSpanPixels(dst, count, tex, shade, u, v, du, dv);
+  else
+    ShortSpanPixels(dst, count, tex, shade, u, v, du, dv);
+#else
   TPackedSpan p(u, v);
   const TPackedSpan step(du, 0u - dv);
   const auto next = [&] {
@@ -92,6 +139,7 @@ inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const u
     dst[3] = next();
   }
   for (uint32_t rest = count % 4; rest > 0; --rest) *dst++ = next();
+#endif
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ int32_t FarChild(const TSeg& s, bool front) { return front ? s.BackChild : s.Fro
 // entered, and a node whose near side closed the last column returns without drawing. A
 // subtree that could draw nothing (SubtreeHidden) is not entered either: its segments would
 // be rejected by their set-ups or would meet only closed columns, which their fillers pass
-// over without drawing, clipping or counting.
+// over without drawing, clipping or counting, and where (with things) their pieces could hide
+// no sprite that is not hidden there already.
 //
 // The walk keeps its own stack instead of recursing, so that a degenerate tree (a chain of a
 // million records) cannot overflow the machine stack. The far side is the last thing a node
@@ -31,9 +32,7 @@ void TRenderStages::WalkTree(int32_t Index) {
         TreeWalkStack.pop_back();
         continue;
       }
-      // A hidden subtree draws no pixel of its own, but its pieces still clip the things
-      // behind them, so with things to draw every subtree is walked.
-      if (SkipHiddenSubtrees && !RecordPieces && SubtreeHidden(f.Index)) {
+      if (SkipHiddenSubtrees && SubtreeHidden(f.Index)) {
         ++Stats.SubtreesSkipped;
         TreeWalkStack.pop_back();
         continue;

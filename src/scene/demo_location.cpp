@@ -6,7 +6,7 @@ namespace {
 
 bool HoldsDefaultLevel(const std::filesystem::path& dir) {
   std::error_code error;
-  return std::filesystem::is_regular_file(dir / (std::string(kDefaultLevelName) + kDefaultExtension), error);
+  return std::filesystem::is_regular_file(dir / kDefaultLevelFile, error);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 inline constexpr const char* kDefaultLevelName = "level1";
 inline constexpr const char* kDefaultExtension = ".bsp";
+inline constexpr const char* kDefaultLevelFile = "level1.bsp";  // the two above together
 inline constexpr const char* kUsageText = "O2VRAX [filename[.bsp]]";
 
 // Whether `path` is a regular file that begins as a WAD file does ("IWAD" or "PWAD"). A FIFO

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "asset_format.h"
+#include "startup.h"
 #include "things_format.h"
 #include "temporary_paths.h"
 
@@ -117,10 +118,10 @@ std::string NotALevelDirectory(const fs::path& dir, const std::vector<std::strin
     const std::string name = it->path().filename().string();
     if (!it->is_regular_file(error) || it->is_symlink(error)) return "it holds " + name + ", which is no regular file";
     if (!IsImportedName(name, names)) return "it holds " + name + ", which no import wrote";
-    level = level || name == "level1.bsp";
+    level = level || name == kDefaultLevelFile;
   }
   if (error) return "it cannot be read: " + error.message();
-  return level ? "" : "it holds no level1.bsp";
+  return level ? "" : std::string("it holds no ") + kDefaultLevelFile;
 }
 
 void WriteLevelDirectory(const fs::path& dir, const std::vector<TAssetFile>& files, TExistingDirectory existing) {

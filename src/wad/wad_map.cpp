@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 const char* MapFormatName(TMapFormat format) {
   switch (format) {
@@ -107,11 +108,17 @@ std::vector<TMapEntry> ListMaps(const TWadFile& wad) {
   return maps;
 }
 
+std::string UpperMapName(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
 TWadMap ReadMap(const TWadFile& wad, const std::string& name) {
   const std::vector<TMapEntry> maps = ListMaps(wad);
   if (maps.empty()) wad.Fail("holds no maps");
-  const auto found = name.empty() ? maps.begin()
-                                  : std::find_if(maps.begin(), maps.end(), [&](const TMapEntry& e) { return e.Name == name; });
+  const std::string wanted = UpperMapName(name);
+  const auto found = wanted.empty() ? maps.begin()
+                                    : std::find_if(maps.begin(), maps.end(), [&](const TMapEntry& e) { return e.Name == wanted; });
   if (found == maps.end()) {
     std::string present;
     for (const TMapEntry& e : maps) present += (present.empty() ? "" : " ") + e.Name;

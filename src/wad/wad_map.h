@@ -81,6 +81,9 @@ struct TWadMap {
   int LinesLump = 0, SidesLump = 0, ThingsLump = 0, SectorsLump = 0;
 };
 
-// Reads and checks the map `name` (empty: the first map). Raises EWadError for a missing map
+// A map's name as the WAD directory holds it: upper case, so that "e1m1" names E1M1.
+std::string UpperMapName(std::string name);
+
+// Reads and checks the map `name` (empty: the first map; any case). Raises EWadError for a missing map
 // (listing those present), a map in another format, truncated lumps and dangling indices.
 TWadMap ReadMap(const TWadFile& wad, const std::string& name);

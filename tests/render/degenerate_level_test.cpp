@@ -99,8 +99,12 @@ TEST_F(DegenerateLevelTest, FramesKeepTheClipsInsideTheScreenAndOpenColumnsAnUpp
 
 // Skipping hidden subtrees must not change a single pixel, drawing call or clip: the same
 // frames with and without it, over the degenerate levels above and over crowded levels of
-// small walls where much of the tree lies behind the viewer or behind nearer walls.
+// small walls where much of the tree lies behind the viewer or behind nearer walls, half of
+// them with things among the walls (whose pieces clip the things).
 TEST_F(DegenerateLevelTest, SkippingHiddenSubtreesChangesNothingThatIsDrawn) {
+  TSpritePicture picture{12, 30, 6, 30, {}};
+  for (int i = 0; i < 12 * 30; ++i) picture.Pixels.push_back(i % 7 == 0 ? kSpriteTransparent : static_cast<uint8_t>(40 + i % 50));
+  Scene.Sprites = {TPictureSet{{picture}}};
   TDIB256 otherDib;
   otherDib.SetWidth(640);
   otherDib.SetHeight(400);
@@ -115,9 +119,11 @@ TEST_F(DegenerateLevelTest, SkippingHiddenSubtreesChangesNothingThatIsDrawn) {
       if (c.Kind != TCall::FrontFace && c.Kind != TCall::BackFace) out.push_back(c);
     return out;
   };
-  int64_t skipped = 0, enteredWith = 0, enteredWithout = 0;
+  int64_t skipped = 0, enteredWith = 0, enteredWithout = 0, skippedWithThings = 0, spriteColumns = 0;
   for (int level = 0; level < 300; ++level) {
-    const bool crowded = level % 2 == 1;
+    const bool crowded = level % 2 == 1, things = level % 4 == 3;
+    Scene.Things.clear();
+    for (int n = things ? Any(1, 40) : 0; n > 0; --n) Scene.Things.push_back({Any(-400, 400), Any(-400, 400), 0, 0, Any(0, 1)});
     std::vector<TSeg> segs = RandomLevel(crowded ? Any(20, 200) : Any(1, 12));
     if (crowded)
       for (TSeg& s : segs) {  // short walls scattered over a few hundred units
@@ -152,11 +158,16 @@ TEST_F(DegenerateLevelTest, SkippingHiddenSubtreesChangesNothingThatIsDrawn) {
       skipped += R->Stats.SubtreesSkipped;
       enteredWith += R->Stats.NodesEntered;
       enteredWithout += other.Stats.NodesEntered;
+      if (things) skippedWithThings += R->Stats.SubtreesSkipped;
+      spriteColumns += R->Stats.SpriteColumns;
     }
   }
-  // The comparison means something only if subtrees were in fact skipped.
+  // The comparison means something only if subtrees were in fact skipped, things drawn, and
+  // subtrees skipped in frames with things.
   EXPECT_GT(skipped, 1000);
   EXPECT_LT(enteredWith, enteredWithout * 3 / 4);
+  EXPECT_GT(spriteColumns, 1000);
+  EXPECT_GT(skippedWithThings, 3000);
 }
 
 TEST_F(DegenerateLevelTest, SubtreesBehindTheEyeOrBehindAWallAreNotEntered) {

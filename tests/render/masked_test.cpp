@@ -82,5 +82,36 @@ TEST_F(MaskedPass, ThingsOutOfSightOrInsideSolidsLeaveTheFrameAsWithoutThem) {
   EXPECT_NE(Frame(), withThing);
 }
 
+// A hanging thing's picture has its top row at the ceiling (128) whichever rotation it shows,
+// however high that rotation's top offset: at depth 260 the row of the ceiling is 200 - 87 *
+// 320 / 260 = 92.92, so screen row 93 is the picture's top row and row 92 shows the ceiling
+// (flat slot 2). A standing thing's picture has its top offset above the floor: its top row at
+// 200 + (41 - Top) * 320 / 260, below the far wall or over it.
+TEST_F(MaskedPass, AHangingThingsPictureHasItsTopRowAtTheCeilingInEveryRotation) {
+  TPictureSet set;
+  for (int r = 0; r < 8; ++r) {
+    TSpritePicture p{16, 16, 8, 12 + 5 * r, std::vector<uint8_t>(16 * 16, static_cast<uint8_t>(100 + r))};
+    set.Rotations.push_back(p);
+  }
+  Scene.Sprites = {set};
+  const struct {
+    int32_t Flags, Rotation, FirstRow;
+    uint8_t Above;  // the pixel above the picture
+  } cases[] = {
+      {kThingHangs, 0, 93, 22}, {kThingHangs, 3, 93, 22}, {kThingHangs, 7, 93, 22},
+      {0, 0, 236, 21},     // top 12: 200 + 29 * 320 / 260 = 235.69, below the floor's far edge
+      {0, 5, 205, kWall},  // top 37: 200 + 4 * 320 / 260 = 204.92
+  };
+  for (const auto& c : cases) {
+    // Seen from the south, a thing facing 270 - 45 r degrees shows rotation r.
+    Scene.Things = {{256, 300, (270 - 45 * c.Rotation + 360) % 360, 0, c.Flags}};
+    SetSegs(Scene.Level.Segs);
+    Renderer->RenderView({256, 40, 41, 0, 0});
+    EXPECT_EQ(Pixel(320, c.FirstRow - 1), c.Above) << c.Rotation;
+    for (int y = c.FirstRow; y < c.FirstRow + 19; ++y) EXPECT_EQ(Pixel(320, y), 100 + c.Rotation) << c.Rotation << " row " << y;
+    EXPECT_NE(Pixel(320, c.FirstRow + 20), 100 + c.Rotation) << c.Rotation;
+  }
+}
+
 }  // namespace
 }  // namespace render_test

@@ -316,7 +316,8 @@ void TReferenceRenderer::DrawThings() {
     double Z, X;
     size_t Index;
     const TSpritePicture* Picture;
-    int32_t Base, Light;
+    double Top;  // the height of the picture's top row
+    int32_t Light;
   };
   std::vector<Seen> seen;
   for (size_t i = 0; i < W.Things.size(); ++i) {
@@ -340,15 +341,17 @@ void TReferenceRenderer::DrawThings() {
       rotation = static_cast<size_t>(std::floor(a / 45.0)) % 8;
     }
     const int32_t ceiling = front ? s.FrontCeiling : s.BackCeiling, floor = front ? s.FrontFloor : s.BackFloor;
-    const int32_t base = (t.Flags & kThingHangs) ? Diff(ceiling, set.Rotations[0].Top) : floor;
-    seen.push_back({vz, vx, i, &set.Rotations[rotation], base, (front ? s.FrontLight : s.BackLight) & 255});
+    // A hanging thing's picture has its top row at the ceiling, a standing one its foot point on the floor.
+    const TSpritePicture& pic = set.Rotations[rotation];
+    const double top = (t.Flags & kThingHangs) ? static_cast<double>(ceiling) : static_cast<double>(floor) + pic.Top;
+    seen.push_back({vz, vx, i, &pic, top, (front ? s.FrontLight : s.BackLight) & 255});
   }
   std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return std::tie(b.Z, a.Index) < std::tie(a.Z, b.Index); });
   for (const Seen& sp : seen) {
     const TSpritePicture& pic = *sp.Picture;
     const double left = sp.X - pic.Left;
     const double first = std::ceil(320.0 + left * (320.0 / sp.Z)), end = std::ceil(320.0 + (left + pic.Width) * (320.0 / sp.Z));
-    const double rowOfTop = 200.0 + V.HorizonShift + (V.EyeZ - (static_cast<double>(sp.Base) + pic.Top)) * (320.0 / sp.Z);
+    const double rowOfTop = 200.0 + V.HorizonShift + (V.EyeZ - sp.Top) * (320.0 / sp.Z);
     const double rowEnd = std::ceil(rowOfTop + pic.Height * (320.0 / sp.Z));
     const uint8_t* shade = W.Assets.LightTable.get() + Level(512.0 / static_cast<float>(sp.Z / 320.0), sp.Light) * 256;
     for (int32_t col = 0; col < 640; ++col) {

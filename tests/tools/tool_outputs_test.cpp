@@ -169,10 +169,11 @@ TEST_F(ToolOutputs, OutputsThroughALinkKeepTheLinkAndTheMode) {
 // of the level reader: /dev/zero would be read for ever, a FIFO would wait for a writer.
 TEST_F(ToolOutputs, EveryReaderRefusesWhatIsNoRegularFileAtOnce) {
   ASSERT_EQ(mkfifo("walk.fifo", 0644), 0);
+  fs::create_directory("walks");
   const struct {
     const char* Name;
     const char* Kind;
-  } inputs[] = {{"/dev/zero", "a character device"}, {"walk.fifo", "a FIFO"}};
+  } inputs[] = {{"/dev/zero", "a character device"}, {"walk.fifo", "a FIFO"}, {"walks", "a directory"}};
   const struct {
     const char* Exe;
     const char* Program;
@@ -186,6 +187,8 @@ TEST_F(ToolOutputs, EveryReaderRefusesWhatIsNoRegularFileAtOnce) {
   };
   for (const auto& input : inputs)
     for (const auto& reader : readers) {
+      // The importer names a directory given as the WAD in its own words (its own tests).
+      if (std::string(input.Name) == "walks" && std::string(reader.Exe) == O2VRAX_IMPORT_EXE) continue;
       std::string args = reader.Args;
       args.replace(args.find("NAME"), 4, input.Name);
       SCOPED_TRACE(std::string(reader.Program) + " " + args);

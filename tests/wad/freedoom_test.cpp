@@ -77,15 +77,20 @@ class FreedoomMap : public ::testing::TestWithParam<TFreedoomMap> {
 void ExpectASlotForEveryTexture(const TWadFile& wad, const TWadMap& map, const TImport& import, const TScene& scene) {
   const TWadGraphics graphics({&wad});
   std::set<std::string> walls, flats;
-  for (const TMapWall& w : MakeMapWalls(map, [&](const std::string& t) { return graphics.TextureHeight(t); }))
+  for (const TMapWall& w : MakeMapWalls(map, [&](const std::string& t) { return graphics.TextureHeight(t); })) {
     if (!w.Texture.empty()) walls.insert(w.Texture);
+    if (!w.MidTexture.empty()) walls.insert(SeeThroughKey(w.MidTexture));
+  }
   for (const TWadSector& s : map.Sectors)
     if (!IsClosed(s)) flats.insert({s.FloorFlat, IsSkyCeiling(s) ? std::string("sky") : s.CeilingFlat});
   const size_t slots = static_cast<size_t>(kSlotCount);
   EXPECT_EQ(import.WallSlots.size(), std::min(walls.size(), slots));
   EXPECT_EQ(import.FlatSlots.size(), std::min(flats.size(), slots));
   std::set<int32_t> wallSlotsUsed;
-  for (const TSeg& s : scene.Level.Segs) wallSlotsUsed.insert(s.WallTex);
+  for (const TSeg& s : scene.Level.Segs) {
+    wallSlotsUsed.insert(s.WallTex);
+    if (HasMidTex(s)) wallSlotsUsed.insert(s.MidTex);
+  }
   if (walls.size() <= slots) {
     EXPECT_EQ(wallSlotsUsed.size(), walls.size());
     for (const TSlotUse& use : import.WallSlots) EXPECT_TRUE(use.StandsFor.empty()) << use.Name;

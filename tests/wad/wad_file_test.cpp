@@ -123,6 +123,7 @@ TEST(WadMap, CountsAMapsRecordsFromItsOwnLumpsSizes) {
   const std::vector<TMapEntry> maps = ListMaps(wad);
   ASSERT_EQ(maps.size(), 2u);
   const TWadMap first = ReadMap(wad, "E1M1");
+  EXPECT_EQ(ReadMap(wad, "e1M1").Name, "E1M1") << "a map is named in any case";
   EXPECT_EQ(MapLumpRecords(wad, maps[0], "THINGS", kThingBytes), first.Things.size());
   EXPECT_EQ(MapLumpRecords(wad, maps[0], "SECTORS", kSectorBytes), first.Sectors.size());
   EXPECT_EQ(MapLumpRecords(wad, maps[1], "THINGS", kThingBytes), 2u) << "a partial record is not counted";

@@ -110,7 +110,6 @@ int Import(const TOptions& o) {
   if (!o.iwad.empty()) iwad = TWadFile::Open(o.iwad);
   TImportOptions options;
   if (o.positional.size() > 1) options.Map = o.positional[1];
-  for (char& c : options.Map) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   options.OpenDoors = o.openDoors;
   options.Things = !o.noThings;
   options.Skill = o.skill;
