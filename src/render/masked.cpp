@@ -115,9 +115,10 @@ void TRenderStages::ProjectThings() {
     }
 }
 
-// Draws the sprites far to near: row r of column c shows the picture's row at
-// (r - 200 - horizon shift) * Z / 320 - (EyeZ - top), where top is the height of the picture's
-// top row; only inside the window its column had once every segment nearer than the thing in
+// Draws the sprites far to near, each after the fragments of middle textures in its columns
+// that are not nearer than it, and the rest of those fragments at the end: row r of column c
+// shows the picture's row at (r - 200 - horizon shift) * Z / 320 - (EyeZ - top), where top is
+// the height of the picture's top row; only inside the window its column had once every segment nearer than the thing in
 // that column was drawn, and never a transparent pixel. A settled column hides every sprite.
 void TRenderStages::DrawThings() {
   const bool inside = DIB->Bits() && DIB->Width() >= kScreenWidth && DIB->Height() >= kScreenHeight;
@@ -125,6 +126,7 @@ void TRenderStages::DrawThings() {
   int32_t rowTexel[kScreenHeight];
   for (const TSprite& sp : Sprites) {
     const int32_t firstCol = sp.FirstCol, endCol = sp.EndCol;
+    if (!MidPieces.empty()) DrawMidsBehind(firstCol, endCol, sp.Z);
     if (!AnyUnsettled(firstCol, endCol - 1)) continue;
     const TSpritePicture& pic = *sp.Picture;
     const TThingPlace& place = ThingPlaces[sp.Thing];
@@ -176,4 +178,5 @@ void TRenderStages::DrawThings() {
       }
     }
   }
+  if (!MidPieces.empty()) DrawMidsBehind(0, kScreenWidth, -1.0);
 }
