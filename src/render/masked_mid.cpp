@@ -27,6 +27,7 @@ void TRenderStages::RecordMidPiece(const TSeg& s, int32_t FromX, int32_t ToX) {
   const uint8_t* texture = Scene.Assets.WallTextures[static_cast<size_t>(s.MidTex)].get();
   if (!texture) return;
   if (!RecordPieces) RecordPiece(FromX, ToX);
+  KeepPieceWindows();
   TMidPiece m;
   m.Piece = Pieces.size() - 1;
   m.Texture = texture;

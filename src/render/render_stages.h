@@ -109,9 +109,11 @@ class TRenderStages {
   // The masked pass (masked.cpp), after the walk and before the weapon: the scene's things,
   // far to near, each clipped in every column by the window its column had once the walk had
   // drawn every piece of wall nearer than the thing there. RecordPiece keeps those windows:
-  // called after a segment's fillers, it stores for the columns FromX..ToX - 1 (as the set-ups
-  // number them) the segment's line and the clip rows as they are now.
+  // called after a segment's fillers, it stores the segment's line and columns FromX..ToX - 1
+  // (as the set-ups number them) and, in the unsettled ones, the clip rows as they are now.
+  // KeepPieceWindows stores the clip rows of every column of the piece just recorded.
   void RecordPiece(int32_t FromX, int32_t ToX);
+  void KeepPieceWindows();
   // Before the walk: the things in front of the eye with a column on the screen, far to near
   // in Sprites, and the columns they cover marked unsettled.
   void ProjectThings();
@@ -166,6 +168,9 @@ class TRenderStages {
     bool Hangs = false;
     int32_t Floor = 0, Ceiling = 0;  // of its space
     int32_t Light = kFullLight;
+    // How far its pictures reach left and right of its position, in picture columns: the
+    // largest Left and Width - Left over its rotations.
+    double ReachLeft = 0, ReachRight = 0;
     // The height of the top row of the picture pic: its top offset above the floor, or for a
     // hanging thing the ceiling, whichever rotation it shows.
     double TopHeight(const TSpritePicture& pic) const {
@@ -179,7 +184,7 @@ class TRenderStages {
   bool RecordPieces = false;
   struct TPiece {
     int32_t FirstCol, EndCol;  // screen columns
-    size_t At;                 // its first column's entry in PieceColumns
+    size_t At;                 // its first column's entry in PieceColumns, once kept
     float Det, DZ, DX;         // its line in view space, whose depth the pass works out
     // The depth of the line along the ray of screen column col; 0 (hiding everything) where
     // rounding near the ends leaves a ray that misses it.
@@ -194,21 +199,33 @@ class TRenderStages {
   std::vector<TPiece> Pieces;
   std::vector<TPieceColumn> PieceColumns;
   // The pieces over each unsettled column, latest first: a column's latest link is
-  // LastLink[column] (-1 for none), each link names its piece, that piece's entry for the
-  // column in PieceColumns and the column's link before it. The pass looks for a sprite's
+  // LastLink[column] (-1 for none), each link names its piece, the column's clip rows once
+  // the piece was drawn and the column's link before it. The pass looks for a sprite's
   // windows along these, not through every piece.
   struct TPieceLink {
     int32_t Piece, Prev;
-    size_t Column;
+    TPieceColumn Window;
   };
   std::vector<TPieceLink> PieceLinks;
   int32_t LastLink[kScreenWidth] = {};
   // A thing as the masked pass draws it: its place in view space, the picture of the rotation
   // seen and the screen columns FirstCol .. EndCol - 1 it covers.
+  // The opaque runs of a picture's columns: column u's runs of picture rows [First, End) are
+  // Runs[ColumnStart[u]] .. Runs[ColumnStart[u + 1] - 1], top first.
+  struct TPictureRuns {
+    struct TRun {
+      int16_t First, End;
+    };
+    std::vector<uint32_t> ColumnStart;
+    std::vector<TRun> Runs;
+  };
+  std::vector<std::vector<TPictureRuns>> SpriteRuns;  // of each rotation of each picture set
+  void FindPictureRuns();
   struct TSprite {
     size_t Thing;
     double X, Z;
     const TSpritePicture* Picture;
+    const TPictureRuns* Runs;
     int32_t FirstCol, EndCol;
   };
   std::vector<TSprite> Sprites;
