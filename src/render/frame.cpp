@@ -39,6 +39,7 @@ void TRenderStages::BeginFrame() {
   RecordPieces = AnyThingPlaced;
   Pieces.clear();
   PieceColumns.clear();
+  PieceLinks.clear();
   Sprites.clear();
   for (uint64_t& w : UnsettledMask) w = 0;
   MidPieces.clear();

@@ -193,6 +193,16 @@ class TRenderStages {
   };
   std::vector<TPiece> Pieces;
   std::vector<TPieceColumn> PieceColumns;
+  // The pieces over each unsettled column, latest first: a column's latest link is
+  // LastLink[column] (-1 for none), each link names its piece, that piece's entry for the
+  // column in PieceColumns and the column's link before it. The pass looks for a sprite's
+  // windows along these, not through every piece.
+  struct TPieceLink {
+    int32_t Piece, Prev;
+    size_t Column;
+  };
+  std::vector<TPieceLink> PieceLinks;
+  int32_t LastLink[kScreenWidth] = {};
   // A thing as the masked pass draws it: its place in view space, the picture of the rotation
   // seen and the screen columns FirstCol .. EndCol - 1 it covers.
   struct TSprite {
