@@ -180,6 +180,7 @@ EMSCRIPTEN_KEEPALIVE const char* o2_level_files(const char* path) {
   try {
     for (const TSeg& s : LoadLevelFile(path).Segs) {
       files.insert(WallSlotFileName(s.WallTex));
+      if (HasMidTex(s)) files.insert(WallSlotFileName(s.MidTex));
       for (const int32_t flat : {s.FrontFloorTex, s.FrontCeilTex, s.BackFloorTex, s.BackCeilTex})
         files.insert(FlatSlotFileName(flat));
       if (HasSky(s)) files.insert(kSkyFile);

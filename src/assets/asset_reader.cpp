@@ -74,6 +74,7 @@ void LoadLevelTextures(TAssets& assets, const TLevel& level, TFileMode mode, con
     LoadFlatTexture(assets, s.FrontCeilTex, mode, dir);
     LoadFlatTexture(assets, s.BackFloorTex, mode, dir);
     LoadFlatTexture(assets, s.BackCeilTex, mode, dir);
+    if (HasMidTex(s)) LoadWallTexture(assets, s.MidTex, mode, dir);
     if (HasSky(s)) LoadSky(assets, mode, dir);
   }
 }

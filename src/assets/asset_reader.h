@@ -34,8 +34,8 @@ void LoadWallTexture(TAssets& assets, int32_t n, TFileMode mode, const std::file
 void LoadFlatTexture(TAssets& assets, int32_t n, TFileMode mode, const std::filesystem::path& dir = {});
 void LoadSky(TAssets& assets, TFileMode mode, const std::filesystem::path& dir = {});
 // Empties every slot and the sky, then reads the slots that the level's records name, once
-// each, in the order of the records, and the sky after the textures of the first record that
-// marks one.
+// each, in the order of the records (a record's wall, its four flats, its middle texture), and
+// the sky after the textures of the first record that marks one.
 void LoadLevelTextures(TAssets& assets, const TLevel& level, TFileMode mode, const std::filesystem::path& dir = {});
 // The palette, then the light table: read from its file when that holds a whole table, and
 // otherwise computed from the palette and saved (a table that cannot be saved is only warned

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "geometry.h"
+#include "seg.h"
 
 // A map as its author wrote it: named sectors, each a simple polygon with optional holes,
 // texture names bound to slots, and the viewer's start. Every item keeps the line it came from.
@@ -16,6 +18,8 @@ struct TEdgeStyle {
   int32_t WallTex = 0;
   int32_t TexX = 0;
   int32_t TexY = 0;
+  int32_t MidTex = kNoMidTex;  // the middle texture of an opening, seen from inside the sector
+  std::optional<int32_t> MidTop;  // the height of its top edge; unset: the lower ceiling
 };
 
 // One closed boundary. Edge i runs from Points[i] to Points[i + 1] (the last one back to the

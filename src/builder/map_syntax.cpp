@@ -169,7 +169,7 @@ class TMapParser {
     else Fail("expected 'sky ceiling' or 'sky floor', not " + QuotedInput("sky " + tokens_[1]));
   }
 
-  // "wall TEX [xoff N] [yoff N]" from token i on, over a starting style.
+  // "wall TEX [xoff N] [yoff N] [mid TEX] [midtop N]" from token i on, over a starting style.
   TEdgeStyle Style(size_t i, TEdgeStyle style) {
     while (i < tokens_.size()) {
       const std::string& w = tokens_[i];
@@ -179,8 +179,12 @@ class TMapParser {
         style.TexX = Coordinate(i + 1, "xoff");
       } else if (w == "yoff") {
         style.TexY = Coordinate(i + 1, "yoff");
+      } else if (w == "mid") {
+        style.MidTex = Texture(i + 1, true);
+      } else if (w == "midtop") {
+        style.MidTop = Coordinate(i + 1, "midtop");
       } else {
-        Fail("unknown edge option " + QuotedInput(w) + ": expected wall TEX, xoff N or yoff N");
+        Fail("unknown edge option " + QuotedInput(w) + ": expected wall TEX, xoff N, yoff N, mid TEX or midtop N");
       }
       i += 2;
     }

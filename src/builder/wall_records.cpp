@@ -15,6 +15,8 @@ int32_t LightField(const TBuilderSector& s) {
   return s.Light | (s.SkyCeiling ? kSkyCeiling : 0) | (s.SkyFloor ? kSkyFloor : 0);
 }
 
+bool HasMidTex(const TEdgeStyle& style) { return style.MidTex != kNoMidTex; }
+
 TSeg SolidWall(const TBuilderEdge& e, const TBuilderSector& s) {
   TSeg r{};
   r.X1 = static_cast<int32_t>(e.A.X), r.Y1 = static_cast<int32_t>(e.A.Y);
@@ -34,6 +36,10 @@ TSeg Opening(const TBuilderEdge& e, const TBuilderSector& s, const TBuilderSecto
   r.BackFloor = behind.Floor, r.BackCeiling = behind.Ceiling;
   r.BackFloorTex = behind.FloorTex, r.BackCeilTex = behind.CeilTex;
   r.BackLight = LightField(behind);
+  if (HasMidTex(e.Style)) {
+    r.MidTex = e.Style.MidTex;
+    r.MidTop = e.Style.MidTop.value_or(std::min(s.Ceiling, behind.Ceiling));
+  }
   return r;
 }
 
@@ -80,7 +86,8 @@ std::vector<TWallRecord> MakeWallRecords(const std::vector<TBuilderSector>& sect
       const bool twinListed = twin != owners.end() && twin->second == e.Behind;
       if (std::max(sector.Floor, behind.Floor) >= std::min(sector.Ceiling, behind.Ceiling)) {
         w.Seg = SolidWall(e, sector);
-      } else if (!twinListed || SeesWall(sector, behind) || (!SeesWall(behind, sector) && e.Sector < e.Behind)) {
+      } else if (!twinListed || SeesWall(sector, behind) || HasMidTex(e.Style) ||
+                 (!SeesWall(behind, sector) && e.Sector < e.Behind)) {
         w.Seg = Opening(e, sector, behind);
       } else {
         continue;  // the record facing the other sector serves both sides

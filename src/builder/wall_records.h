@@ -38,7 +38,8 @@ struct TBuilderEdge {
 // walls face that sector. A shared edge where neither side sees a wall gets one record (from
 // the side listed in the lower-numbered sector), so that the floor and ceiling behind it are
 // drawn from both sides; an edge with a sector behind whose twin is not listed always gets its
-// own record. Raises EMapError (under `file`) for an edge of length 0, an end outside
+// own record, and so does an opening's side with a middle texture, which only a record facing
+// that side shows. Solid walls have no middle texture. Raises EMapError (under `file`) for an edge of length 0, an end outside
 // -32767..32767 or a sector index out of range.
 std::vector<TWallRecord> MakeWallRecords(const std::vector<TBuilderSector>& sectors,
                                          const std::vector<TBuilderEdge>& edges, const std::string& file);

@@ -69,7 +69,12 @@ TLevelProblems FindOutOfRange(const std::string& file, int32_t index, const TSeg
 }  // namespace
 
 TLevelProblems FindBadTextureSlots(const std::string& file, int32_t index, const TSeg& s) {
-  return FindOutOfRange(file, index, s, kTextureSlotFields, kLastTextureSlot);
+  TLevelProblems out = FindOutOfRange(file, index, s, kTextureSlotFields, kLastTextureSlot);
+  if (s.MidTex != kNoMidTex && (s.MidTex < 0 || s.MidTex > kLastTextureSlot))
+    out.push_back(FieldProblem(file, index, &TSeg::MidTex,
+                               "is " + std::to_string(s.MidTex) + ", must be -1 (none) or 0.." +
+                                   std::to_string(kLastTextureSlot)));
+  return out;
 }
 
 TLevelProblems FindBadLights(const std::string& file, int32_t index, const TSeg& s) {

@@ -19,7 +19,7 @@ TLevelProblems FindBadSegCount(const std::string& file, int32_t segCount, int64_
 // has just read it tells.
 TLevelProblems FindEndInRecord(const TLevelReader& reader, int32_t index, int32_t segCount);
 
-// Texture slot fields outside 0..99.
+// Texture slot fields outside 0..99, and a MidTex that is neither -1 nor a slot.
 TLevelProblems FindBadTextureSlots(const std::string& file, int32_t index, const TSeg& s);
 
 // Light fields outside 0..1023 (a light level and the two sky marks).

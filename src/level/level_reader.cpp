@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "errors.h"
@@ -38,12 +39,22 @@ void TLevelReader::ReadRecord(TSeg& s) {
 
 void TLevelReader::ReadLights(TSeg& s) {
   int32_t front = 0, back = 0;
+  s.MidTex = kNoMidTex;
+  s.MidTop = 0;
   if (ReadNumberOnLine(front) && ReadNumberOnLine(back)) {
     s.FrontLight = front;
     s.BackLight = back;
+    ReadMidTex(s);
   } else {
     s.FrontLight = s.BackLight = kFullLight;
   }
+}
+
+void TLevelReader::ReadMidTex(TSeg& s) {
+  int32_t mid = 0, top = 0;
+  if (!ReadNumberOnLine(mid) || mid == kNoMidTex) return;
+  s.MidTex = mid;
+  s.MidTop = ReadNumberOnLine(top) ? top : std::min(s.FrontCeiling, s.BackCeiling);
 }
 
 bool TLevelReader::ReadNumberOnLine(int32_t& value) {

@@ -42,8 +42,13 @@ class TLevelReader {
   void ReadRecord(TSeg& s);
   // FrontLight and BackLight: the two words after field 16 when both stand on its line
   // (separated by blanks and tabs only) and both are numbers; otherwise what follows field 16
-  // is a remark and both sides have full light. The range is left to the checks.
+  // is a remark and both sides have full light. The range is left to the checks. After the
+  // light, the middle texture (ReadMidTex).
   void ReadLights(TSeg& s);
+  // MidTex and MidTop: a number after the light fields on the record's line is MidTex (-1 or
+  // a word that is no number: none); a number after that is MidTop, which is otherwise the
+  // lower of the two ceilings. Without MidTex both stay kNoMidTex and 0.
+  void ReadMidTex(TSeg& s);
 
   int32_t ReadNumber();
   // Skips the rest of the line: up to and including the next CR, and an LF right after it.

@@ -18,9 +18,12 @@ std::string LevelText(const TLevel& level) {
   text += "\r\n";
   for (const TSeg& s : level.Segs) {
     for (int f = 0; f < kSegFileFieldCount; ++f) number(*SegField(s, f), f == 0);
-    // A fully lit record is written as levels without light always were.
-    if (HasLight(s))
+    // A fully lit record is written as levels without light always were; a middle texture
+    // follows the light, which it then needs in front of it.
+    if (HasLight(s) || HasMidTex(s))
       for (TSegMember f : kLightFields) number(s.*f, false);
+    if (HasMidTex(s))
+      for (TSegMember f : kMidFields) number(s.*f, false);
     text += "\r\n";
   }
   return text;

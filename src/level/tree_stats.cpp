@@ -33,7 +33,7 @@ bool ContinuesAsPiece(const TSeg& p, const TSeg& r) {
     if (p.*f != r.*f) return false;
   for (TSegMember f : kTextureSlotFields)
     if (p.*f != r.*f) return false;
-  if (p.TexY != r.TexY) return false;
+  if (p.TexY != r.TexY || p.MidTex != r.MidTex || p.MidTop != r.MidTop) return false;
   const int64_t gap = int64_t{r.TexX} - p.TexX - p.Length;
   return gap >= -1 && gap <= 1;
 }

@@ -10,10 +10,14 @@ inline constexpr int32_t kSkyFloor = 512;
 inline constexpr int32_t kLastLightField = kFullLight | kSkyCeiling | kSkyFloor;
 inline constexpr int32_t LightLevelOf(int32_t field) { return field & kFullLight; }
 
+// MidTex of a record without a middle texture.
+inline constexpr int32_t kNoMidTex = -1;
+
 // One level record: a wall segment and a node of the BSP tree in one.
 // Fields 0..16 come from the level file in this order; Length is computed on load. The light
 // of the two sides may follow field 16 on the record's line; without it both sides are lit
-// fully, as every level was before it had light.
+// fully, as every level was before it had light. After the light a middle texture may follow:
+// a see-through picture in the opening of a record seen from its front (a grate, bars).
 struct TSeg {
   int32_t X1, Y1;           // first end point
   int32_t X2, Y2;           // second end point; the front side is on the right going from 1 to 2
@@ -33,8 +37,10 @@ struct TSeg {
   int32_t Length;           // rounded length of the segment
   int32_t FrontLight = kFullLight;  // light and sky marks of the front side's space
   int32_t BackLight = kFullLight;   // of the back side's space
+  int32_t MidTex = kNoMidTex;       // wall slot 0..99 of the middle texture, or kNoMidTex
+  int32_t MidTop = 0;               // with a middle texture: the height of its top edge (row 0)
 };
-static_assert(sizeof(TSeg) == 80, "a level record is 20 32-bit fields");
+static_assert(sizeof(TSeg) == 88, "a level record is 22 32-bit fields");
 
 // The size of the 18 fields that every record has, by which the largest level is measured.
 inline constexpr int64_t kSegTableRecordBytes = 72;
@@ -65,6 +71,9 @@ using TSegMember = int32_t TSeg::*;
 // The two optional light fields, in the order they follow field 16.
 inline constexpr TSegMember kLightFields[] = {&TSeg::FrontLight, &TSeg::BackLight};
 inline constexpr const char* kLightFieldNames[] = {"FrontLight", "BackLight"};
+// The optional middle texture, in the order it follows the light fields.
+inline constexpr TSegMember kMidFields[] = {&TSeg::MidTex, &TSeg::MidTop};
+inline constexpr const char* kMidFieldNames[] = {"MidTex", "MidTop"};
 
 // The name of a field, for messages.
 constexpr const char* SegFieldName(TSegMember field) {
@@ -72,11 +81,15 @@ constexpr const char* SegFieldName(TSegMember field) {
     if (kSegFields[i] == field) return kSegFieldNames[i];
   for (int i = 0; i < 2; ++i)
     if (kLightFields[i] == field) return kLightFieldNames[i];
+  for (int i = 0; i < 2; ++i)
+    if (kMidFields[i] == field) return kMidFieldNames[i];
   return "?";
 }
 
 // Whether a record carries light other than the full light of a level without it, or a sky.
 inline bool HasLight(const TSeg& s) { return s.FrontLight != kFullLight || s.BackLight != kFullLight; }
+// Whether the record has a middle texture.
+inline bool HasMidTex(const TSeg& s) { return s.MidTex != kNoMidTex; }
 // Whether a side of the record shows the sky.
 inline bool HasSky(const TSeg& s) { return ((s.FrontLight | s.BackLight) & (kSkyCeiling | kSkyFloor)) != 0; }
 

@@ -9,12 +9,12 @@ void TRenderStages::FillBack(int32_t FromX, int32_t ToX) {
   // The regions keep separate start arrays for the ceiling and the floor: with a single shared
   // one, a ceiling move could restart rows still pending in the floor region and lose their
   // floor spans. Columns closed here are not counted in OpenColumns.
-  const auto openColumn = [&](int32_t flags, int32_t col, TFlatRegions::TRows rows) {
+  const auto openColumn = [&](int32_t flags, int32_t col, TRows rows, const TColumnLanes&) {
     if ((flags & kClipTopDown) && ClipTop[col] < rows.Top) ClipTop[col] = rows.Top;
     if ((flags & kClipBottomUp) && ClipBottom[col] > rows.Bottom) ClipBottom[col] = rows.Bottom;
     if (ClipTop[col] >= ClipBottom[col]) MarkClosed(col);
   };
-  WithDrawFlags(DrawFlags, [&](auto flags) { FillColumns(*this, FromX, ToX, flags, openColumn, [] {}); });
+  WithDrawFlags(DrawFlags, [&](auto flags) { FillColumns(*this, FromX, ToX, flags, TOwnLanes{}, openColumn); });
   // Within a frame the spans still pending wait for the next run; on its own it draws them.
   if (!InFrame) DrawPendingSpans();
 }

@@ -7,7 +7,7 @@
 using namespace render;
 
 void TRenderStages::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
-  const auto openColumn = [&](int32_t flags, int32_t col, TFlatRegions::TRows rows) {
+  const auto openColumn = [&](int32_t flags, int32_t col, TRows rows, const TColumnLanes& lanes) {
     if ((flags & kClipTopDown) && ClipTop[col] < rows.Bottom) ClipTop[col] = rows.Bottom;
     if ((flags & kClipBottomUp) && ClipBottom[col] > rows.Top) ClipBottom[col] = rows.Top;
     if (ClipTop[col] >= ClipBottom[col]) {
@@ -17,7 +17,8 @@ void TRenderStages::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) 
     // Both rows lie inside the column's window here, so a slice has at most 400 rows.
     if (rows.Bottom - rows.Top <= 0) return;
 
-    const float pixelSize = Single(static_cast<double>(Det) / Den);
+    const float num = lanes.A(), den = lanes.B();
+    const float pixelSize = Single(static_cast<double>(Det) / den);
     // 512 / pixelSize above 254 - ShadeOffset means full brightness: the product is exact, so
     // the test spares the division for every wall nearer than about 646 units in full light.
     const int32_t level = pixelSize > 0 && static_cast<double>(kFullBrightness - ShadeOffset) * pixelSize < 512.0
@@ -28,7 +29,7 @@ void TRenderStages::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) 
     const uint32_t rowsFromHorizon = static_cast<uint32_t>(Sub32(Sub32(rows.Top, 200), Viewer.HorizonShift));
     const uint32_t texY = static_cast<uint32_t>(Add32(SegTexY, Viewer.EyeZ));
     const uint16_t vTop = static_cast<uint16_t>(rowsFromHorizon * vStep - texY * 256u);
-    const uint32_t texU = (NearestLowBits(static_cast<double>(Num) / Den) + static_cast<uint32_t>(SegTexX)) & 127u;
+    const uint32_t texU = (NearestLowBits(static_cast<double>(num) / den) + static_cast<uint32_t>(SegTexX)) & 127u;
     TexColumn = WallTexture + texU * 128;
     // The clip windows normally lie inside the frame buffer, and then the slice does too.
     if (SliceInside(col, rows.Top, rows.Bottom)) {
@@ -38,11 +39,9 @@ void TRenderStages::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) 
       QueueWallColumn(col, rows.Top, rows.Bottom - rows.Top, static_cast<uint16_t>(vStep), vTop);
     }
   };
-  const auto stepColumn = [&] {
-    Num = Single(static_cast<double>(Num) + UStep);
-    Den = Single(static_cast<double>(Den) + DenStep);
-  };
-  WithDrawFlags(DrawFlags, [&](auto flags) { FillColumns(*this, FromX, ToX, flags, openColumn, stepColumn); });
+  // Num and Den grow by UStep and DenStep a column: the lanes subtract their negations.
+  const TOwnLanes own{Num, -UStep, Den, -DenStep};
+  WithDrawFlags(DrawFlags, [&](auto flags) { FillColumns(*this, FromX, ToX, flags, own, openColumn); });
   // Within a frame the slices wait for those of the next segments (RenderView draws the rest
   // before the weapon); a filler called on its own draws them before it returns.
   if (!InFrame) {

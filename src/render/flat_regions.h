@@ -7,34 +7,108 @@
 // plane from the next column (the next piece of a wall cut in two, say).
 #include <cstdint>
 #include <type_traits>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "numerics.h"
 #include "renderer.h"
 
 namespace render {
 
+// The edges of a piece in one column as screen rows.
+struct TRows {
+  int32_t Top, Bottom;
+};
+
+// The four values a column loop steps from column to column: the top and bottom edges of the
+// piece as screen rows, and two of the filler's own (the front filler's texture numerator and
+// depth denominator), each moved by its step in every column. Each value and step is a single,
+// and a step is one subtraction in single precision: that is the difference worked out in
+// double and rounded to single, bit for bit, since double carries more than twice single's
+// digits and so its rounding never moves the nearest single. With SSE2 the four lanes step as
+// one vector, and both edges turn into rows in one conversion.
+#if defined(__SSE2__) && defined(__x86_64__)
+class TColumnLanes {
+ public:
+  TColumnLanes(float top, float topStep, float bottom, float bottomStep, float a, float aStep, float b, float bStep)
+      : V(_mm_setr_ps(top, bottom, a, b)), D(_mm_setr_ps(topStep, bottomStep, aStep, bStep)) {}
+  void Step() { V = _mm_sub_ps(V, D); }
+  float Top() const { return _mm_cvtss_f32(V); }
+  float Bottom() const { return _mm_cvtss_f32(_mm_shuffle_ps(V, V, 1)); }
+  float A() const { return _mm_cvtss_f32(_mm_shuffle_ps(V, V, 2)); }
+  float B() const { return _mm_cvtss_f32(_mm_shuffle_ps(V, V, 3)); }
+  // NearestRow of both edges: clamped to +-2^30 first (MAXPS gives its second operand for a
+  // NaN, so NaN becomes -2^30 as there), then converted to nearest, ties to even.
+  TRows Rows() const {
+    const __m128 limit = _mm_set1_ps(static_cast<float>(kRowLimit));
+    const __m128i rows = _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(V, _mm_sub_ps(_mm_setzero_ps(), limit)), limit));
+    return {_mm_cvtsi128_si32(rows), _mm_cvtsi128_si32(_mm_shuffle_epi32(rows, 1))};
+  }
+
+ private:
+  __m128 V, D;
+};
+#else
+class TColumnLanes {
+ public:
+  TColumnLanes(float top, float topStep, float bottom, float bottomStep, float a, float aStep, float b, float bStep)
+      : V{top, bottom, a, b}, D{topStep, bottomStep, aStep, bStep} {}
+  void Step() {
+    for (int i = 0; i < 4; ++i) V[i] = V[i] - D[i];
+  }
+  float Top() const { return V[0]; }
+  float Bottom() const { return V[1]; }
+  float A() const { return V[2]; }
+  float B() const { return V[3]; }
+  TRows Rows() const { return {NearestRow(V[0]), NearestRow(V[1])}; }
+
+ private:
+  float V[4], D[4];
+};
+#endif
+
+// The filler's own two lanes of TColumnLanes, with their steps.
+struct TOwnLanes {
+  float A = 0, AStep = 0, B = 0, BStep = 0;
+};
+
 // One region: the rows [First, End) with pending spans, each started at Starts[row], of the
-// plane Plane, kept in the renderer between runs.
+// plane Plane, kept in the renderer between runs. During a run the region's bounds live here,
+// where the compiler can keep them in registers across the span calls; Load takes them from
+// the renderer's record after the run's start and Store gives them back at its end.
 class TSpanRegion {
  public:
   explicit TSpanRegion(TRenderStages& renderer, TRenderStages::TPendingSpans& pending) : R(renderer), P(pending) {}
+
+  void Load() {
+    First = P.First;
+    End = P.End;
+  }
+  void Store() const {
+    P.First = First;
+    P.End = End;
+  }
 
   // Rows entering the region start their span at col; rows leaving it are drawn up to col - 1.
   // The starts are written before anything is drawn, so the rows of a gap between a new
   // interval and an old one get no span.
   void Move(int32_t newFirst, int32_t newEnd, int32_t col) {
     // Far from the viewer the edges keep their rows over several columns.
-    if (newFirst == P.First && newEnd == P.End) return;
-    for (int32_t r = newFirst; r < P.First; ++r) P.Starts[r] = col;
-    for (int32_t r = P.End; r < newEnd; ++r) P.Starts[r] = col;
-    for (int32_t r = P.First; r < newFirst; ++r) Emit(r, col);
-    for (int32_t r = newEnd; r < P.End; ++r) Emit(r, col);
-    P.First = newFirst;
-    P.End = newEnd;
+    if (newFirst == First && newEnd == End) return;
+    for (int32_t r = newFirst; r < First; ++r) P.Starts[r] = col;
+    for (int32_t r = End; r < newEnd; ++r) P.Starts[r] = col;
+    for (int32_t r = First; r < newFirst; ++r) Emit(r, col);
+    for (int32_t r = newEnd; r < End; ++r) Emit(r, col);
+    First = newFirst;
+    End = newEnd;
   }
 
   // The region meets a closed column: every pending span ends before it.
-  void Close(int32_t col) { R.DrawSpansUpTo(P, col); }
+  void Close(int32_t col) {
+    for (int32_t r = First; r < End; ++r) Emit(r, col);
+    First = End;
+  }
 
  private:
   void Emit(int32_t row, int32_t col) {
@@ -44,6 +118,7 @@ class TSpanRegion {
 
   TRenderStages& R;
   TRenderStages::TPendingSpans& P;
+  int32_t First = 0, End = 0;
 };
 
 // Both regions of one filler run, and the column steps that the two fillers have in common.
@@ -58,6 +133,8 @@ class TFlatRegions {
   TFlatRegions(TRenderStages& r, int32_t flags, int32_t firstCol) : R(r), Ceiling(r, r.PendingCeiling), Floor(r, r.PendingFloor) {
     Begin(r.PendingCeiling, flags & kDrawCeiling, r.CeilingPlane(), r.ClipTop[firstCol], firstCol);
     Begin(r.PendingFloor, flags & kDrawFloor, r.FloorPlane(), r.ClipBottom[firstCol], firstCol);
+    if (flags & kDrawCeiling) Ceiling.Load();
+    if (flags & kDrawFloor) Floor.Load();
   }
 
   bool IsClosed(int32_t col) const { return R.ClipTop[col] >= R.ClipBottom[col]; }
@@ -67,15 +144,12 @@ class TFlatRegions {
     if (flags & kDrawFloor) Floor.Close(col);
   }
 
-  // The edges of the piece in an open column (topY and bottomY) as screen rows clamped to its
+  // The edges of the piece in an open column (their rows from the lanes) clamped to its
   // window, with the ceiling area above them and the floor area below them moved into the
   // regions.
-  struct TRows {
-    int32_t Top, Bottom;
-  };
-  TRows OpenColumn(int32_t flags, int32_t col, float topY, float bottomY) {
+  TRows OpenColumn(int32_t flags, int32_t col, const TColumnLanes& lanes) {
     const int32_t clipTop = R.ClipTop[col], clipBottom = R.ClipBottom[col];
-    TRows rows{NearestRow(topY), NearestRow(bottomY)};
+    TRows rows = lanes.Rows();
     if (rows.Top < clipTop) rows.Top = clipTop;
     if (rows.Bottom > clipBottom) rows.Bottom = clipBottom;
     if (flags & kDrawCeiling) {
@@ -91,8 +165,14 @@ class TFlatRegions {
 
   // The run ends before endCol; its spans stay pending up to there.
   void End(int32_t flags, int32_t endCol) {
-    if (flags & kDrawCeiling) R.PendingCeiling.EndCol = endCol;
-    if (flags & kDrawFloor) R.PendingFloor.EndCol = endCol;
+    if (flags & kDrawCeiling) {
+      Ceiling.Store();
+      R.PendingCeiling.EndCol = endCol;
+    }
+    if (flags & kDrawFloor) {
+      Floor.Store();
+      R.PendingFloor.EndCol = endCol;
+    }
   }
 
  private:
@@ -110,18 +190,18 @@ class TFlatRegions {
 };
 
 // The column loop of both fillers over the centred columns [FromX, ToX). The set-up hands
-// over the edges as heights above the horizon; they are turned into screen rows first. In each
-// open column openColumn(flags, col, rows) does the filler's own work once the regions have
-// moved; every column, open or closed, then runs stepColumn() and steps the edges, which end
-// up in the renderer's record. `flags` is DrawFlags, as a std::integral_constant for the
-// values the set-ups use, so that each of those gets a loop of its own without the tests of
-// the others; the edges are kept in locals meanwhile, since the span calls could change the
-// record's.
-template <class Flags, class OpenColumn, class StepColumn>
-void FillColumns(TRenderStages& r, int32_t FromX, int32_t ToX, Flags flags, OpenColumn openColumn, StepColumn stepColumn) {
-  float topY = Single(200.0 - r.TopY + r.Viewer.HorizonShift);
-  float bottomY = Single(200.0 - r.BottomY + r.Viewer.HorizonShift);
-  const float topStep = r.TopStep, bottomStep = r.BottomStep;
+// over the edges as heights above the horizon; they are turned into screen rows first, and
+// step in TColumnLanes with the filler's own two values `own`. In each open column
+// openColumn(flags, col, rows, lanes) does the filler's own work once the regions have moved;
+// every column, open or closed, then steps the lanes. The edges end up in the renderer's
+// record. `flags` is DrawFlags, as a std::integral_constant for the values the set-ups use, so
+// that each of those gets a loop of its own without the tests of the others; the edges are
+// kept in locals meanwhile, since the span calls could change the record's.
+template <class Flags, class OpenColumn>
+void FillColumns(TRenderStages& r, int32_t FromX, int32_t ToX, Flags flags, TOwnLanes own, OpenColumn openColumn) {
+  // In screen rows an edge that rises to the right moves up, hence the subtraction of its step.
+  TColumnLanes lanes(Single(200.0 - r.TopY + r.Viewer.HorizonShift), r.TopStep,
+                     Single(200.0 - r.BottomY + r.Viewer.HorizonShift), r.BottomStep, own.A, own.AStep, own.B, own.BStep);
   // Over closed columns only, nothing is drawn, clipped or counted. The edges are then left
   // as the rows of the first column instead of being stepped across the run: every set-up
   // sets them afresh before a filler reads them, and nothing else does.
@@ -132,16 +212,13 @@ void FillColumns(TRenderStages& r, int32_t FromX, int32_t ToX, Flags flags, Open
       if (regions.IsClosed(col))
         regions.CloseColumn(flags, col);
       else
-        openColumn(flags, col, regions.OpenColumn(flags, col, topY, bottomY));
-      stepColumn();
-      // In screen rows an edge that rises to the right moves up, hence the subtraction.
-      topY = Single(static_cast<double>(topY) - topStep);
-      bottomY = Single(static_cast<double>(bottomY) - bottomStep);
+        openColumn(flags, col, regions.OpenColumn(flags, col, lanes), lanes);
+      lanes.Step();
     }
     regions.End(flags, endCol);
   }
-  r.TopY = topY;
-  r.BottomY = bottomY;
+  r.TopY = lanes.Top();
+  r.BottomY = lanes.Bottom();
 }
 
 // Calls run(flags) with DrawFlags `flags` as a std::integral_constant when it is one of the

@@ -42,36 +42,42 @@ void TRenderStages::PlaceThings() {
     TThingPlace& p = ThingPlaces[i];
     p.Open = true;
     p.Light = leaf->Front ? s.FrontLight : s.BackLight;
-    const int32_t floor = leaf->Front ? s.FrontFloor : s.BackFloor;
-    const int32_t ceiling = leaf->Front ? s.FrontCeiling : s.BackCeiling;
+    p.Floor = leaf->Front ? s.FrontFloor : s.BackFloor;
+    p.Ceiling = leaf->Front ? s.FrontCeiling : s.BackCeiling;
+    p.Hangs = (t.Flags & kThingHangs) != 0;
     const size_t set = static_cast<size_t>(t.Picture);
-    if (set >= Scene.Sprites.size() || Scene.Sprites[set].Rotations.empty()) {
-      p.Open = false;
-      continue;
-    }
-    // A hanging thing's picture hangs with its top row at the ceiling.
-    p.Base = (t.Flags & kThingHangs) ? Sub32(ceiling, Scene.Sprites[set].Rotations[0].Top) : floor;
+    if (set >= Scene.Sprites.size() || Scene.Sprites[set].Rotations.empty()) p.Open = false;
   }
   AnyThingPlaced = std::any_of(ThingPlaces.begin(), ThingPlaces.end(), [](const TThingPlace& p) { return p.Open; });
 }
 
 // The segment's line, from the view-space ends the set-up left, with the clip rows each column
-// has once the segment is drawn. The depths are worked out only where a thing needs them: in
-// the unsettled columns the segment leaves closed, which it settles when it lies nearer there
-// than every sprite over them.
+// has once the segment is drawn, linked into the unsettled columns' lists. The depths are
+// worked out only where a thing needs them: in the unsettled columns the segment leaves
+// closed, which it settles when it lies nearer there than every sprite over them.
 void TRenderStages::RecordPiece(int32_t FromX, int32_t ToX) {
   const int32_t first = std::max(FromX + 320, 0), end = std::min(ToX + 320, kScreenWidth);
   if (first >= end) return;
-  Pieces.push_back({first, end, PieceColumns.size(), Det, DZ, DX});
+  const size_t at = PieceColumns.size();
+  Pieces.push_back({first, end, at, Det, DZ, DX});
+  PieceColumns.resize(at + static_cast<size_t>(end - first));
+  TPieceColumn* window = PieceColumns.data() + at - first;
   for (int32_t col = first; col < end; ++col)
-    PieceColumns.push_back({static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col])});
+    window[col] = {static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col])};
   const TPiece& piece = Pieces.back();
+  const int32_t index = static_cast<int32_t>(Pieces.size() - 1);
   for (int32_t w = first >> 6; w <= (end - 1) >> 6; ++w) {
-    uint64_t bits = UnsettledMask[w] & ~OpenMask[w];
-    while (bits) {
+    const uint64_t head = w == first >> 6 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0};
+    const uint64_t tail = w == (end - 1) >> 6 ? ~uint64_t{0} >> (63 - ((end - 1) & 63)) : ~uint64_t{0};
+    const uint64_t covered = UnsettledMask[w] & head & tail;
+    for (uint64_t bits = covered; bits; bits &= bits - 1) {
       const int32_t col = w * 64 + std::countr_zero(bits);
-      bits &= bits - 1;
-      if (col >= first && col < end && piece.DepthAt(col) < NearestSprite[col]) UnsettledMask[w] &= ~(uint64_t{1} << (col & 63));
+      PieceLinks.push_back({index, LastLink[col], at + static_cast<size_t>(col - first)});
+      LastLink[col] = static_cast<int32_t>(PieceLinks.size() - 1);
+    }
+    for (uint64_t bits = covered & ~OpenMask[w]; bits; bits &= bits - 1) {
+      const int32_t col = w * 64 + std::countr_zero(bits);
+      if (piece.DepthAt(col) < NearestSprite[col]) UnsettledMask[w] &= ~(uint64_t{1} << (col & 63));
     }
   }
 }
@@ -103,20 +109,24 @@ void TRenderStages::ProjectThings() {
   for (const TSprite& sp : Sprites)
     for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col) NearestSprite[col] = sp.Z;
   for (const TSprite& sp : Sprites)
-    for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col) UnsettledMask[col >> 6] |= uint64_t{1} << (col & 63);
+    for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col) {
+      UnsettledMask[col >> 6] |= uint64_t{1} << (col & 63);
+      LastLink[col] = -1;
+    }
 }
 
-// Draws the sprites far to near: row r of column c shows the picture's row at
-// (r - 200 - horizon shift) * Z / 320 - (EyeZ - top), where top is the height of the picture's
-// top row; only inside the window its column had once every segment nearer than the thing in
+// Draws the sprites far to near, each after the fragments of middle textures in its columns
+// that are not nearer than it, and the rest of those fragments at the end: row r of column c
+// shows the picture's row at (r - 200 - horizon shift) * Z / 320 - (EyeZ - top), where top is
+// the height of the picture's top row; only inside the window its column had once every segment nearer than the thing in
 // that column was drawn, and never a transparent pixel. A settled column hides every sprite.
 void TRenderStages::DrawThings() {
   const bool inside = DIB->Bits() && DIB->Width() >= kScreenWidth && DIB->Height() >= kScreenHeight;
   int32_t top[kScreenWidth], bottom[kScreenWidth];
-  bool found[kScreenWidth];
   int32_t rowTexel[kScreenHeight];
   for (const TSprite& sp : Sprites) {
     const int32_t firstCol = sp.FirstCol, endCol = sp.EndCol;
+    if (!MidPieces.empty()) DrawMidsBehind(firstCol, endCol, sp.Z);
     if (!AnyUnsettled(firstCol, endCol - 1)) continue;
     const TSpritePicture& pic = *sp.Picture;
     const TThingPlace& place = ThingPlaces[sp.Thing];
@@ -124,29 +134,26 @@ void TRenderStages::DrawThings() {
     const double left = sp.X - pic.Left;
     // The windows of its columns: the last piece the walk drew nearer than the thing in a
     // column has the narrowest window of all nearer ones, since windows only ever narrow.
-    int32_t missing = 0;
+    // Settled columns hide it.
     for (int32_t col = firstCol; col < endCol; ++col) {
-      found[col] = !(UnsettledMask[col >> 6] >> (col & 63) & 1);
-      missing += !found[col];
-      top[col] = bottom[col] = 0;
-    }
-    for (size_t k = Pieces.size(); k-- > 0 && missing > 0;) {
-      const TPiece& piece = Pieces[k];
-      const int32_t a = std::max(piece.FirstCol, firstCol), b = std::min(piece.EndCol, endCol);
-      for (int32_t col = a; col < b; ++col) {
-        const TPieceColumn& pc = PieceColumns[piece.At + static_cast<size_t>(col - piece.FirstCol)];
-        if (found[col] || !(piece.DepthAt(col) < sp.Z)) continue;
-        found[col] = true;
-        --missing;
-        top[col] = pc.Top;
-        bottom[col] = pc.Bottom;
+      top[col] = 0;
+      bottom[col] = kScreenHeight;
+      if (!(UnsettledMask[col >> 6] >> (col & 63) & 1)) {
+        bottom[col] = 0;
+        continue;
+      }
+      for (int32_t k = LastLink[col]; k >= 0; k = PieceLinks[static_cast<size_t>(k)].Prev) {
+        const TPieceLink& link = PieceLinks[static_cast<size_t>(k)];
+        if (!(Pieces[static_cast<size_t>(link.Piece)].DepthAt(col) < sp.Z)) continue;
+        top[col] = PieceColumns[link.Column].Top;
+        bottom[col] = PieceColumns[link.Column].Bottom;
+        break;
       }
     }
     const double pixelSize = Single(sp.Z / 320.0);
     const int32_t level = LitShadeLevel(RawShadeLevel(512.0 / pixelSize), render::ShadeOffset(LightLevelOf(place.Light)));
     const uint8_t* shade = Scene.Assets.LightTable.get() + level * 256;
-    const double topHeight = static_cast<double>(place.Base) + pic.Top;
-    const double rowOfTop = 200.0 + Viewer.HorizonShift + (Viewer.EyeZ - topHeight) * scale;
+    const double rowOfTop = 200.0 + Viewer.HorizonShift + (Viewer.EyeZ - place.TopHeight(pic)) * scale;
     const int32_t firstRow = ScreenIndex(std::ceil(rowOfTop), kScreenHeight);
     const int32_t endRow = ScreenIndex(std::ceil(rowOfTop + pic.Height * scale), kScreenHeight);
     // The picture row of each screen row, the same in every column; row >= rowOfTop here, so
@@ -154,8 +161,8 @@ void TRenderStages::DrawThings() {
     for (int32_t row = firstRow; row < endRow; ++row)
       rowTexel[row] = std::min(static_cast<int32_t>((row - rowOfTop) * pixelSize320), pic.Height - 1);
     for (int32_t col = firstCol; col < endCol; ++col) {
-      const int32_t from = std::max(firstRow, found[col] ? top[col] : 0);
-      const int32_t to = std::min(endRow, found[col] ? bottom[col] : kScreenHeight);
+      const int32_t from = std::max(firstRow, top[col]);
+      const int32_t to = std::min(endRow, bottom[col]);
       if (from >= to) continue;
       const int32_t u = std::clamp(static_cast<int32_t>(std::floor((col - 320) * pixelSize320 - left)), 0, pic.Width - 1);
       const uint8_t* texels = pic.Pixels.data() + static_cast<size_t>(u) * static_cast<size_t>(pic.Height);
@@ -171,4 +178,5 @@ void TRenderStages::DrawThings() {
       }
     }
   }
+  if (!MidPieces.empty()) DrawMidsBehind(0, kScreenWidth, -1.0);
 }

@@ -123,6 +123,16 @@ class TRenderStages {
   void ProjectThings();
   void DrawThings();
   void PlaceThings();
+  // Middle textures in the masked pass (masked_mid.cpp). RecordMidPiece, called after the
+  // fillers of an opening seen from its front whose record has one, keeps what the pass needs
+  // to draw it; DrawMidsBehind draws, in the screen columns firstCol..endCol - 1, every
+  // fragment not drawn yet whose depth is at least `depth`, far to near, and the pass calls it
+  // before each thing and once more at its end.
+  struct TPiece;
+  struct TMidPiece;
+  void RecordMidPiece(const TSeg& s, int32_t FromX, int32_t ToX);
+  void DrawMidsBehind(int32_t firstCol, int32_t endCol, double depth);
+  void DrawMidColumn(const TMidPiece& m, const TPiece& piece, int32_t col, double z);
 
   const TScene& Scene;
 
@@ -156,12 +166,17 @@ class TRenderStages {
   int32_t DrawFlags = 0;
 
   // Where each thing of the scene stands, worked out once by LevelChanged: whether it is in
-  // open space, the height of its picture's top row at its foot point's offset (its space's
-  // floor, or the ceiling for a hanging thing) and the light field of its space.
+  // open space, the height its picture hangs from (TopHeight) and the light field of its space.
   struct TThingPlace {
     bool Open = false;
-    int32_t Base = 0;
+    bool Hangs = false;
+    int32_t Floor = 0, Ceiling = 0;  // of its space
     int32_t Light = kFullLight;
+    // The height of the top row of the picture pic: its top offset above the floor, or for a
+    // hanging thing the ceiling, whichever rotation it shows.
+    double TopHeight(const TSpritePicture& pic) const {
+      return Hangs ? static_cast<double>(Ceiling) : static_cast<double>(Floor) + pic.Top;
+    }
   };
   std::vector<TThingPlace> ThingPlaces;
   bool AnyThingPlaced = false;  // some thing has a space and a picture, so frames may draw it
@@ -184,6 +199,16 @@ class TRenderStages {
   };
   std::vector<TPiece> Pieces;
   std::vector<TPieceColumn> PieceColumns;
+  // The pieces over each unsettled column, latest first: a column's latest link is
+  // LastLink[column] (-1 for none), each link names its piece, that piece's entry for the
+  // column in PieceColumns and the column's link before it. The pass looks for a sprite's
+  // windows along these, not through every piece.
+  struct TPieceLink {
+    int32_t Piece, Prev;
+    size_t Column;
+  };
+  std::vector<TPieceLink> PieceLinks;
+  int32_t LastLink[kScreenWidth] = {};
   // A thing as the masked pass draws it: its place in view space, the picture of the rotation
   // seen and the screen columns FirstCol .. EndCol - 1 it covers.
   struct TSprite {
@@ -201,6 +226,24 @@ class TRenderStages {
   uint64_t UnsettledMask[kScreenWidth / 64] = {};
   double NearestSprite[kScreenWidth] = {};
   bool AnyUnsettled(int32_t first, int32_t last) const;
+  // Some record of the level has a middle texture (worked out by LevelChanged): only then does
+  // the walk record the openings that show one.
+  bool RecordMids = false;
+  // An opening with a middle texture as the walk drew it: its piece (for its line and its
+  // window), its picture and where it hangs, and which of its columns the pass has drawn
+  // (MidDone, from its entry Done on, one byte a column of the piece).
+  struct TMidPiece {
+    size_t Piece;
+    const uint8_t* Texture;
+    float VX1, VZ1;  // the record's first end in view space
+    int32_t Length, TexX;
+    int32_t Top;                  // MidTop: the height of the picture's top edge
+    int32_t OpenTop, OpenBottom;  // the lower ceiling and the higher floor
+    int32_t ShadeOffset;          // of the front side's light
+    size_t Done;
+  };
+  std::vector<TMidPiece> MidPieces;
+  std::vector<uint8_t> MidDone;
 
   // A compact mirror of the open columns (ClipTop < ClipBottom), bit i % 64 of word i / 64
   // for screen column i; the fillers clear a column's bit when they close it.
@@ -238,6 +281,7 @@ class TRenderStages {
     int64_t NodesEntered = 0;    // records whose side test the walk made
     int64_t SubtreesSkipped = 0;  // subtrees passed over as hidden
     int64_t SpriteColumns = 0;    // columns of things the masked pass drew into
+    int64_t MidColumns = 0;       // columns of middle textures the masked pass drew into
   };
   TFrameStats Stats;
 

@@ -17,6 +17,8 @@
 #include "wad_graphics.h"
 #include "wad_map.h"
 
+std::string SeeThroughKey(const std::string& texture) { return texture + " (see-through)"; }
+
 std::string SkyTextureOf(const std::string& mapName) {
   if (mapName.size() == 4 && mapName[0] == 'E' && mapName[2] == 'M' && mapName[1] >= '1' && mapName[1] <= '4')
     return std::string("SKY") + mapName[1];
@@ -36,7 +38,9 @@ struct TCandidate {
   TColour Average;
   double Area = 0;
   bool Reserved = false;
+  bool SeeThrough = false;
 };
+
 
 using TCandidates = std::map<std::string, TCandidate>;
 
@@ -49,7 +53,7 @@ constexpr size_t kMinimumSlotFiles = 10;
 TSlots FillSlots(const TCandidates& candidates, const TPicture& none, std::vector<TPicture>& pictures,
                  std::vector<TSlotUse>& uses) {
   std::vector<TSlotCandidate> list;
-  for (const auto& [name, c] : candidates) list.push_back({name, c.Area, c.Average, c.Reserved});
+  for (const auto& [name, c] : candidates) list.push_back({name, c.Area, c.Average, c.Reserved, c.SeeThrough});
   TSlots slots = ChooseSlots(list);
   for (size_t i = 0; i < slots.Chosen.size(); ++i) {
     pictures.push_back(candidates.at(slots.Chosen[i]).Slot);
@@ -108,19 +112,28 @@ class TImporter {
   void AssignWallSlots(std::vector<TMapWall>& walls) {
     TCandidates textures;
     for (const TMapWall& w : walls) {
-      if (w.Texture.empty()) continue;
-      auto [it, added] = textures.try_emplace(w.Texture);
-      if (added) {
-        const TComposite c = graphics_.Texture(w.Texture);
-        it->second.Slot = FitWallTexture(c.Picture);
-        it->second.Average = AverageColour(c.Picture, palette_);
-        out_.Notes.insert(out_.Notes.end(), c.Notes.begin(), c.Notes.end());
-      }
-      it->second.Area += w.Area;
+      if (!w.Texture.empty()) AddWallCandidate(textures, w.Texture, w.Texture, false, w.Area);
+      if (!w.MidTexture.empty()) AddWallCandidate(textures, SeeThroughKey(w.MidTexture), w.MidTexture, true, w.MidArea);
     }
     const TSlots slots = FillSlots(textures, FitWallTexture(Placeholder(palette_, 64, 64)), out_.Assets.Walls, out_.WallSlots);
     // A side that names no texture shows the most visible one.
-    for (TMapWall& w : walls) w.Record.Seg.WallTex = w.Texture.empty() ? 0 : slots.Slot.at(w.Texture);
+    for (TMapWall& w : walls) {
+      w.Record.Seg.WallTex = w.Texture.empty() ? 0 : slots.Slot.at(w.Texture);
+      if (!w.MidTexture.empty()) w.Record.Seg.MidTex = slots.Slot.at(SeeThroughKey(w.MidTexture));
+    }
+  }
+
+  void AddWallCandidate(TCandidates& textures, const std::string& key, const std::string& texture, bool seeThrough,
+                        double area) {
+    auto [it, added] = textures.try_emplace(key);
+    if (added) {
+      const TComposite c = seeThrough ? graphics_.SeeThroughTexture(texture) : graphics_.Texture(texture);
+      it->second.Slot = seeThrough ? FitMiddleTexture(c.Picture) : FitWallTexture(c.Picture);
+      it->second.Average = AverageColour(c.Picture, palette_);
+      it->second.SeeThrough = seeThrough;
+      out_.Notes.insert(out_.Notes.end(), c.Notes.begin(), c.Notes.end());
+    }
+    it->second.Area += area;
   }
 
   // The flat key of a sector's ceiling: its flat, or the sky.
@@ -189,7 +202,7 @@ class TImporter {
         sectors.push_back(sectors[static_cast<size_t>(w.Back)]);
         sectors.back().Ceiling = r.BackCeiling;
       }
-      e.Style = {r.WallTex, r.TexX, r.TexY};
+      e.Style = {r.WallTex, r.TexX, r.TexY, r.MidTex, r.MidTop};
       e.Line = w.Record.Line;
       edges.push_back(e);
     }

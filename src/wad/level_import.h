@@ -21,6 +21,10 @@ struct TImportOptions {
   TBspOptions Bsp;
 };
 
+// A see-through middle texture is a candidate for a wall slot of its own, apart from the same
+// texture used as a wall, since its slot keeps the holes: it is named by this key.
+std::string SeeThroughKey(const std::string& texture);
+
 // What a slot holds: the texture (or flat) it was chosen for and the others it stands in for.
 struct TSlotUse {
   std::string Name;

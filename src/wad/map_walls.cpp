@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 
+#include "asset_format.h"
 #include "extended.h"
 
 bool IsSkyCeiling(const TWadSector& s) { return s.CeilingFlat == kSkyFlat; }
@@ -67,7 +68,8 @@ class TWallMaker {
       Add(index, l, behind, false);
       return;
     }
-    const bool frontSees = SeesWall(ahead), backSees = SeesWall(behind);
+    const bool frontSees = SeesWall(ahead) || NamesTexture(ahead.Side->Middle);
+    const bool backSees = SeesWall(behind) || NamesTexture(behind.Side->Middle);
     if (frontSees) Add(index, l, ahead, true);
     if (backSees) Add(index, l, behind, true);
     if (!frontSees && !backSees && !Alike(f, k)) Add(index, l, ahead, true);
@@ -141,7 +143,21 @@ class TWallMaker {
       Middle(w, l, *f.Side, s, yoff);
     }
     w.Area = length * (opening ? lower + upper : s.Ceiling - s.Floor);
+    if (opening && NamesTexture(f.Side->Middle)) MiddleInOpening(w, l, *f.Side, s, t, length);
     walls_.push_back(w);
+  }
+
+  // The see-through middle texture of an opening's side: its top edge, and how much of it
+  // shows between the higher floor and the lower ceiling (it is at most 128 high in its slot).
+  void MiddleInOpening(TMapWall& w, const TWadLine& l, const TWadSide& side, const TWadSector& s, const TWadSector& t,
+                       double length) const {
+    const int32_t floor = std::max(s.Floor, t.Floor), ceiling = std::min(s.Ceiling, t.Ceiling);
+    const int32_t height = Height(side.Middle);
+    const int32_t top = ((l.Flags & kLowerUnpegged) ? floor + height : ceiling) + side.YOffset;
+    w.MidTexture = side.Middle;
+    w.Record.Seg.MidTop = top;
+    const int32_t shown = std::min(top, ceiling) - std::max(floor, top - std::min(height, kWallSize));
+    w.MidArea = length * std::max(shown, 0);
   }
 
   void Middle(TMapWall& w, const TWadLine& l, const TWadSide& side, const TWadSector& s, int32_t yoff) const {

@@ -49,6 +49,8 @@ int32_t HeadingOfAngle(int32_t degrees);
 struct TMapWall {
   TWallRecord Record;    // every field but the texture slots; Line is the line's index
   std::string Texture;   // the wall texture it shows; empty when its side names none
+  std::string MidTexture;  // an opening's see-through middle texture; empty for none
+  double MidArea = 0;      // the area of it that shows
   int Front = 0;         // the sector it faces
   int Back = 0;          // the sector whose floor and ceiling lie behind it; Front for a solid wall
   bool Opening = false;  // the record's back ceiling may lie above Back's, between two skies
@@ -59,6 +61,9 @@ struct TMapWall {
 // a solid wall facing each side where the sectors' heights leave no gap, else an opening
 // facing each side that sees a lower or upper wall; where neither does, one opening facing the
 // front, unless both sides have the same heights, flats and light, where no record is needed.
+// A side of an opening that names a middle texture always gets an opening facing it, which
+// carries that texture: drawn once from its top, hung from the lower ceiling or, with the
+// line's lower-unpegged flag, standing on the higher floor, moved up by the side's y offset.
 // Walls facing into a closed sector are left out: no one sees them. Between two sky ceilings
 // no upper wall shows. `textureHeight` gives a texture's height for its vertical alignment
 // (0 for an unknown one).

@@ -3,9 +3,14 @@
 #include <algorithm>
 
 #include "textures.h"
+#include "things_format.h"
 
 TPicture FitWallTexture(const TPicture& t) {
   return PaintPicture(kWallSize, kWallSize, [&](int u, int v) { return t.At(u % t.Width, v % t.Height); });
+}
+
+TPicture FitMiddleTexture(const TPicture& t) {
+  return PaintPicture(kWallSize, kWallSize, [&](int u, int v) { return v < t.Height ? t.At(u % t.Width, v) : kSpriteTransparent; });
 }
 
 TPicture FlatSlot(const TPicture& flat) {
@@ -35,8 +40,7 @@ TPicture FitWeapon(const TPatch& sprite, const TPalette& palette) {
   }
   const int width = static_cast<int>(sprite.Width * num / den), height = static_cast<int>(sprite.Height * num / den);
   const int left = (kGunWidth - width) / 2, top = kGunHeight - height;
-  const uint8_t stand = NearestColour(palette, palette[3 * kTransparent], palette[3 * kTransparent + 1],
-                                      palette[3 * kTransparent + 2], kTransparent);
+  const uint8_t stand = NearestOtherColour(palette, kTransparent);
   TPicture gun(kGunWidth, kGunHeight, kTransparent);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {

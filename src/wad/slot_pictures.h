@@ -10,6 +10,11 @@
 // left 128 columns and its top 128 rows.
 TPicture FitWallTexture(const TPicture& texture);
 
+// A see-through middle texture (holes kSpriteTransparent) in a 128 x 128 slot: across it repeats
+// as a wall texture does, but it is drawn once from its top down, so the rows below its height
+// are see-through; a taller one keeps its top 128 rows.
+TPicture FitMiddleTexture(const TPicture& texture);
+
 // A WAD flat as the viewer's flat slot: the WAD's rows run southwards, the slot's northwards.
 TPicture FlatSlot(const TPicture& flat);
 

@@ -48,9 +48,13 @@ TSlots ChooseSlots(std::vector<TSlotCandidate> candidates) {
     // A floor should not turn into the sky: reserved slots stand in for nothing else.
     size_t best = chosen.size();
     for (size_t i = 0; i < chosen.size(); ++i)
-      if (!chosen[i].Reserved &&
+      if (!chosen[i].Reserved && chosen[i].SeeThrough == c.SeeThrough &&
           (best == chosen.size() || Distance(c.Average, chosen[i].Average) < Distance(c.Average, chosen[best].Average)))
         best = i;
+    if (best == chosen.size() && c.SeeThrough) {
+      slots.Slot[c.Name] = kNoSlot;
+      continue;
+    }
     if (best == chosen.size()) best = 0;
     slots.Slot[c.Name] = static_cast<int>(best);
     slots.StandsFor[best].push_back(c.Name);

@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include "things_format.h"
+
 namespace {
 
 constexpr int kMaxPictureSize = 4096;
@@ -173,19 +175,18 @@ void TWadGraphics::Spend(int64_t pixels, const TWadFile& wad, int lump, const st
                        " pixels decoded, composited and drawn");
 }
 
-// Draws the patch's pixels that fall inside the texture.
 void TWadGraphics::DrawPatch(const TTextureDef& def, const TTextureDef::TPlacement& place, const TPatch& patch,
-                             TPicture& out) const {
+                             TPicture& out, int hole, uint8_t stand) const {
   const int x0 = std::max(0, -place.X), x1 = std::min(patch.Width, def.Width - place.X);
   const int y0 = std::max(0, -place.Y), y1 = std::min(patch.Height, def.Height - place.Y);
   if (x0 >= x1 || y0 >= y1) return;
   Spend(int64_t{x1 - x0} * (y1 - y0), *def.Wad, def.Lump, "texture " + def.Name + " (" + def.Source() + ")");
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x)
-      if (const int c = patch.At(x, y); c >= 0) out.At(place.X + x, place.Y + y) = static_cast<uint8_t>(c);
+      if (const int c = patch.At(x, y); c >= 0) out.At(place.X + x, place.Y + y) = c == hole ? stand : static_cast<uint8_t>(c);
 }
 
-TComposite TWadGraphics::Texture(const std::string& name) const {
+TComposite TWadGraphics::Texture(const std::string& name, bool seeThrough) const {
   const TTextureDef* def = FindTexture(name);
   TComposite out;
   if (!def) {
@@ -198,7 +199,9 @@ TComposite TWadGraphics::Texture(const std::string& name) const {
     def->Wad->Fail(def->Lump, what + " has " + Num(def->PatchCount) + " patch placements; the limit is " +
                                   Num(budget_.MaxPlacements));
   Spend(int64_t{def->Width} * def->Height, *def->Wad, def->Lump, what);
-  out.Picture = TPicture(def->Width, def->Height, 0);
+  const int hole = seeThrough ? kSpriteTransparent : -1;
+  const uint8_t stand = seeThrough ? NearestOtherColour(Palette(), kSpriteTransparent) : 0;
+  out.Picture = TPicture(def->Width, def->Height, seeThrough ? kSpriteTransparent : 0);
   // A patch placed many times in a row is decoded once; only the last one is kept, so that a
   // texture holds at most one patch besides itself.
   TFound last;
@@ -219,7 +222,7 @@ TComposite TWadGraphics::Texture(const std::string& name) const {
       last = found;
       Spend(int64_t{patch.Width} * patch.Height, *def->Wad, def->Lump, what);
     }
-    DrawPatch(*def, place, patch, out.Picture);
+    DrawPatch(*def, place, patch, out.Picture, hole, stand);
   }
   return out;
 }
@@ -267,6 +270,10 @@ uint8_t NearestColour(const TPalette& palette, int r, int g, int b, int skip) {
     if (best < 0 || d < bestDistance) best = c, bestDistance = d;
   }
   return static_cast<uint8_t>(best);
+}
+
+uint8_t NearestOtherColour(const TPalette& palette, uint8_t index) {
+  return NearestColour(palette, palette[3 * index], palette[3 * index + 1], palette[3 * index + 2], index);
 }
 
 TPicture Placeholder(const TPalette& palette, int width, int height) {

@@ -72,7 +72,10 @@ class TWadGraphics {
   // The texture with its patches drawn in order; pixels no patch covers are 0. A patch missing
   // from the WADs leaves the whole texture a placeholder and a note saying so. Raises EWadError
   // naming the texture and the limit for a texture beyond the budget's placements or pixels.
-  TComposite Texture(const std::string& name) const;
+  TComposite Texture(const std::string& name) const { return Texture(name, false); }
+  // The same with its holes: pixels no patch covers are kSpriteTransparent, and patch pixels of
+  // that index become the nearest other colour, as a see-through middle texture needs.
+  TComposite SeeThroughTexture(const std::string& name) const { return Texture(name, true); }
   int TextureHeight(const std::string& name) const;  // 0 for an unknown texture
 
   // A flat between the flat markers, 64 rows of 64 as the WAD stores it, or nothing.
@@ -102,7 +105,11 @@ class TWadGraphics {
   // Counts `pixels` against the budget's MaxPixels; past it, raises EWadError for lump `lump`
   // of `wad` naming `what`.
   void Spend(int64_t pixels, const TWadFile& wad, int lump, const std::string& what) const;
-  void DrawPatch(const TTextureDef& def, const TTextureDef::TPlacement& place, const TPatch& patch, TPicture& out) const;
+  TComposite Texture(const std::string& name, bool seeThrough) const;
+  // Draws the patch's pixels that fall inside the texture; a pixel of colour `hole` (-1: none)
+  // is drawn as `stand` instead.
+  void DrawPatch(const TTextureDef& def, const TTextureDef::TPlacement& place, const TPatch& patch, TPicture& out,
+                 int hole, uint8_t stand) const;
 
   std::vector<const TWadFile*> wads_;
   std::vector<TLumpIndex> lumps_;  // one per entry of wads_
@@ -119,3 +126,6 @@ TPicture Placeholder(const TPalette& palette, int width, int height);
 
 // The palette index nearest to (r, g, b) in 6-bit components, never `skip` (-1: none).
 uint8_t NearestColour(const TPalette& palette, int r, int g, int b, int skip = -1);
+// The palette index nearest in colour to `index` but for `index` itself: what a picture's pixels
+// of a colour reserved for see-through pixels become.
+uint8_t NearestOtherColour(const TPalette& palette, uint8_t index);

@@ -10,6 +10,29 @@ namespace {
 
 class LoaderRoundTrip : public SceneDirTest {};
 
+// Writes `level` as `file` and loads it: every record's light and middle texture as written (a
+// record without a middle texture reads MidTop 0).
+void ExpectOptionalFieldsReadBack(const TLevel& level, const std::string& file) {
+  WriteLevelFile(file, level);
+  const std::shared_ptr<const TScene> scene = StartUp({file}).Scene;
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->Level.Segs.size(), level.Segs.size());
+  for (size_t i = 0; i < level.Segs.size(); ++i) {
+    const TSeg &read = scene->Level.Segs[i], &written = level.Segs[i];
+    EXPECT_EQ(read.FrontLight, written.FrontLight) << i;
+    EXPECT_EQ(read.BackLight, written.BackLight) << i;
+    EXPECT_EQ(read.MidTex, written.MidTex) << i;
+    EXPECT_EQ(read.MidTop, HasMidTex(written) ? written.MidTop : 0) << i;
+  }
+}
+
+// Line n (0: the header) of a level file's text, without its line end.
+std::string line(const std::string& text, int n) {
+  size_t at = 0;
+  for (int i = 0; i < n; ++i) at = text.find("\r\n", at) + 2;
+  return text.substr(at, text.find("\r\n", at) - at);
+}
+
 TEST_F(LoaderRoundTrip, LoaderReadsEveryBuiltLevelAsBuilt) {
   for (const TNamedMap& m : BuiltMaps()) {
     SCOPED_TRACE(m.Name);
@@ -56,24 +79,28 @@ TEST_F(LoaderRoundTrip, LightIsWrittenAfterTheFieldsOnlyWhereASideIsNotFullyLit)
   b.Level.Segs[1].FrontLight = 0;
   b.Level.Segs[2].BackLight = 144;
   const std::string lit = LevelText(b.Level);
-  const auto line = [](const std::string& text, int n) {
-    size_t at = 0;
-    for (int i = 0; i < n; ++i) at = text.find("\r\n", at) + 2;
-    return text.substr(at, text.find("\r\n", at) - at);
-  };
   EXPECT_EQ(line(lit, 2), line(unlit, 2) + " 0 255");
   EXPECT_EQ(line(lit, 3), line(unlit, 3) + " 255 144");
   EXPECT_EQ(line(lit, 1), line(unlit, 1));
   EXPECT_EQ(line(lit, 4), line(unlit, 4));
 
-  WriteLevelFile("lit.bsp", b.Level);
-  const std::shared_ptr<const TScene> scene = StartUp({"lit.bsp"}).Scene;
-  ASSERT_NE(scene, nullptr);
-  ASSERT_EQ(scene->Level.Segs.size(), b.Level.Segs.size());
-  for (size_t i = 0; i < b.Level.Segs.size(); ++i) {
-    EXPECT_EQ(scene->Level.Segs[i].FrontLight, b.Level.Segs[i].FrontLight) << i;
-    EXPECT_EQ(scene->Level.Segs[i].BackLight, b.Level.Segs[i].BackLight) << i;
-  }
+  ExpectOptionalFieldsReadBack(b.Level, "lit.bsp");
+}
+
+// A middle texture is written after the light, which then stands in front of it even where
+// both sides are fully lit, and read back as written.
+TEST_F(LoaderRoundTrip, AMiddleTextureIsWrittenAfterTheLight) {
+  TBuild b = BuildLevel(DocumentedExampleMap(), "example");
+  ASSERT_GE(b.Level.Segs.size(), 3u);
+  const std::string plain = LevelText(b.Level);
+  b.Level.Segs[1].MidTex = 2, b.Level.Segs[1].MidTop = 140;
+  b.Level.Segs[2].BackLight = 144, b.Level.Segs[2].MidTex = 0, b.Level.Segs[2].MidTop = -7;
+  const std::string text = LevelText(b.Level);
+  EXPECT_EQ(line(text, 2), line(plain, 2) + " 255 255 2 140");
+  EXPECT_EQ(line(text, 3), line(plain, 3) + " 255 144 0 -7");
+  EXPECT_EQ(line(text, 4), line(plain, 4));
+
+  ExpectOptionalFieldsReadBack(b.Level, "mid.bsp");
 }
 
 // A corruption of the built demo level's file text.
@@ -104,6 +131,10 @@ TEST_F(LoaderRoundTrip, CheckReportsWhatTheLoaderRefuses) {
        "is its own descendant", true},
       {"no records", [](TLevel& l) { l.Segs.clear(); }, "SegCount is 0", true},
       {"light past 1023", [](TLevel& l) { l.Segs[4].FrontLight = 1024; }, "record 4: FrontLight is 1024, must be 0..1023", true},
+      {"middle texture slot 100", [](TLevel& l) { l.Segs[6].MidTex = 100; },
+       "record 6: MidTex is 100, must be -1 (none) or 0..99", true},
+      {"middle texture -5", [](TLevel& l) { l.Segs[2].MidTex = -5; }, "record 2: MidTex is -5, must be -1 (none) or 0..99",
+       true},
       {"children swapped", [&](TLevel& l) { TSeg& s = firstWithChild(l); std::swap(s.FrontChild, s.BackChild); },
        "subtree of record", false},
   };

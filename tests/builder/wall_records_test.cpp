@@ -155,6 +155,39 @@ TEST(WallRecords, EdgeOptionsStyleTheWallSeenFromTheirSector) {
   }
 }
 
+// A middle texture given on a shared edge goes to the record facing that edge's sector, which the
+// edge gets even where the record facing the other side would serve both; its top is the lower
+// ceiling unless midtop says otherwise. A solid wall carries none.
+TEST(WallRecords, AMiddleTextureGoesToTheOpeningFacingItsSector) {
+  struct TMidCase {
+    const char* What;
+    int WestFloor, WestCeiling, EastFloor, EastCeiling;
+    std::string Options;  // on the east room's shared edge
+    size_t FacingWest, FacingEast;
+    int32_t EastMid, EastTop;
+  };
+  const TMidCase cases[] = {
+      {"the west sees the lintel; the east gets a record for its grate", 0, 128, 0, 96, " mid 9", 1, 1, 9, 96},
+      {"same heights, midtop given", 0, 128, 0, 128, " mid 9 midtop 100", 1, 1, 9, 100},
+      {"the east sees the lintel", 0, 96, 0, 128, " mid 9 midtop -20", 0, 1, 9, -20},
+      {"no gap: solid from both sides, without it", 0, 64, 64, 128, " mid 9", 1, 1, kNoMidTex, 0},
+  };
+  for (const TMidCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::string map = TwoRooms(c.WestFloor, c.WestCeiling, c.EastFloor, c.EastCeiling);
+    // The east room's first vertex starts the shared edge, from (128, 0) to (128, 128).
+    map.insert(map.find("\n", map.find("  128 0", map.find("sector east"))), c.Options);
+    const TSharedEdge e = SharedEdge(BuildLevel(map, "rooms"));
+    ASSERT_EQ(e.FacingWest.size(), c.FacingWest);
+    ASSERT_EQ(e.FacingEast.size(), c.FacingEast);
+    for (const TSeg& s : e.FacingWest) EXPECT_EQ(s.MidTex, kNoMidTex);
+    for (const TSeg& s : e.FacingEast) {
+      EXPECT_EQ(s.MidTex, c.EastMid);
+      EXPECT_EQ(s.MidTop, c.EastTop);
+    }
+  }
+}
+
 // Every wall slot shows on some wall piece and every flat slot on some floor or ceiling.
 TEST(WallRecords, DemoLevelShowsEveryTextureSlot) {
   const TBuild b = BuildLevel(ReadSourceFile("data/demo.map"), "demo.map");

@@ -310,6 +310,47 @@ TEST_F(LevelLoad, LightFollowsTheSeventeenFieldsOnTheirLine) {
             "Invalid level: level1.bsp: record 0: BackLight is -1, must be 0..1023");
 }
 
+// A middle texture follows the two light fields on their line: MidTex, then MidTop, which is
+// otherwise the lower of the two ceilings. Its slot loads after the record's four flats.
+TEST_F(LevelLoad, AMiddleTextureFollowsTheLightOnItsLine) {
+  // An opening: floors 0 and 16, ceilings 64 (front) and 48 (back).
+  const std::string opening = "-10 100 10 100 0 16 48 64 0 0 0 0 0 0 0 0 0";
+  WriteImage(WallSlotFileName(17), kWallTextureBytes, 70);
+  const struct {
+    std::string after;
+    int32_t mid, top;
+  } cases[] = {
+      {"", kNoMidTex, 0},
+      {" 255 255", kNoMidTex, 0},
+      {" 255 255 17", 17, 48},
+      {" 200 255 17 -40", 17, -40},
+      {"\t255\t255\t$11\t100", 17, 100},
+      {" 255 255 17 a remark", 17, 48},
+      {" 255 255 -1 17", kNoMidTex, 0},
+      {" 255 255 ;17 5", kNoMidTex, 0},
+      {" 255 17", kNoMidTex, 0},  // two numbers are the light
+      {" 255 ;255 17", kNoMidTex, 0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Load(Rec("1 0 0 32 0") + Rec(opening + c.after)), "") << c.after;
+    EXPECT_EQ(scene_.Level.Segs[0].MidTex, c.mid) << c.after;
+    EXPECT_EQ(scene_.Level.Segs[0].MidTop, c.top) << c.after;
+    ASSERT_EQ(scene_.Assets.WallTextures[17] != nullptr, c.mid == 17) << c.after;
+    if (c.mid == 17) EXPECT_EQ(scene_.Assets.WallTextures[17][0], 70) << c.after;
+  }
+
+  EXPECT_EQ(Load(Rec("1 0 0 32 0") + Rec(opening + " 255 255 100")),
+            "Invalid level: level1.bsp: record 0: MidTex is 100, must be -1 (none) or 0..99");
+  EXPECT_EQ(Load(Rec("1 0 0 32 0") + Rec(opening + " 255 255 -2 0")),
+            "Invalid level: level1.bsp: record 0: MidTex is -2, must be -1 (none) or 0..99");
+  // The slot's file is opened after the record's flats (FLOOR15 exists; WALL18 and FLOOR16 do not).
+  WriteImage(FlatSlotFileName(15), kFlatTextureBytes, 5);
+  EXPECT_EQ(Load(Rec("1 0 0 32 0") + Rec("-10 100 10 100 0 16 48 64 0 0 0 15 0 0 0 0 0 255 255 18")),
+            "I/O error 2: File not found: WALL18.BMP");
+  EXPECT_EQ(Load(Rec("1 0 0 32 0") + Rec("-10 100 10 100 0 16 48 64 0 0 0 16 0 0 0 0 0 255 255 18")),
+            "I/O error 2: File not found: FLOOR16.BMP");
+}
+
 // Light fields of 256 and more mark a sky: the first record that marks one loads SKY.BMP after
 // its own textures, once; a level without a mark never opens it.
 TEST_F(LevelLoad, ASkyMarkLoadsTheSkyPanoramaOnce) {

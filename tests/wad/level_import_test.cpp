@@ -2,6 +2,7 @@
 // viewer loads and draws it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "level_views.h"
 #include "slot_pictures.h"
 #include "test_wad.h"
+#include "things_format.h"
 #include "wad_graphics.h"
 
 using namespace wad_test;
@@ -97,6 +99,43 @@ TEST_F(LevelImport, RecordsCarryTheirSlotsAndOffsetsRunOnAcrossCuts) {
   EXPECT_EQ(TexXBreaks(cut), std::vector<std::string>{});
   EXPECT_EQ((std::vector<int32_t>{import_.Level.Start.X, import_.Level.Start.Y, import_.Level.Start.EyeZ, import_.Level.Start.Heading}),
             (std::vector<int32_t>{128, 64, 41, 0}));
+}
+
+// TWOPATCH as the window's middle texture, seen from room A: a slot of its own with the holes of
+// the texture (its right patch starts 8 rows down) kept as see-through pixels, and the sill's
+// record carrying it, hung from the window's ceiling at 96. Room A's west wall keeps TWOPATCH
+// without holes.
+TEST(LevelImportMiddle, AGrateGetsASeeThroughSlotAndTheRecordFacingItCarriesIt) {
+  TMapFixture map = TestMap();
+  map.Sectors[0].EdgeSides[2].Middle = "TWOPATCH";
+  TWadWriter writer;
+  AddMap(writer, "E1M1", map);
+  AddTestGraphics(writer);
+  const TWadFile wad = TWadFile::FromBytes("grate.wad", writer.Bytes());
+  const TImport import = ImportMap(wad, nullptr, {});
+  const std::vector<std::string> names = Names(import.WallSlots);
+  const auto at = std::find(names.begin(), names.end(), SeeThroughKey("TWOPATCH"));
+  ASSERT_NE(at, names.end());
+  const int32_t slot = static_cast<int32_t>(at - names.begin());
+  const TPicture& grate = import.Assets.Walls[static_cast<size_t>(slot)];
+  EXPECT_EQ(grate.Pixels, FitMiddleTexture(TWadGraphics({&wad}).SeeThroughTexture("TWOPATCH").Picture).Pixels);
+  EXPECT_EQ(grate.At(40, 3), kSpriteTransparent);
+  EXPECT_EQ(grate.At(40 + 64, 7), kSpriteTransparent) << "the 64 columns repeat";
+  EXPECT_EQ(grate.At(40, 8), kRightColour);
+  EXPECT_EQ(grate.At(10, 3), kLeftColour);
+  const auto wall = std::find(names.begin(), names.end(), "TWOPATCH");
+  ASSERT_NE(wall, names.end());
+  EXPECT_EQ(import.Assets.Walls[static_cast<size_t>(wall - names.begin())].At(40, 3), 0) << "no holes in the wall";
+  int carrying = 0;
+  for (const TSeg& s : import.Level.Segs) {
+    if (!HasMidTex(s)) continue;
+    ++carrying;
+    EXPECT_EQ(s.MidTex, slot);
+    EXPECT_EQ(s.MidTop, 96);
+    EXPECT_EQ((std::vector<int32_t>{s.Y1, s.Y2, s.FrontFloor, s.BackFloor, s.BackCeiling}), (std::vector<int32_t>{256, 256, 0, 48, 96}));
+  }
+  EXPECT_GE(carrying, 1);
+  EXPECT_TRUE(import.Notes.empty());
 }
 
 TEST_F(LevelImport, OpenDoorsAddTheDoorsWalls) {

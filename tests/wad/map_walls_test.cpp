@@ -128,6 +128,51 @@ TEST_F(MapWalls, TwoSidesAlikeNeedNoRecordAndALineWithOnlyABackSideTurnsRound) {
   EXPECT_EQ((std::vector<int32_t>{s.X1, s.Y1, s.X2, s.Y2}), (std::vector<int32_t>{0, 0, 0, 256}));
 }
 
+// The window's line (2) between room A (floor 0, ceiling 128) and the window W (48, 96) with a
+// middle texture on both sides: an opening faces each side and carries it, hung from the lower
+// ceiling or, lower-unpegged, standing on the higher floor (WINSIDE is 128 high here), moved up
+// by its side's y offset. The area is what shows of it between 48 and 96 on the 64-unit line.
+TEST_F(MapWalls, AMiddleTextureOnATwoSidedLineGoesToAnOpeningFacingEachSideThatNamesIt) {
+  const struct {
+    const char* What;
+    int Flags, FrontYOffset, BackYOffset;
+    std::string BackMiddle;
+    int32_t FrontTop, BackTop;
+    double FrontArea;
+  } cases[] = {
+      {"hung from the lower ceiling", 0, 0, 0, "WINSIDE", 96, 96, 64 * 48},
+      {"moved by each side's y offset", 0, 8, -70, "WINSIDE", 104, 26, 64 * 48},
+      {"standing on the higher floor", kLowerUnpegged, 0, 0, "WINSIDE", 176, 176, 64 * 48},
+      {"only the front names one", 0, -40, 0, "-", 56, 0, 64 * 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    map_ = ReadMap(*wad_, "E1M1");
+    TWadLine& line = map_.Lines[2];
+    line.Flags = static_cast<uint16_t>(line.Flags | c.Flags);
+    map_.Sides[line.Side[0]].Middle = "WINSIDE", map_.Sides[line.Side[0]].YOffset = c.FrontYOffset;
+    map_.Sides[line.Side[1]].Middle = c.BackMiddle, map_.Sides[line.Side[1]].YOffset = c.BackYOffset;
+    std::vector<const TMapWall*> front, back;
+    const std::vector<TMapWall> walls = MakeMapWalls(map_, Height);
+    for (const TMapWall& w : walls)
+      if (w.Record.Line == 2) (w.Front == 0 ? front : back).push_back(&w);
+    ASSERT_EQ(front.size(), 1u);
+    ASSERT_EQ(back.size(), c.BackMiddle == "-" ? 0u : 1u);
+    EXPECT_EQ(front[0]->MidTexture, "WINSIDE");
+    EXPECT_EQ(front[0]->Record.Seg.MidTop, c.FrontTop);
+    EXPECT_EQ(front[0]->MidArea, c.FrontArea);
+    EXPECT_EQ(front[0]->Texture, "WINLOW") << "the sill keeps the wall texture";
+    for (const TMapWall* w : back) {
+      EXPECT_EQ(w->MidTexture, "WINSIDE");
+      EXPECT_EQ(w->Record.Seg.MidTop, c.BackTop);
+      EXPECT_TRUE(w->Opening);
+      EXPECT_EQ(w->Back, 0);
+    }
+  }
+  // Elsewhere no record carries one.
+  for (const TMapWall& w : MakeMapWalls(ReadMap(*wad_, "E1M1"), Height)) EXPECT_EQ(w.MidTexture, "") << w.Record.Line;
+}
+
 TEST_F(MapWalls, SectorsHaveTheirAreasAndHoldTheirPoints) {
   EXPECT_EQ(SectorAreas(map_), (std::vector<double>{65536, 16384, 1024, 32768, 512}));
   const struct {

@@ -54,6 +54,28 @@ TEST(TextureSlots, AReservedCandidateAlwaysGetsASlotButStandsInForNothing) {
   EXPECT_EQ(s.Slot.at("F101"), 98) << "F101 (50.5) is the sky's colour, yet it goes to F98 (49)";
 }
 
+// A see-through middle texture without a slot of its own goes to the nearest see-through one,
+// never to a wall, and a wall never to a see-through one; with none of its kind chosen it has
+// none.
+TEST(TextureSlots, SeeThroughCandidatesStandInOnlyForTheirKind) {
+  std::vector<TSlotCandidate> c;
+  for (int i = 0; i < kSlotCount - 1; ++i) c.push_back(Candidate(Numbered("W", i), 10000 - i, 0.5 * i));
+  c.push_back({"GRATE", 20, {40, 40, 40}, false, true});
+  c.push_back({"BARS", 1, {1, 1, 1}, false, true});          // the colour of W2
+  c.push_back(Candidate("LATE", 5, 40));                       // the colour of the grate
+  const TSlots s = ChooseSlots(c);
+  ASSERT_EQ(s.Chosen.size(), 100u);
+  EXPECT_EQ(s.Slot.at("GRATE"), 99);
+  EXPECT_EQ(s.Slot.at("BARS"), 99);
+  EXPECT_EQ(s.Slot.at("LATE"), 80);
+  EXPECT_EQ(s.StandsFor[99], std::vector<std::string>{"BARS"});
+
+  c.erase(c.end() - 3);  // no grate: LATE takes the last slot and the bars have none
+  const TSlots without = ChooseSlots(c);
+  EXPECT_EQ(without.Slot.at("BARS"), kNoSlot);
+  EXPECT_EQ(without.Slot.at("LATE"), 99);
+}
+
 TEST(TextureSlots, EqualAreasAreOrderedByName) {
   const TSlots s = ChooseSlots({Candidate("B", 1, 0), Candidate("A", 1, 0), Candidate("C", 2, 0)});
   EXPECT_EQ(s.Chosen, (std::vector<std::string>{"C", "A", "B"}));

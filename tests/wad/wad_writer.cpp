@@ -1,5 +1,7 @@
 #include "wad_writer.h"
 
+#include <set>
+
 namespace wad_test {
 
 void Put16(TBytes& out, int64_t v) {
@@ -129,6 +131,10 @@ void AddMap(TWadWriter& wad, const std::string& name, const TMapFixture& map) {
   };
   std::vector<TLine> lines;
   std::map<std::pair<TPoint, TPoint>, size_t> lineOf;
+  std::set<std::pair<TPoint, TPoint>> edges;
+  for (const TSectorFixture& sector : map.Sectors)
+    for (size_t i = 0; i < sector.Points.size(); ++i)
+      edges.insert({sector.Points[i], sector.Points[(i + 1) % sector.Points.size()]});
   TBytes sides;
   int sideCount = 0;
   for (size_t s = 0; s < map.Sectors.size(); ++s) {
@@ -136,7 +142,8 @@ void AddMap(TWadWriter& wad, const std::string& name, const TMapFixture& map) {
     for (size_t i = 0; i < sector.Points.size(); ++i) {
       const TPoint a = sector.Points[i], b = sector.Points[(i + 1) % sector.Points.size()];
       const auto edge = sector.EdgeSides.find(i);
-      const TSideFixture& side = edge == sector.EdgeSides.end() ? sector.Sides : edge->second;
+      TSideFixture side = edge == sector.EdgeSides.end() ? sector.Sides : edge->second;
+      if (edge == sector.EdgeSides.end() && edges.count({b, a})) side.Middle = "-";
       Put16(sides, side.XOffset), Put16(sides, side.YOffset);
       PutName(sides, side.Upper), PutName(sides, side.Lower), PutName(sides, side.Middle);
       Put16(sides, static_cast<int64_t>(s));

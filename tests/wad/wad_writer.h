@@ -54,7 +54,9 @@ struct TSectorFixture {
   int Floor = 0, Ceiling = 128;
   std::string FloorFlat = "FLOORA", CeilingFlat = "CEILA";
   std::vector<std::pair<int, int>> Points;
-  TSideFixture Sides;                       // every edge's sidedef
+  // Every edge's sidedef, but a two-sided line's side takes no middle texture from it (the
+  // two-sided lines of maps name one only for a grate or bars): EdgeSides gives those.
+  TSideFixture Sides;
   std::map<size_t, TSideFixture> EdgeSides;  // edge i (from point i) when it differs
   int Tag = 0;
   int Light = 160;
