@@ -84,23 +84,31 @@ struct TTexelNumbers {
   }
 };
 
+// Eight pixels from their texel numbers. The numbers come out of the register four at a time,
+// as two 64-bit halves, and are taken apart by shifts: cheaper than a move out of the vector
+// unit for each.
+inline void DrawEight(uint8_t* dst, const uint8_t* tex, const uint8_t* shade, __m128i texels) {
+  const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(texels));
+  const uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(texels, texels)));
+  for (int k = 0; k < 4; ++k) {
+    dst[k] = shade[tex[(low >> (16 * k)) & 0xFFFFu]];
+    dst[4 + k] = shade[tex[(high >> (16 * k)) & 0xFFFFu]];
+  }
+}
+
 // Spans of eight pixels or more: eight at a time, and the last few as the eight that end the
 // span. Those overlap pixels drawn already, which are given the same values again, so no loop
 // runs over the pixels left over.
 inline void LongSpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t u,
                            uint32_t v, uint32_t du, uint32_t dv) {
   TSpanLanes lanes(u, v, du, dv);
-  TTexelNumbers texels;
   for (uint32_t n = count / 8; n > 0; --n, dst += 8) {
-    texels.Take(lanes);
-    for (int k = 0; k < 8; ++k) dst[k] = shade[tex[texels.At[k]]];
+    DrawEight(dst, tex, shade, lanes.Texels());
     lanes.Advance();
   }
   if (const uint32_t rest = count % 8; rest != 0) {
     lanes.Retreat(8 - rest);
-    dst -= 8 - rest;
-    texels.Take(lanes);
-    for (int k = 0; k < 8; ++k) dst[k] = shade[tex[texels.At[k]]];
+    DrawEight(dst - (8 - rest), tex, shade, lanes.Texels());
   }
 }
 
