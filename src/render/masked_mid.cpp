@@ -88,9 +88,14 @@ void TRenderStages::DrawMidColumn(const TMidPiece& m, const TPiece& piece, int32
     return texels[std::min(static_cast<int32_t>((row - rowOfTop) * pixelSize320), kWallSize - 1)];
   };
   if (SliceInside(col, from, to)) {
+    // Holes and bars alternate every few pixels, which a branch would mispredict: every pixel
+    // is written, with its own value where the picture is see-through.
     uint8_t* dst = DIB->Row(from) + col;
-    for (int32_t row = from; row < to; ++row, dst += DIB->DownStep())
-      if (const uint8_t c = texel(row); c != kSpriteTransparent) *dst = shade[c];
+    const ptrdiff_t down = DIB->DownStep();
+    for (int32_t row = from; row < to; ++row, dst += down) {
+      const uint8_t c = texel(row), shown = shade[c];
+      *dst = c != kSpriteTransparent ? shown : *dst;
+    }
   } else {
     for (int32_t row = from; row < to; ++row)
       if (const uint8_t c = texel(row); c != kSpriteTransparent) DIB->PutPixel(col, row, shade[c]);

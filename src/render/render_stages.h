@@ -99,6 +99,12 @@ class TRenderStages {
   // A span of the sky instead of a ceiling or floor marked as sky: the panorama's column by the
   // heading and the screen column, its row by the screen row and the horizon; no shade.
   void SkySpan(int32_t X, int32_t Y, uint16_t Count);
+  // The offset in the panorama of each screen column's panorama column, for the heading
+  // SkyColumnsHeading (-1 before the first sky span); MakeSkyColumns makes them for the
+  // viewer's heading.
+  int32_t SkyColumnsHeading = -1;
+  uint16_t SkyColumnStart[kScreenWidth] = {};
+  void MakeSkyColumns();
   void DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
   // DrawWallColumn in two halves: FillFront queues the slices of neighbouring columns and has
   // them drawn together. A wall pixel is final once drawn (it leaves its column's window), so
