@@ -82,7 +82,7 @@ void RunBenchmark(const TScene& scene, TRenderer& renderer, TDIB256& dib, int64_
   };
 
   std::vector<double> frameMs;
-  std::vector<int64_t> nodes, spriteColumns;
+  std::vector<int64_t> nodes, spriteColumns, midColumns;
   frameMs.reserve(static_cast<size_t>(frames));
   nodes.reserve(static_cast<size_t>(frames));
   const TClock::time_point all = TClock::now();
@@ -93,6 +93,7 @@ void RunBenchmark(const TScene& scene, TRenderer& renderer, TDIB256& dib, int64_
     frameMs.push_back(MillisecondsSince(t));
     nodes.push_back(renderer.Stats.NodesEntered);
     spriteColumns.push_back(renderer.Stats.SpriteColumns);
+    midColumns.push_back(renderer.Stats.MidColumns);
   }
   const double totalMs = MillisecondsSince(all);
   // What the frames left in the buffer, put back once the baseline and the samples are done.
@@ -132,9 +133,13 @@ void RunBenchmark(const TScene& scene, TRenderer& renderer, TDIB256& dib, int64_
   out << std::setprecision(1) << "frames per second " << static_cast<double>(frames) * 1000.0 / totalMs << "\n";
   out << "nodes entered per frame: median " << Quantile(nodes, 0.5) << " max " << *std::max_element(nodes.begin(), nodes.end())
       << "\n";
-  if (!scene.Things.empty())
-    out << "sprite columns per frame: median " << Quantile(spriteColumns, 0.5) << " max "
-        << *std::max_element(spriteColumns.begin(), spriteColumns.end()) << " (" << scene.Things.size() << " things)\n";
+  const auto columnsLine = [&](const char* what, const std::vector<int64_t>& columns, const std::string& note) {
+    out << what << " columns per frame: median " << Quantile(columns, 0.5) << " max "
+        << *std::max_element(columns.begin(), columns.end()) << note << "\n";
+  };
+  if (!scene.Things.empty()) columnsLine("sprite", spriteColumns, " (" + std::to_string(scene.Things.size()) + " things)");
+  const auto mids = std::count_if(scene.Level.Segs.begin(), scene.Level.Segs.end(), [](const TSeg& s) { return HasMidTex(s); });
+  if (mids > 0) columnsLine("middle-texture", midColumns, " (" + std::to_string(mids) + " records)");
   out << std::setprecision(4) << "fill baseline: median " << baseline << " ms per " << dib.Width() * dib.Height()
       << " pixels\n";
   out << std::setprecision(2) << "ratio frame/baseline " << median / baseline << "\n";

@@ -1,4 +1,5 @@
 // Frame set-up, the weapon overlay and the whole frame.
+#include <algorithm>
 #include <cmath>
 
 #include "heading_trig.h"
@@ -19,6 +20,7 @@ TRenderStages::TRenderStages(const TScene& scene, TDIB256& dib) : Scene(scene), 
 void TRenderStages::LevelChanged() {
   Bounds = std::make_unique<TSubtreeBounds>(Scene.Level.Segs);
   PlaceThings();
+  RecordMids = std::any_of(Scene.Level.Segs.begin(), Scene.Level.Segs.end(), [](const TSeg& s) { return HasMidTex(s); });
 }
 
 void TRenderStages::BeginFrame() {
@@ -37,8 +39,11 @@ void TRenderStages::BeginFrame() {
   RecordPieces = AnyThingPlaced;
   Pieces.clear();
   PieceColumns.clear();
+  PieceLinks.clear();
   Sprites.clear();
   for (uint64_t& w : UnsettledMask) w = 0;
+  MidPieces.clear();
+  MidDone.clear();
   for (int i = 0; i < kScreenWidth; ++i) {
     ClipTop[i] = 0;
     ClipBottom[i] = kScreenHeight;
@@ -73,7 +78,7 @@ TFrameResult TRenderStages::RenderView(const TViewer& viewer) {
   InFrame = false;
   DrawPendingSpans();
   DrawQueuedWallColumns();
-  if (RecordPieces) DrawThings();
+  if (RecordPieces || !MidPieces.empty()) DrawThings();
   DrawGun();
   return {SinA, CosA};
 }

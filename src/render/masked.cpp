@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numeric>
 
 #include "leaf_at.h"
@@ -46,30 +48,76 @@ void TRenderStages::PlaceThings() {
     p.Ceiling = leaf->Front ? s.FrontCeiling : s.BackCeiling;
     p.Hangs = (t.Flags & kThingHangs) != 0;
     const size_t set = static_cast<size_t>(t.Picture);
-    if (set >= Scene.Sprites.size() || Scene.Sprites[set].Rotations.empty()) p.Open = false;
+    if (set >= Scene.Sprites.size() || Scene.Sprites[set].Rotations.empty()) {
+      p.Open = false;
+      continue;
+    }
+    p.ReachLeft = p.ReachRight = -std::numeric_limits<double>::infinity();
+    for (const TSpritePicture& pic : Scene.Sprites[set].Rotations) {
+      p.ReachLeft = std::max(p.ReachLeft, static_cast<double>(pic.Left));
+      p.ReachRight = std::max(p.ReachRight, static_cast<double>(pic.Width) - pic.Left);
+    }
   }
+  FindPictureRuns();
   AnyThingPlaced = std::any_of(ThingPlaces.begin(), ThingPlaces.end(), [](const TThingPlace& p) { return p.Open; });
 }
 
-// The segment's line, from the view-space ends the set-up left, with the clip rows each column
-// has once the segment is drawn. The depths are worked out only where a thing needs them: in
-// the unsettled columns the segment leaves closed, which it settles when it lies nearer there
-// than every sprite over them.
+void TRenderStages::FindPictureRuns() {
+  SpriteRuns.assign(Scene.Sprites.size(), {});
+  for (size_t set = 0; set < Scene.Sprites.size(); ++set)
+    for (const TSpritePicture& pic : Scene.Sprites[set].Rotations) {
+      TPictureRuns& runs = SpriteRuns[set].emplace_back();
+      // Pictures taller than the sprite file holds are drawn pixel by pixel.
+      if (pic.Height > kMaxSpriteSide || pic.Pixels.size() < static_cast<size_t>(pic.Width) * static_cast<size_t>(pic.Height))
+        continue;
+      for (int32_t u = 0; u < pic.Width; ++u) {
+        runs.ColumnStart.push_back(static_cast<uint32_t>(runs.Runs.size()));
+        const uint8_t* texels = pic.Pixels.data() + static_cast<size_t>(u) * static_cast<size_t>(pic.Height);
+        for (int32_t v = 0; v < pic.Height;) {
+          if (texels[v] == kSpriteTransparent) {
+            ++v;
+            continue;
+          }
+          const int32_t first = v;
+          while (v < pic.Height && texels[v] != kSpriteTransparent) ++v;
+          runs.Runs.push_back({static_cast<int16_t>(first), static_cast<int16_t>(v)});
+        }
+      }
+      runs.ColumnStart.push_back(static_cast<uint32_t>(runs.Runs.size()));
+    }
+}
+
+// The segment's line, from the view-space ends the set-up left, linked into the unsettled
+// columns' lists with the clip rows each has once the segment is drawn. The depths are worked
+// out only where a thing needs them: in the unsettled columns the segment leaves closed, which
+// it settles when it lies nearer there than every sprite over them.
 void TRenderStages::RecordPiece(int32_t FromX, int32_t ToX) {
   const int32_t first = std::max(FromX + 320, 0), end = std::min(ToX + 320, kScreenWidth);
   if (first >= end) return;
-  Pieces.push_back({first, end, PieceColumns.size(), Det, DZ, DX});
-  for (int32_t col = first; col < end; ++col)
-    PieceColumns.push_back({static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col])});
+  Pieces.push_back({first, end, SIZE_MAX, Det, DZ, DX});
   const TPiece& piece = Pieces.back();
+  const int32_t index = static_cast<int32_t>(Pieces.size() - 1);
   for (int32_t w = first >> 6; w <= (end - 1) >> 6; ++w) {
-    uint64_t bits = UnsettledMask[w] & ~OpenMask[w];
-    while (bits) {
+    const uint64_t head = w == first >> 6 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0};
+    const uint64_t tail = w == (end - 1) >> 6 ? ~uint64_t{0} >> (63 - ((end - 1) & 63)) : ~uint64_t{0};
+    const uint64_t covered = UnsettledMask[w] & head & tail;
+    for (uint64_t bits = covered; bits; bits &= bits - 1) {
       const int32_t col = w * 64 + std::countr_zero(bits);
-      bits &= bits - 1;
-      if (col >= first && col < end && piece.DepthAt(col) < NearestSprite[col]) UnsettledMask[w] &= ~(uint64_t{1} << (col & 63));
+      PieceLinks.push_back({index, LastLink[col], {static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col])}});
+      LastLink[col] = static_cast<int32_t>(PieceLinks.size() - 1);
+    }
+    for (uint64_t bits = covered & ~OpenMask[w]; bits; bits &= bits - 1) {
+      const int32_t col = w * 64 + std::countr_zero(bits);
+      if (piece.DepthAt(col) < NearestSprite[col]) UnsettledMask[w] &= ~(uint64_t{1} << (col & 63));
     }
   }
+}
+
+void TRenderStages::KeepPieceWindows() {
+  TPiece& piece = Pieces.back();
+  piece.At = PieceColumns.size();
+  for (int32_t col = piece.FirstCol; col < piece.EndCol; ++col)
+    PieceColumns.push_back({static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col])});
 }
 
 // Each thing in open space whose foot point is at least 1 unit in front of the eye plane and
@@ -85,34 +133,43 @@ void TRenderStages::ProjectThings() {
     const double x = Sub32(t.X, Viewer.X), y = Sub32(t.Y, Viewer.Y);
     const double vx = Single(x * CosA - y * SinA), vz = Single(x * SinA + y * CosA);
     if (vz < 1.0) continue;
+    // Off the screen in every rotation: the sums below are exact and the rounding of the
+    // products is monotonic, so no rotation's columns would meet the screen.
+    const double scale = 320.0 / vz;
+    const TThingPlace& place = ThingPlaces[i];
+    if (320.0 + (vx + place.ReachRight) * scale <= 0 || 320.0 + (vx - place.ReachLeft) * scale >= kScreenWidth) continue;
     const TPictureSet& set = Scene.Sprites[static_cast<size_t>(t.Picture)];
     const size_t rotation = set.Rotations.size() == 8 ? RotationSeen(t, Viewer.X, Viewer.Y) : 0;
     const TSpritePicture& pic = set.Rotations[rotation];
-    const double scale = 320.0 / vz, left = vx - pic.Left;
+    const double left = vx - pic.Left;
     // Clamped to the screen before the conversion: a thing far to the side lies beyond int32_t.
     const int32_t firstCol = ScreenIndex(std::ceil(320.0 + left * scale), kScreenWidth);
     const int32_t endCol = ScreenIndex(std::ceil(320.0 + (left + pic.Width) * scale), kScreenWidth);
-    if (firstCol < endCol) Sprites.push_back({i, vx, vz, &pic, firstCol, endCol});
+    if (firstCol < endCol) Sprites.push_back({i, vx, vz, &pic, &SpriteRuns[static_cast<size_t>(t.Picture)][rotation], firstCol, endCol});
   }
   std::stable_sort(Sprites.begin(), Sprites.end(), [](const TSprite& a, const TSprite& b) { return a.Z > b.Z; });
   // Far to near, so the last sprite over a column is the nearest there.
   for (const TSprite& sp : Sprites)
     for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col) NearestSprite[col] = sp.Z;
   for (const TSprite& sp : Sprites)
-    for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col) UnsettledMask[col >> 6] |= uint64_t{1} << (col & 63);
+    for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col) {
+      UnsettledMask[col >> 6] |= uint64_t{1} << (col & 63);
+      LastLink[col] = -1;
+    }
 }
 
-// Draws the sprites far to near: row r of column c shows the picture's row at
-// (r - 200 - horizon shift) * Z / 320 - (EyeZ - top), where top is the height of the picture's
-// top row; only inside the window its column had once every segment nearer than the thing in
+// Draws the sprites far to near, each after the fragments of middle textures in its columns
+// that are not nearer than it, and the rest of those fragments at the end: row r of column c
+// shows the picture's row at (r - 200 - horizon shift) * Z / 320 - (EyeZ - top), where top is
+// the height of the picture's top row; only inside the window its column had once every segment nearer than the thing in
 // that column was drawn, and never a transparent pixel. A settled column hides every sprite.
 void TRenderStages::DrawThings() {
   const bool inside = DIB->Bits() && DIB->Width() >= kScreenWidth && DIB->Height() >= kScreenHeight;
   int32_t top[kScreenWidth], bottom[kScreenWidth];
-  bool found[kScreenWidth];
-  int32_t rowTexel[kScreenHeight];
+  int32_t rowTexel[kScreenHeight], firstRowOf[kMaxSpriteSide + 1];
   for (const TSprite& sp : Sprites) {
     const int32_t firstCol = sp.FirstCol, endCol = sp.EndCol;
+    if (!MidPieces.empty()) DrawMidsBehind(firstCol, endCol, sp.Z);
     if (!AnyUnsettled(firstCol, endCol - 1)) continue;
     const TSpritePicture& pic = *sp.Picture;
     const TThingPlace& place = ThingPlaces[sp.Thing];
@@ -120,22 +177,20 @@ void TRenderStages::DrawThings() {
     const double left = sp.X - pic.Left;
     // The windows of its columns: the last piece the walk drew nearer than the thing in a
     // column has the narrowest window of all nearer ones, since windows only ever narrow.
-    int32_t missing = 0;
+    // Settled columns hide it.
     for (int32_t col = firstCol; col < endCol; ++col) {
-      found[col] = !(UnsettledMask[col >> 6] >> (col & 63) & 1);
-      missing += !found[col];
-      top[col] = bottom[col] = 0;
-    }
-    for (size_t k = Pieces.size(); k-- > 0 && missing > 0;) {
-      const TPiece& piece = Pieces[k];
-      const int32_t a = std::max(piece.FirstCol, firstCol), b = std::min(piece.EndCol, endCol);
-      for (int32_t col = a; col < b; ++col) {
-        const TPieceColumn& pc = PieceColumns[piece.At + static_cast<size_t>(col - piece.FirstCol)];
-        if (found[col] || !(piece.DepthAt(col) < sp.Z)) continue;
-        found[col] = true;
-        --missing;
-        top[col] = pc.Top;
-        bottom[col] = pc.Bottom;
+      top[col] = 0;
+      bottom[col] = kScreenHeight;
+      if (!(UnsettledMask[col >> 6] >> (col & 63) & 1)) {
+        bottom[col] = 0;
+        continue;
+      }
+      for (int32_t k = LastLink[col]; k >= 0; k = PieceLinks[static_cast<size_t>(k)].Prev) {
+        const TPieceLink& link = PieceLinks[static_cast<size_t>(k)];
+        if (!(Pieces[static_cast<size_t>(link.Piece)].DepthAt(col) < sp.Z)) continue;
+        top[col] = link.Window.Top;
+        bottom[col] = link.Window.Bottom;
+        break;
       }
     }
     const double pixelSize = Single(sp.Z / 320.0);
@@ -145,19 +200,38 @@ void TRenderStages::DrawThings() {
     const int32_t firstRow = ScreenIndex(std::ceil(rowOfTop), kScreenHeight);
     const int32_t endRow = ScreenIndex(std::ceil(rowOfTop + pic.Height * scale), kScreenHeight);
     // The picture row of each screen row, the same in every column; row >= rowOfTop here, so
-    // truncation is the floor.
+    // truncation is the floor. The rows rise with the screen rows, so the picture rows
+    // [v0, v1) show in the screen rows firstRowOf[v0] .. firstRowOf[v1] - 1, and an opaque
+    // run of a column is drawn without looking at its pixels' transparency.
     for (int32_t row = firstRow; row < endRow; ++row)
       rowTexel[row] = std::min(static_cast<int32_t>((row - rowOfTop) * pixelSize320), pic.Height - 1);
+    const bool byRuns = inside && !sp.Runs->ColumnStart.empty();
+    if (byRuns) {
+      int32_t v = 0;
+      for (int32_t row = firstRow; row < endRow; ++row)
+        while (v <= rowTexel[row]) firstRowOf[v++] = row;
+      while (v <= pic.Height) firstRowOf[v++] = endRow;
+    }
+    const ptrdiff_t down = DIB->DownStep();
     for (int32_t col = firstCol; col < endCol; ++col) {
-      const int32_t from = std::max(firstRow, found[col] ? top[col] : 0);
-      const int32_t to = std::min(endRow, found[col] ? bottom[col] : kScreenHeight);
+      const int32_t from = std::max(firstRow, top[col]);
+      const int32_t to = std::min(endRow, bottom[col]);
       if (from >= to) continue;
       const int32_t u = std::clamp(static_cast<int32_t>(std::floor((col - 320) * pixelSize320 - left)), 0, pic.Width - 1);
       const uint8_t* texels = pic.Pixels.data() + static_cast<size_t>(u) * static_cast<size_t>(pic.Height);
       ++Stats.SpriteColumns;
-      if (inside) {
+      if (byRuns) {
+        const TPictureRuns& runs = *sp.Runs;
+        uint8_t* const column = DIB->Row(0) + col;
+        for (uint32_t k = runs.ColumnStart[static_cast<size_t>(u)]; k < runs.ColumnStart[static_cast<size_t>(u) + 1]; ++k) {
+          const TPictureRuns::TRun run = runs.Runs[k];
+          const int32_t runFrom = std::max(from, firstRowOf[run.First]), runTo = std::min(to, firstRowOf[run.End]);
+          if (runFrom >= to) break;
+          uint8_t* dst = column + down * runFrom;
+          for (int32_t row = runFrom; row < runTo; ++row, dst += down) *dst = shade[texels[rowTexel[row]]];
+        }
+      } else if (inside) {
         uint8_t* dst = DIB->Row(from) + col;
-        const ptrdiff_t down = DIB->DownStep();
         for (int32_t row = from; row < to; ++row, dst += down)
           if (const uint8_t c = texels[rowTexel[row]]; c != kSpriteTransparent) *dst = shade[c];
       } else {
@@ -166,4 +240,5 @@ void TRenderStages::DrawThings() {
       }
     }
   }
+  if (!MidPieces.empty()) DrawMidsBehind(0, kScreenWidth, -1.0);
 }

@@ -99,6 +99,12 @@ class TRenderStages {
   // A span of the sky instead of a ceiling or floor marked as sky: the panorama's column by the
   // heading and the screen column, its row by the screen row and the horizon; no shade.
   void SkySpan(int32_t X, int32_t Y, uint16_t Count);
+  // The offset in the panorama of each screen column's panorama column, for the heading
+  // SkyColumnsHeading (-1 before the first sky span); MakeSkyColumns makes them for the
+  // viewer's heading.
+  int32_t SkyColumnsHeading = -1;
+  uint16_t SkyColumnStart[kScreenWidth] = {};
+  void MakeSkyColumns();
   void DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
   // DrawWallColumn in two halves: FillFront queues the slices of neighbouring columns and has
   // them drawn together. A wall pixel is final once drawn (it leaves its column's window), so
@@ -109,14 +115,26 @@ class TRenderStages {
   // The masked pass (masked.cpp), after the walk and before the weapon: the scene's things,
   // far to near, each clipped in every column by the window its column had once the walk had
   // drawn every piece of wall nearer than the thing there. RecordPiece keeps those windows:
-  // called after a segment's fillers, it stores for the columns FromX..ToX - 1 (as the set-ups
-  // number them) the segment's line and the clip rows as they are now.
+  // called after a segment's fillers, it stores the segment's line and columns FromX..ToX - 1
+  // (as the set-ups number them) and, in the unsettled ones, the clip rows as they are now.
+  // KeepPieceWindows stores the clip rows of every column of the piece just recorded.
   void RecordPiece(int32_t FromX, int32_t ToX);
+  void KeepPieceWindows();
   // Before the walk: the things in front of the eye with a column on the screen, far to near
   // in Sprites, and the columns they cover marked unsettled.
   void ProjectThings();
   void DrawThings();
   void PlaceThings();
+  // Middle textures in the masked pass (masked_mid.cpp). RecordMidPiece, called after the
+  // fillers of an opening seen from its front whose record has one, keeps what the pass needs
+  // to draw it; DrawMidsBehind draws, in the screen columns firstCol..endCol - 1, every
+  // fragment not drawn yet whose depth is at least `depth`, far to near, and the pass calls it
+  // before each thing and once more at its end.
+  struct TPiece;
+  struct TMidPiece;
+  void RecordMidPiece(const TSeg& s, int32_t FromX, int32_t ToX);
+  void DrawMidsBehind(int32_t firstCol, int32_t endCol, double depth);
+  void DrawMidColumn(const TMidPiece& m, const TPiece& piece, int32_t col, double z);
 
   const TScene& Scene;
 
@@ -156,6 +174,9 @@ class TRenderStages {
     bool Hangs = false;
     int32_t Floor = 0, Ceiling = 0;  // of its space
     int32_t Light = kFullLight;
+    // How far its pictures reach left and right of its position, in picture columns: the
+    // largest Left and Width - Left over its rotations.
+    double ReachLeft = 0, ReachRight = 0;
     // The height of the top row of the picture pic: its top offset above the floor, or for a
     // hanging thing the ceiling, whichever rotation it shows.
     double TopHeight(const TSpritePicture& pic) const {
@@ -169,7 +190,7 @@ class TRenderStages {
   bool RecordPieces = false;
   struct TPiece {
     int32_t FirstCol, EndCol;  // screen columns
-    size_t At;                 // its first column's entry in PieceColumns
+    size_t At;                 // its first column's entry in PieceColumns, once kept
     float Det, DZ, DX;         // its line in view space, whose depth the pass works out
     // The depth of the line along the ray of screen column col; 0 (hiding everything) where
     // rounding near the ends leaves a ray that misses it.
@@ -183,12 +204,34 @@ class TRenderStages {
   };
   std::vector<TPiece> Pieces;
   std::vector<TPieceColumn> PieceColumns;
+  // The pieces over each unsettled column, latest first: a column's latest link is
+  // LastLink[column] (-1 for none), each link names its piece, the column's clip rows once
+  // the piece was drawn and the column's link before it. The pass looks for a sprite's
+  // windows along these, not through every piece.
+  struct TPieceLink {
+    int32_t Piece, Prev;
+    TPieceColumn Window;
+  };
+  std::vector<TPieceLink> PieceLinks;
+  int32_t LastLink[kScreenWidth] = {};
   // A thing as the masked pass draws it: its place in view space, the picture of the rotation
   // seen and the screen columns FirstCol .. EndCol - 1 it covers.
+  // The opaque runs of a picture's columns: column u's runs of picture rows [First, End) are
+  // Runs[ColumnStart[u]] .. Runs[ColumnStart[u + 1] - 1], top first.
+  struct TPictureRuns {
+    struct TRun {
+      int16_t First, End;
+    };
+    std::vector<uint32_t> ColumnStart;
+    std::vector<TRun> Runs;
+  };
+  std::vector<std::vector<TPictureRuns>> SpriteRuns;  // of each rotation of each picture set
+  void FindPictureRuns();
   struct TSprite {
     size_t Thing;
     double X, Z;
     const TSpritePicture* Picture;
+    const TPictureRuns* Runs;
     int32_t FirstCol, EndCol;
   };
   std::vector<TSprite> Sprites;
@@ -200,6 +243,24 @@ class TRenderStages {
   uint64_t UnsettledMask[kScreenWidth / 64] = {};
   double NearestSprite[kScreenWidth] = {};
   bool AnyUnsettled(int32_t first, int32_t last) const;
+  // Some record of the level has a middle texture (worked out by LevelChanged): only then does
+  // the walk record the openings that show one.
+  bool RecordMids = false;
+  // An opening with a middle texture as the walk drew it: its piece (for its line and its
+  // window), its picture and where it hangs, and which of its columns the pass has drawn
+  // (MidDone, from its entry Done on, one byte a column of the piece).
+  struct TMidPiece {
+    size_t Piece;
+    const uint8_t* Texture;
+    float VX1, VZ1;  // the record's first end in view space
+    int32_t Length, TexX;
+    int32_t Top;                  // MidTop: the height of the picture's top edge
+    int32_t OpenTop, OpenBottom;  // the lower ceiling and the higher floor
+    int32_t ShadeOffset;          // of the front side's light
+    size_t Done;
+  };
+  std::vector<TMidPiece> MidPieces;
+  std::vector<uint8_t> MidDone;
 
   // A compact mirror of the open columns (ClipTop < ClipBottom), bit i % 64 of word i / 64
   // for screen column i; the fillers clear a column's bit when they close it.
@@ -237,6 +298,7 @@ class TRenderStages {
     int64_t NodesEntered = 0;    // records whose side test the walk made
     int64_t SubtreesSkipped = 0;  // subtrees passed over as hidden
     int64_t SpriteColumns = 0;    // columns of things the masked pass drew into
+    int64_t MidColumns = 0;       // columns of middle textures the masked pass drew into
   };
   TFrameStats Stats;
 

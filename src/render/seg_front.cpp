@@ -41,4 +41,5 @@ void TRenderStages::DrawSegFront(int32_t Index) {
   DrawFlags = kDrawCeiling | kClipTopDown;
   FillFront(fromX, toX, num, den);
   if (RecordPieces) RecordPiece(fromX, toX);
+  if (RecordMids && HasMidTex(s)) RecordMidPiece(s, fromX, toX);
 }

@@ -84,23 +84,31 @@ struct TTexelNumbers {
   }
 };
 
+// Eight pixels from their texel numbers. The numbers come out of the register four at a time,
+// as two 64-bit halves, and are taken apart by shifts: cheaper than a move out of the vector
+// unit for each.
+inline void DrawEight(uint8_t* dst, const uint8_t* tex, const uint8_t* shade, __m128i texels) {
+  const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(texels));
+  const uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(texels, texels)));
+  for (int k = 0; k < 4; ++k) {
+    dst[k] = shade[tex[(low >> (16 * k)) & 0xFFFFu]];
+    dst[4 + k] = shade[tex[(high >> (16 * k)) & 0xFFFFu]];
+  }
+}
+
 // Spans of eight pixels or more: eight at a time, and the last few as the eight that end the
 // span. Those overlap pixels drawn already, which are given the same values again, so no loop
 // runs over the pixels left over.
 inline void LongSpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t u,
                            uint32_t v, uint32_t du, uint32_t dv) {
   TSpanLanes lanes(u, v, du, dv);
-  TTexelNumbers texels;
   for (uint32_t n = count / 8; n > 0; --n, dst += 8) {
-    texels.Take(lanes);
-    for (int k = 0; k < 8; ++k) dst[k] = shade[tex[texels.At[k]]];
+    DrawEight(dst, tex, shade, lanes.Texels());
     lanes.Advance();
   }
   if (const uint32_t rest = count % 8; rest != 0) {
     lanes.Retreat(8 - rest);
-    dst -= 8 - rest;
-    texels.Take(lanes);
-    for (int k = 0; k < 8; ++k) dst[k] = shade[tex[texels.At[k]]];
+    DrawEight(dst - (8 - rest), tex, shade, lanes.Texels());
   }
 }
 
@@ -283,13 +291,22 @@ void TRenderStages::SkySpan(int32_t X, int32_t Y, uint16_t Count) {
   if (!sky || !DIB->Bits() || Y < 0 || Y >= DIB->Height()) return;
   const int64_t below = (int64_t{Y} - kHorizonRow - Viewer.HorizonShift) >> 1;
   const int64_t row = std::clamp<int64_t>(kSkyHorizonRow + below, 0, kSkyHeight - 1);
-  const int32_t facing = 8 * static_cast<int32_t>(Viewer.Heading);
+  if (SkyColumnsHeading != Viewer.Heading) MakeSkyColumns();
   const int32_t first = std::max(X, 0), end = std::min({X + int32_t{Count}, DIB->Width(), kScreenWidth});
+  const uint8_t* skyRow = sky + row;
   uint8_t* dst = DIB->Row(Y);
-  for (int32_t x = first; x < end; ++x) {
-    const int32_t column = (facing + kSkyColumns.Offset[x]) & (kSkyWidth - 1);
-    dst[x] = sky[column * kSkyHeight + row];
-  }
+  for (int32_t x = first; x < end; ++x) dst[x] = skyRow[SkyColumnStart[x]];
+}
+
+// The panorama's column of a screen column depends only on the heading, so the frames of one
+// heading share the table.
+static_assert(kSkyBytes <= 65536, "a panorama column's offset fits in 16 bits");
+
+void TRenderStages::MakeSkyColumns() {
+  const int32_t facing = 8 * static_cast<int32_t>(Viewer.Heading);
+  for (int32_t x = 0; x < kScreenWidth; ++x)
+    SkyColumnStart[x] = static_cast<uint16_t>(((facing + kSkyColumns.Offset[x]) & (kSkyWidth - 1)) * kSkyHeight);
+  SkyColumnsHeading = Viewer.Heading;
 }
 
 void TRenderStages::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {

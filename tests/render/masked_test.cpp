@@ -1,4 +1,6 @@
 // The masked pass: things drawn after the walk, clipped by the walls nearer than them.
+#include <cmath>
+
 #include "build_level.h"
 #include "render_fixture.h"
 
@@ -16,28 +18,41 @@ constexpr const char* kPillarRoom =
 
 constexpr uint8_t kWall = 10, kShadeStep = 1;
 
-class MaskedPass : public RenderFixture {
+// The thing of both rooms at (256, 300) and the viewer at (256, 40) looking north.
+class MaskedScene : public RenderFixture {
  protected:
+  MaskedScene() {
+    SetWallTextures(Scene, [](int, int, int) { return kWall; });
+    SetFlatTextures(Scene, [](int slot, int, int) { return static_cast<uint8_t>(20 + slot); });
+    SetLightTable(Scene, [](int s, int c) { return static_cast<uint8_t>(c + (254 - s) * kShadeStep); });
+  }
   // The picture: 16 columns of 16, colour 100 + column, see-through in rows 5 and 6.
-  void SetUp() override {
+  void Build(const char* map, const char* name) {
     TSpritePicture p{16, 16, 8, 16, {}};
     for (int u = 0; u < 16; ++u)
       for (int v = 0; v < 16; ++v) p.Pixels.push_back(v == 5 || v == 6 ? kSpriteTransparent : static_cast<uint8_t>(100 + u));
     Scene.Sprites = {TPictureSet{{p}}};
     Scene.Things = {{256, 300, 90, 0, 0}};
-    SetWallTextures(Scene, [](int, int, int) { return kWall; });
-    SetFlatTextures(Scene, [](int slot, int, int) { return static_cast<uint8_t>(20 + slot); });
-    SetLightTable(Scene, [](int s, int c) { return static_cast<uint8_t>(c + (254 - s) * kShadeStep); });
-    SetSegs(BuildLevel(kPillarRoom, "pillar.map").Level.Segs);
+    SetSegs(BuildLevel(map, name).Level.Segs);
     Renderer->RenderView({256, 40, 41, 0, 0});
   }
 };
+
+class MaskedPass : public MaskedScene {
+ protected:
+  void SetUp() override { Build(kPillarRoom, "pillar.map"); }
+};
+
+// The picture's column that screen column c shows: floor((c - 320) * 260 / 320 + 8), as a colour.
+uint8_t ThingColumn(int c) {
+  return static_cast<uint8_t>(100 + (c - 320) * 260 / 320 + 8 - ((c - 320) * 260 % 320 < 0 ? 1 : 0));
+}
 
 // At depth 260 a picture column is 320 / 260 screen columns wide: its 16 columns from x = 248
 // cover screen columns 311..329 and its rows 231..250; the shade is full (512 * 320 / 260 is
 // above 254). Screen column c shows the picture's column floor((c - 320) * 260 / 320 + 8).
 TEST_F(MaskedPass, ThePillarHidesTheThingsLeftColumnsAndItsHolesShowTheRoom) {
-  const auto column = [](int c) { return static_cast<uint8_t>(100 + (c - 320) * 260 / 320 + 8 - ((c - 320) * 260 % 320 < 0 ? 1 : 0)); };
+  const auto column = ThingColumn;
   // The thing's edges: nothing of it left of 311 or right of 329, above 231 or below 250.
   for (int y = 225; y < 256; ++y) {
     EXPECT_LT(Pixel(310, y), 100) << y;
@@ -111,6 +126,92 @@ TEST_F(MaskedPass, AHangingThingsPictureHasItsTopRowAtTheCeilingInEveryRotation)
     for (int y = c.FirstRow; y < c.FirstRow + 19; ++y) EXPECT_EQ(Pixel(320, y), 100 + c.Rotation) << c.Rotation << " row " << y;
     EXPECT_NE(Pixel(320, c.FirstRow + 20), 100 + c.Rotation) << c.Rotation;
   }
+}
+
+// The same room cut at y = 210 into a south part, where the viewer stands, and a north part with
+// the thing; the edge between them carries a grate seen from the south (slot 5: bars of 4
+// texels, colour 60, and holes between them), its top edge at height 20.
+constexpr const char* kGrateRoom =
+    "start 256 40 eye 41 heading 0\n"
+    "sector south\n  floor 0 1\n  ceiling 128 2\n  wall 3\n"
+    "  0 0\n  0 210 mid 5 midtop 20\n  512 210\n  512 0\n  0 0\nend\n"
+    "sector north\n  floor 0 1\n  ceiling 128 2\n  wall 3\n"
+    "  0 210\n  0 512\n  512 512\n  512 210\n  0 210\nend\n";
+
+constexpr uint8_t kBar = 60;
+
+class MaskedGrate : public MaskedScene {
+ protected:
+  void SetUp() override {
+    for (int u = 0; u < 128; ++u)
+      for (int v = 0; v < 128; ++v) Scene.Assets.WallTextures[5][u * 128 + v] = u % 8 < 4 ? kBar : kSpriteTransparent;
+    Build(kGrateRoom, "grate.map");
+  }
+  // The grate lies 170 in front of the eye, parallel to the screen: screen column c meets it at
+  // x = 256 + (c - 320) * 170 / 320, and shows its texture column x rounded (mod 128).
+  static bool Bar(int c) {
+    const double x = 256 + (c - 320) * 170.0 / 320;
+    EXPECT_GT(std::fabs(x - std::floor(x) - 0.5), 0.01) << c << " lies too near a texel edge to tell";
+    return static_cast<int>(std::nearbyint(x)) % 8 < 4;
+  }
+};
+
+// Its top edge at 20 is row 200 + 21 * 320 / 170 = 239.53, the floor at row 277.18, where the
+// walk's floor edge rounds to 277 and the near floor begins: the grate covers rows 240..276.
+// The thing behind it (rows 231..250, columns 311..329) shows whole above the grate, through
+// its holes below the top edge, and not behind its bars.
+TEST_F(MaskedGrate, TheGratesHolesShowTheThingBehindItAndItsBarsHideIt) {
+  int bars = 0, holes = 0;
+  for (int x = 311; x <= 329; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(Pixel(x, 231), ThingColumn(x));
+    EXPECT_EQ(Pixel(x, 236), ThingColumn(x));
+    EXPECT_LT(Pixel(x, 239), 100) << "a see-through row of the thing, above the grate";
+    EXPECT_NE(Pixel(x, 239), kBar);
+    for (int y = 240; y <= 250; ++y) EXPECT_EQ(Pixel(x, y), Bar(x) ? kBar : ThingColumn(x)) << y;
+    (Bar(x) ? bars : holes) += 1;
+  }
+  EXPECT_GT(bars, 4);
+  EXPECT_GT(holes, 4);
+  // Beside the thing and below it the holes show the room behind, the bars stand down to the
+  // floor edge, and the near floor (flat slot 1) begins below it.
+  for (int x : {300, 302, 305, 307, 333, 335, 338}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(Pixel(x, 239), 21) << "the far floor above the grate's top edge";
+    for (int y : {240, 245, 255, 276}) {
+      if (Bar(x))
+        EXPECT_EQ(Pixel(x, y), kBar) << y;
+      else
+        EXPECT_EQ(Pixel(x, y), 21) << y;
+    }
+    EXPECT_EQ(Pixel(x, 277), 21);
+  }
+  for (int y = 231; y <= 250; ++y) {
+    EXPECT_LT(Pixel(310, y), 100) << y;
+    EXPECT_LT(Pixel(330, y), 100) << y;
+  }
+  EXPECT_EQ(StagesOf(*Renderer).Stats.MidColumns, 640);
+}
+
+// A thing in front of the grate (at (256, 150), 110 from the eye: rows 273..319, columns
+// 297..343) is drawn over it where the grate reaches down to row 276.
+TEST_F(MaskedGrate, AThingInFrontOfTheGrateHidesIt) {
+  Scene.Things.push_back({256, 150, 90, 0, 0});
+  SetSegs(Scene.Level.Segs);
+  Renderer->RenderView({256, 40, 41, 0, 0});
+  for (int x = 297; x <= 343; ++x) {
+    if (x == 304 || x == 336) continue;  // texel edges
+    SCOPED_TRACE(x);
+    const uint8_t near = static_cast<uint8_t>(100 + static_cast<int>(std::floor((x - 320) * 110.0 / 320 + 8)));
+    for (int y = 273; y <= 276; ++y) EXPECT_EQ(Pixel(x, y), near) << y;
+    EXPECT_EQ(Pixel(x, 272), Bar(x) ? kBar : 21);
+  }
+  // Without its middle texture the same record shows no grate: the pass draws no column of it.
+  for (TSeg& seg : Scene.Level.Segs) seg.MidTex = kNoMidTex;
+  SetSegs(Scene.Level.Segs);
+  Renderer->RenderView({256, 40, 41, 0, 0});
+  EXPECT_EQ(CountPixels(0, 0, 640, 400, kBar), 0);
+  EXPECT_EQ(StagesOf(*Renderer).Stats.MidColumns, 0);
 }
 
 }  // namespace

@@ -42,8 +42,9 @@ void TReferenceRenderer::RenderView(const TViewer& viewer) {
   Open = 640;
   for (int i = 0; i < 640; ++i) ClipTop[i] = 0, ClipBottom[i] = 400;
   Pieces.clear();
+  Mids.clear();
   WalkTree(0);
-  if (!W.Things.empty()) DrawThings();
+  if (!W.Things.empty() || !Mids.empty()) DrawMasked();
   for (int i = 0; i < 60; ++i)
     for (int j = 0; j < 79; ++j) {
       const uint8_t b = W.Assets.GunImage[j * 60 + i];
@@ -142,6 +143,9 @@ void TReferenceRenderer::DrawSegFront(int32_t index) {
   Flags = 18;
   Fill(true, fromX, toX, num, den);
   RecordPiece(fromX, toX);
+  if (s.MidTex >= 0)
+    Mids.push_back({Pieces.size() - 1, W.Assets.WallTextures[s.MidTex].get(), VX1, VZ1, s.Length, s.TexX, s.MidTop,
+                    std::min(s.FrontCeiling, s.BackCeiling), std::max(s.FrontFloor, s.BackFloor), s.FrontLight & 255});
 }
 
 void TReferenceRenderer::DrawSegBack(int32_t index) {
@@ -308,17 +312,16 @@ std::optional<std::pair<int32_t, bool>> Leaf(const std::vector<TSeg>& segs, int3
 
 }  // namespace
 
-// Things far to near (ties in scene order), each pixel by itself: column c shows picture column
-// floor((c - 320) * (Z / 320) - X + Left), row r picture row (r - row of the top) * Z / 320,
-// inside the window every recorded piece nearer than the thing in that column leaves.
-void TReferenceRenderer::DrawThings() {
-  struct Seen {
-    double Z, X;
-    size_t Index;
-    const TSpritePicture* Picture;
-    double Top;  // the height of the picture's top row
-    int32_t Light;
-  };
+// The things in front of the eye, far to near (ties in scene order).
+struct TReferenceRenderer::Seen {
+  double Z, X;
+  size_t Index;
+  const TSpritePicture* Picture;
+  double Top;  // the height of the picture's top row
+  int32_t Light;
+};
+
+std::vector<TReferenceRenderer::Seen> TReferenceRenderer::SeenThings() {
   std::vector<Seen> seen;
   for (size_t i = 0; i < W.Things.size(); ++i) {
     const TThing& t = W.Things[i];
@@ -347,30 +350,84 @@ void TReferenceRenderer::DrawThings() {
     seen.push_back({vz, vx, i, &pic, top, (front ? s.FrontLight : s.BackLight) & 255});
   }
   std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return std::tie(b.Z, a.Index) < std::tie(a.Z, b.Index); });
-  for (const Seen& sp : seen) {
-    const TSpritePicture& pic = *sp.Picture;
-    const double left = sp.X - pic.Left;
-    const double first = std::ceil(320.0 + left * (320.0 / sp.Z)), end = std::ceil(320.0 + (left + pic.Width) * (320.0 / sp.Z));
-    const double rowOfTop = 200.0 + V.HorizonShift + (V.EyeZ - sp.Top) * (320.0 / sp.Z);
-    const double rowEnd = std::ceil(rowOfTop + pic.Height * (320.0 / sp.Z));
-    const uint8_t* shade = W.Assets.LightTable.get() + Level(512.0 / static_cast<float>(sp.Z / 320.0), sp.Light) * 256;
-    for (int32_t col = 0; col < 640; ++col) {
-      if (col < first || col >= end) continue;
-      int32_t top = 0, bottom = 400;
-      for (const Piece& p : Pieces) {
-        if (!p.Covers[col]) continue;
+  return seen;
+}
+
+// Column by column: the things over the column far to near, and before each the middle
+// textures there not nearer than it that are not drawn yet, the last recorded first (the walk
+// met them near to far); then the rest of them.
+void TReferenceRenderer::DrawMasked() {
+  const std::vector<Seen> seen = SeenThings();
+  for (int32_t col = 0; col < 640; ++col) {
+    std::vector<bool> drawn(Mids.size(), false);
+    const auto midsBehind = [&](double z) {
+      for (size_t k = Mids.size(); k-- > 0;) {
+        const Piece& p = Pieces[Mids[k].Piece];
+        if (drawn[k] || !p.Covers[col]) continue;
         const double depth = 320.0 * p.Det / (static_cast<double>(col - 320) * p.DZ - 320.0 * p.DX);
-        if (depth > 0 && !(depth < sp.Z)) continue;  // farther than the thing, or not hiding
-        top = std::max(top, p.Top[col]);
-        bottom = std::min(bottom, p.Bottom[col]);
+        if (!((depth > 0 ? depth : 0) >= z)) continue;
+        drawn[k] = true;
+        if (depth >= 1) DrawMidColumn(Mids[k], col);
       }
-      const int32_t u = std::clamp(static_cast<int32_t>(std::floor((col - 320) * (sp.Z / 320.0) - left)), 0, pic.Width - 1);
-      for (int32_t row = top; row < bottom; ++row) {
-        if (row < rowOfTop || row >= rowEnd) continue;
-        const int32_t v = std::min(static_cast<int32_t>(std::floor((row - rowOfTop) * (sp.Z / 320.0))), pic.Height - 1);
-        const uint8_t c = pic.Pixels[static_cast<size_t>(u) * pic.Height + v];
-        if (c != kSpriteTransparent) D.PutPixel(col, row, shade[c]);
-      }
+    };
+    for (const Seen& sp : seen) {
+      const TSpritePicture& pic = *sp.Picture;
+      const double left = sp.X - pic.Left;
+      const double first = std::ceil(320.0 + left * (320.0 / sp.Z)), end = std::ceil(320.0 + (left + pic.Width) * (320.0 / sp.Z));
+      if (col < first || col >= end) continue;
+      midsBehind(sp.Z);
+      DrawThingColumn(sp, col);
     }
+    midsBehind(-1);
+  }
+}
+
+// Column c shows picture column floor((c - 320) * (Z / 320) - X + Left), row r picture row
+// (r - row of the top) * Z / 320, inside the window every recorded piece nearer than the thing
+// in that column leaves.
+void TReferenceRenderer::DrawThingColumn(const Seen& sp, int32_t col) {
+  const TSpritePicture& pic = *sp.Picture;
+  const double left = sp.X - pic.Left;
+  const double rowOfTop = 200.0 + V.HorizonShift + (V.EyeZ - sp.Top) * (320.0 / sp.Z);
+  const double rowEnd = std::ceil(rowOfTop + pic.Height * (320.0 / sp.Z));
+  const uint8_t* shade = W.Assets.LightTable.get() + Level(512.0 / static_cast<float>(sp.Z / 320.0), sp.Light) * 256;
+  int32_t top = 0, bottom = 400;
+  for (const Piece& p : Pieces) {
+    if (!p.Covers[col]) continue;
+    const double depth = 320.0 * p.Det / (static_cast<double>(col - 320) * p.DZ - 320.0 * p.DX);
+    if (depth > 0 && !(depth < sp.Z)) continue;  // farther than the thing, or not hiding
+    top = std::max(top, p.Top[col]);
+    bottom = std::min(bottom, p.Bottom[col]);
+  }
+  const int32_t u = std::clamp(static_cast<int32_t>(std::floor((col - 320) * (sp.Z / 320.0) - left)), 0, pic.Width - 1);
+  for (int32_t row = top; row < bottom; ++row) {
+    if (row < rowOfTop || row >= rowEnd) continue;
+    const int32_t v = std::min(static_cast<int32_t>(std::floor((row - rowOfTop) * (sp.Z / 320.0))), pic.Height - 1);
+    const uint8_t c = pic.Pixels[static_cast<size_t>(u) * pic.Height + v];
+    if (c != kSpriteTransparent) D.PutPixel(col, row, shade[c]);
+  }
+}
+
+// The record's line meets the ray of column c at depth z, t * Length along it from its first
+// end: texture column (t * Length rounded + TexX) mod 128, and row r the texture's row
+// (r - row of the top) * z / 320, below the top edge, above the 128th row, between the higher
+// floor and the lower ceiling and inside the piece's window.
+void TReferenceRenderer::DrawMidColumn(const Mid& m, int32_t col) {
+  const Piece& p = Pieces[m.Piece];
+  const double sx = col - 320;
+  const double z = 320.0 * p.Det / (sx * p.DZ - 320.0 * p.DX);
+  const double horizon = 200.0 + V.HorizonShift;
+  const double rowOfTop = horizon + (static_cast<double>(V.EyeZ) - m.Top) * (320.0 / z);
+  const double rowEnd = rowOfTop + 128 * (320.0 / z);
+  const double openTop = horizon + (static_cast<double>(V.EyeZ) - m.OpenTop) * (320.0 / z);
+  const double openBottom = horizon + (static_cast<double>(V.EyeZ) - m.OpenBottom) * (320.0 / z);
+  const double t = (320.0 * m.VX1 - sx * m.VZ1) / (sx * p.DZ - 320.0 * p.DX);
+  const uint32_t u = (Low(t * m.Length) + static_cast<uint32_t>(m.TexX)) % 128;
+  const uint8_t* shade = W.Assets.LightTable.get() + Level(512.0 / static_cast<float>(z / 320.0), m.Light) * 256;
+  for (int32_t row = p.Top[col]; row < p.Bottom[col]; ++row) {
+    if (row < rowOfTop || row >= rowEnd || row < openTop || row >= openBottom) continue;
+    const int32_t v = std::min(static_cast<int32_t>(std::floor((row - rowOfTop) * (z / 320.0))), 127);
+    const uint8_t c = m.Texture[u * 128 + static_cast<uint32_t>(v)];
+    if (c != kSpriteTransparent) D.PutPixel(col, row, shade[c]);
   }
 }

@@ -25,7 +25,12 @@ class TReferenceRenderer {
   void Span(bool ceiling, int32_t x, int32_t y, int32_t count);
   void SkySpan(int32_t x, int32_t y, int32_t count);
   void RecordPiece(int32_t fromX, int32_t toX);
-  void DrawThings();
+  void DrawMasked();
+  struct Seen;
+  std::vector<Seen> SeenThings();
+  void DrawThingColumn(const Seen& sp, int32_t col);
+  struct Mid;
+  void DrawMidColumn(const Mid& m, int32_t col);
 
   // A segment as drawn: its view-space line and the clip rows of its screen columns right
   // after it was drawn.
@@ -35,6 +40,15 @@ class TReferenceRenderer {
     bool Covers[640];
   };
   std::vector<Piece> Pieces;
+  // A middle texture as drawn: the piece of its opening, its picture, the record's first end in
+  // view space, and where the picture hangs and is cut off.
+  struct Mid {
+    size_t Piece;
+    const uint8_t* Texture;
+    float VX1, VZ1;
+    int32_t Length, TexX, Top, OpenTop, OpenBottom, Light;
+  };
+  std::vector<Mid> Mids;
 
   const TScene& W;
   TViewer V;

@@ -124,6 +124,19 @@ class RandomWorld {
     }
   }
 
+  // Middle textures on about half of the openings: slot 42, a third of its pixels see-through,
+  // or any other slot; hung anywhere from below the floors to above the ceilings.
+  void AddMidTextures() {
+    world.Assets.WallTextures[42].reset(new uint8_t[kWallTextureBytes]);
+    for (int b = 0; b < kWallTextureBytes; ++b)
+      world.Assets.WallTextures[42][b] = Pick(0, 2) == 0 ? kSpriteTransparent : static_cast<uint8_t>(Pick(0, 254));
+    for (TSeg& s : world.Level.Segs) {
+      if (IsSolid(s) || Pick(0, 1)) continue;
+      s.MidTex = Pick(0, 1) ? 42 : Slot();
+      s.MidTop = Pick(-100, 300);
+    }
+  }
+
   void PlaceViewer(int32_t span) {
     if (Pick(0, 4) == 0) {
       // Exactly on the line of a record, at an integer point of it when there is one nearby.
@@ -148,7 +161,7 @@ class RandomWorld {
   bool extended_ = false;
 };
 
-void ExpectFramesEqualTheReference(bool extended, bool things = false) {
+void ExpectFramesEqualTheReference(bool extended, bool things = false, bool mids = false) {
   int differing = 0;
   for (uint32_t seed = 1; seed <= 300 && differing < 5; ++seed) {
     RandomWorld r(seed);
@@ -157,6 +170,7 @@ void ExpectFramesEqualTheReference(bool extended, bool things = false) {
     const int32_t span = spans[seed % 4];
     r.MakeLevel(r.Pick(1, 40), span);
     if (things) r.AddThings(span);
+    if (mids) r.AddMidTextures();
     TDIB256 a, b;
     a.SetWidth(640), a.SetHeight(400), b.SetWidth(640), b.SetHeight(400);
     for (int i = 0; i < a.BufferSize(); ++i) a.Bits()[i] = b.Bits()[i] = static_cast<uint8_t>(i * 7);
@@ -188,5 +202,12 @@ TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevelsWithLightSkyAndHighSlots
 // Things of one or eight rotations, standing and hanging, in front of, behind and between the
 // walls, partly off the screen, some in solid space or showing a missing picture set.
 TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevelsWithThings) { ExpectFramesEqualTheReference(true, true); }
+
+// Middle textures on about half of the openings, hung at any height, with things among them
+// and without any.
+TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevelsWithMiddleTexturesAndThings) {
+  ExpectFramesEqualTheReference(true, true, true);
+}
+TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevelsWithMiddleTextures) { ExpectFramesEqualTheReference(true, false, true); }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // proper partition, and frames from views inside it leave no pixel unwritten.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "level_views.h"
 #include "map_walls.h"
 #include "texture_slots.h"
+#include "things_format.h"
 #include "viewer_motion.h"
 #include "wad_graphics.h"
 
@@ -64,6 +66,29 @@ void ExpectTheLightAndSkyOfEverySector(const TWadFile& wad, const TWadMap& map, 
   EXPECT_GT(recordFields.size(), 1u) << "a map lit alike throughout";
   EXPECT_EQ(recordsHaveSky, mapHasSky);
   EXPECT_EQ(scene.Assets.Sky != nullptr, mapHasSky);
+}
+
+// The middle textures of the map's two-sided lines are carried by records exactly when the map's
+// openings show any, each in a see-through slot, and no wall shows a see-through slot.
+void ExpectMiddleTexturesInSeeThroughSlots(const TWadFile& wad, const TWadMap& map, const TImport& import,
+                                           const TScene& scene) {
+  const TWadGraphics graphics({&wad});
+  bool mapHasMid = false;
+  for (const TMapWall& w : MakeMapWalls(map, [&](const std::string& t) { return graphics.TextureHeight(t); }))
+    mapHasMid = mapHasMid || !w.MidTexture.empty();
+  const auto seeThrough = [&](int32_t slot) {
+    const std::string& name = import.WallSlots.at(static_cast<size_t>(slot)).Name;
+    return name.size() > 14 && name.compare(name.size() - 14, 14, " (see-through)") == 0;
+  };
+  bool recordsHaveMid = false;
+  for (const TSeg& s : scene.Level.Segs) {
+    EXPECT_FALSE(seeThrough(s.WallTex)) << import.WallSlots[static_cast<size_t>(s.WallTex)].Name;
+    if (!HasMidTex(s)) continue;
+    recordsHaveMid = true;
+    EXPECT_TRUE(seeThrough(s.MidTex)) << import.WallSlots[static_cast<size_t>(s.MidTex)].Name;
+    EXPECT_FALSE(IsSolid(s));
+  }
+  EXPECT_EQ(recordsHaveMid, mapHasMid);
 }
 
 class FreedoomMap : public ::testing::TestWithParam<TFreedoomMap> {
@@ -133,6 +158,7 @@ void FreedoomMap::ImportLoadAndDraw(bool openDoors) {
   }
   ExpectASlotForEveryTexture(wad, map, import, *scene);
   ExpectTheLightAndSkyOfEverySector(wad, map, *scene);
+  ExpectMiddleTexturesInSeeThroughSlots(wad, map, import, *scene);
   for (const TViewer& v : RandomViews(map, 20, 1 + static_cast<uint32_t>(import.Lines)))
     EXPECT_EQ(frames.Unwritten(*scene, v), 0) << "view " << FormatView(v);
   // The start is a view inside the level too.
@@ -151,6 +177,55 @@ INSTANTIATE_TEST_SUITE_P(Freedoom, FreedoomMap, ::testing::ValuesIn(AllMaps()),
 }  // namespace
 
 namespace {
+
+// The grates and bars of every map: each map whose two-sided lines name MIDGRATE, MIDBARS1 or
+// MIDBARS3 gets a see-through slot for it, with holes, and records that carry it.
+TEST(FreedoomGrates, GratesAndBarsBecomeSeeThroughSlotsThatRecordsCarry) {
+  const std::filesystem::path dir(O2VRAX_FREEDOOM_DIR);
+  if (!std::filesystem::exists(dir / "freedoom1.wad") || !std::filesystem::exists(dir / "freedoom2.wad"))
+    GTEST_SKIP() << "the Freedoom WADs are missing: scripts/fetch-freedoom.sh fetches them";
+  int mapsWithGrates = 0, mapsWithMid = 0;
+  size_t midRecords = 0;
+  for (const TFreedoomMap& m : AllMaps()) {
+    SCOPED_TRACE(m.Map);
+    const TWadFile wad = TWadFile::Open((dir / m.Wad).string());
+    TImportOptions options;
+    options.Map = m.Map;
+    options.Things = false;
+    const TImport import = ImportMap(wad, nullptr, options);
+    std::set<int32_t> carried;
+    for (const TSeg& s : import.Level.Segs)
+      if (HasMidTex(s)) carried.insert(s.MidTex), ++midRecords;
+    mapsWithMid += !carried.empty();
+    const TWadMap map = ReadMap(wad, m.Map);
+    std::set<std::string> grates;
+    for (const TWadLine& l : map.Lines)
+      for (uint16_t side : l.Side)
+        if (l.Side[0] != kNoSide && l.Side[1] != kNoSide && side != kNoSide)
+          if (const std::string& mid = map.Sides[side].Middle; mid == "MIDGRATE" || mid == "MIDBARS1" || mid == "MIDBARS3")
+            grates.insert(mid);
+    mapsWithGrates += !grates.empty();
+    for (const std::string& grate : grates) {
+      SCOPED_TRACE(grate);
+      // Its own slot, or on a map of more than a hundred textures maybe the slot that stands in.
+      const auto holds = [&](const TSlotUse& use) {
+        return use.Name == SeeThroughKey(grate) ||
+               std::count(use.StandsFor.begin(), use.StandsFor.end(), SeeThroughKey(grate)) != 0;
+      };
+      const size_t slot = static_cast<size_t>(std::find_if(import.WallSlots.begin(), import.WallSlots.end(), holds) -
+                                              import.WallSlots.begin());
+      ASSERT_LT(slot, import.WallSlots.size());
+      const TPicture& picture = import.Assets.Walls[slot];
+      const auto holes = std::count(picture.Pixels.begin(), picture.Pixels.end(), kSpriteTransparent);
+      EXPECT_GT(holes, 0);
+      EXPECT_LT(holes, static_cast<std::ptrdiff_t>(picture.Pixels.size()));
+      EXPECT_TRUE(carried.count(static_cast<int32_t>(slot)));
+    }
+  }
+  std::printf("%d of %zu maps have grates or bars, %d carry middle textures, in %zu records\n", mapsWithGrates,
+              AllMaps().size(), mapsWithMid, midRecords);
+  EXPECT_GT(mapsWithGrates, 10);
+}
 
 // E1M1's start faces a strip of lower floor 16 units wide and, beyond it, the pit: a body
 // walking straight on stands over the strip and drops into the pit.

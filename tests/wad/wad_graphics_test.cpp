@@ -4,6 +4,7 @@
 
 #include "slot_pictures.h"
 #include "test_wad.h"
+#include "things_format.h"
 #include "wad_graphics.h"
 
 using namespace wad_test;
@@ -43,6 +44,34 @@ TEST_F(WadGraphics, ATextureIsItsPatchesDrawnAtTheirPlaces) {
     }
   EXPECT_EQ(graphics_->TextureHeight("DOORTEX"), 72);
   EXPECT_EQ(graphics_->TextureHeight("NOSUCH"), 0);
+}
+
+// As a see-through texture: the pixels no patch covers (TWOPATCH's right half above row 8) are
+// the see-through index, and a patch's own pixels of that index the nearest other colour; the
+// opaque composite of the same texture keeps 0 and 255.
+TEST_F(WadGraphics, ASeeThroughTextureKeepsItsHoles) {
+  TWadWriter w = TestWad();
+  for (auto& [name, bytes] : w.Lumps)
+    if (name == "PRIGHT") bytes = PatchLump(32, 120, [](int x, int y) { return x == 3 && y == 5 ? 255 : kRightColour; });
+  Load(w);
+  const TComposite holes = graphics_->SeeThroughTexture("TWOPATCH"), plain = graphics_->Texture("TWOPATCH");
+  EXPECT_TRUE(holes.Notes.empty());
+  const uint8_t stand = NearestOtherColour(graphics_->Palette(), kSpriteTransparent);
+  EXPECT_NE(stand, kSpriteTransparent);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const bool hole = x >= 32 && y < 8, own255 = x == 35 && y == 13;
+      ASSERT_EQ(holes.Picture.At(x, y), hole ? kSpriteTransparent : own255 ? stand : plain.Picture.At(x, y)) << x << ", " << y;
+      if (hole || own255) ASSERT_EQ(plain.Picture.At(x, y), hole ? 0 : 255) << x << ", " << y;
+    }
+  // In its slot it repeats across and is see-through below its height.
+  const TPicture shortGrate = PaintPicture(48, 72, [](int x, int y) { return static_cast<uint8_t>(x + y); });
+  const TPicture slot = FitMiddleTexture(shortGrate);
+  ASSERT_EQ(slot.Width, 128);
+  ASSERT_EQ(slot.Height, 128);
+  for (const auto& [u, v] : {std::pair{0, 0}, {47, 71}, {48, 0}, {100, 71}})
+    EXPECT_EQ(slot.At(u, v), shortGrate.At(u % 48, v)) << u << ", " << v;
+  for (const auto& [u, v] : {std::pair{0, 72}, {100, 127}}) EXPECT_EQ(slot.At(u, v), kSpriteTransparent) << u << ", " << v;
 }
 
 TEST_F(WadGraphics, AMissingPatchLeavesAPlaceholderAndANote) {
