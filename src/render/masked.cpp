@@ -87,28 +87,38 @@ void TRenderStages::FindPictureRuns() {
     }
 }
 
-// The segment's line, from the view-space ends the set-up left, linked into the unsettled
-// columns' lists with the clip rows each has once the segment is drawn. The depths are worked
-// out only where a thing needs them: in the unsettled columns the segment leaves closed, which
-// it settles when it lies nearer there than every sprite over them.
+// The segment's line, from the view-space ends the set-up left, recorded in the unsettled
+// columns where it may lie nearer than a sprite that is not hidden there yet: one it leaves
+// closed lowers the column's ClosedNearest, and settles it once that is below every sprite
+// over it; one still open is linked into the column's list with its clip rows. The depths are
+// worked out only there, and not at all for a segment that lies no nearer in any of its
+// columns than every sprite around it.
 void TRenderStages::RecordPiece(int32_t FromX, int32_t ToX) {
   const int32_t first = std::max(FromX + 320, 0), end = std::min(ToX + 320, kScreenWidth);
   if (first >= end) return;
   Pieces.push_back({first, end, SIZE_MAX, Det, DZ, DX});
   const TPiece& piece = Pieces.back();
+  const int32_t w0 = first >> 6, w1 = (end - 1) >> 6;
+  bool any = false;
+  for (int32_t w = w0; w <= w1 && !any; ++w) any = UnsettledMask[w] != 0;
+  if (!any) return;
+  const double nearest = piece.NearestDepth();
   const int32_t index = static_cast<int32_t>(Pieces.size() - 1);
-  for (int32_t w = first >> 6; w <= (end - 1) >> 6; ++w) {
-    const uint64_t head = w == first >> 6 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0};
-    const uint64_t tail = w == (end - 1) >> 6 ? ~uint64_t{0} >> (63 - ((end - 1) & 63)) : ~uint64_t{0};
+  for (int32_t w = w0; w <= w1; ++w) {
+    const uint64_t head = w == w0 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0};
+    const uint64_t tail = w == w1 ? ~uint64_t{0} >> (63 - ((end - 1) & 63)) : ~uint64_t{0};
     const uint64_t covered = UnsettledMask[w] & head & tail;
-    for (uint64_t bits = covered; bits; bits &= bits - 1) {
+    for (uint64_t bits = covered & OpenMask[w]; bits; bits &= bits - 1) {
       const int32_t col = w * 64 + std::countr_zero(bits);
+      if (!(nearest < FarthestSprite[col])) continue;
       PieceLinks.push_back({index, LastLink[col], {static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col])}});
       LastLink[col] = static_cast<int32_t>(PieceLinks.size() - 1);
     }
     for (uint64_t bits = covered & ~OpenMask[w]; bits; bits &= bits - 1) {
       const int32_t col = w * 64 + std::countr_zero(bits);
-      if (piece.DepthAt(col) < NearestSprite[col]) UnsettledMask[w] &= ~(uint64_t{1} << (col & 63));
+      if (!(nearest < ClosedNearest[col])) continue;
+      ClosedNearest[col] = std::min(ClosedNearest[col], piece.DepthAt(col));
+      if (ClosedNearest[col] < NearestSprite[col]) UnsettledMask[w] &= ~(uint64_t{1} << (col & 63));
     }
   }
 }
@@ -149,12 +159,18 @@ void TRenderStages::ProjectThings() {
   }
   std::stable_sort(Sprites.begin(), Sprites.end(), [](const TSprite& a, const TSprite& b) { return a.Z > b.Z; });
   // Far to near, so the last sprite over a column is the nearest there.
-  for (const TSprite& sp : Sprites)
-    for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col) NearestSprite[col] = sp.Z;
+  // Far to near: the first sprite over a column is the farthest there, the last the nearest.
   for (const TSprite& sp : Sprites)
     for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col) {
-      UnsettledMask[col >> 6] |= uint64_t{1} << (col & 63);
-      LastLink[col] = -1;
+      uint64_t& word = UnsettledMask[col >> 6];
+      const uint64_t bit = uint64_t{1} << (col & 63);
+      if (!(word & bit)) {
+        word |= bit;
+        FarthestSprite[col] = sp.Z;
+        ClosedNearest[col] = std::numeric_limits<double>::infinity();
+        LastLink[col] = -1;
+      }
+      NearestSprite[col] = sp.Z;
     }
 }
 
@@ -177,11 +193,12 @@ void TRenderStages::DrawThings() {
     const double left = sp.X - pic.Left;
     // The windows of its columns: the last piece the walk drew nearer than the thing in a
     // column has the narrowest window of all nearer ones, since windows only ever narrow.
-    // Settled columns hide it.
+    // A column that a nearer piece left closed (settled ones among them) hides it; else the
+    // last nearer piece is one that left the column open, found in the column's list.
     for (int32_t col = firstCol; col < endCol; ++col) {
       top[col] = 0;
       bottom[col] = kScreenHeight;
-      if (!(UnsettledMask[col >> 6] >> (col & 63) & 1)) {
+      if (!(UnsettledMask[col >> 6] >> (col & 63) & 1) || ClosedNearest[col] < sp.Z) {
         bottom[col] = 0;
         continue;
       }

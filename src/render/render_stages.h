@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -198,13 +199,20 @@ class TRenderStages {
       const double depth = 320.0 * Det / (static_cast<double>(col - 320) * DZ - 320.0 * DX);
       return depth > 0 ? depth : 0;
     }
+    // A depth no column of the piece lies nearer than. Where both end columns have a depth
+    // above 0, the divisor keeps its sign in between (it is a rounded linear function of the
+    // column) and the rounded depths lie between those of the ends; else 0.
+    double NearestDepth() const {
+      const double a = DepthAt(FirstCol), b = DepthAt(EndCol - 1);
+      return a > 0 && b > 0 ? std::min(a, b) : 0;
+    }
   };
   struct TPieceColumn {
     int16_t Top, Bottom;
   };
   std::vector<TPiece> Pieces;
   std::vector<TPieceColumn> PieceColumns;
-  // The pieces over each unsettled column, latest first: a column's latest link is
+  // The pieces that left an unsettled column open, latest first: a column's latest link is
   // LastLink[column] (-1 for none), each link names its piece, the column's clip rows once
   // the piece was drawn and the column's link before it. The pass looks for a sprite's
   // windows along these, not through every piece.
@@ -237,11 +245,16 @@ class TRenderStages {
   std::vector<TSprite> Sprites;
   // A column is unsettled while some sprite over it may still show there: set by ProjectThings
   // for the columns sprites cover, cleared once a piece nearer than the nearest of them
-  // (NearestSprite) leaves the column closed. Every sprite is then hidden in that column
+  // (NearestSprite) leaves the column closed, or is recorded there after it closed. Every sprite is then hidden in that column
   // whatever the walk draws later, so the walk may pass over hidden subtrees that meet only
   // closed, settled columns, and the pass over sprites with no unsettled column.
   uint64_t UnsettledMask[kScreenWidth / 64] = {};
+  // Of each unsettled column: the least and the largest depth of the sprites over it, and the
+  // least depth of the pieces recorded there that left it closed (infinity for none), which
+  // hide every sprite farther than that.
   double NearestSprite[kScreenWidth] = {};
+  double FarthestSprite[kScreenWidth] = {};
+  double ClosedNearest[kScreenWidth] = {};
   bool AnyUnsettled(int32_t first, int32_t last) const;
   // Some record of the level has a middle texture (worked out by LevelChanged): only then does
   // the walk record the openings that show one.
@@ -374,10 +387,13 @@ class TRenderStages {
   // The spans a filler run left pending for the next run (flat_regions.h): the rows
   // [First, End), each from Starts[row] up to EndCol - 1, of Plane. EndCol is -1 when none
   // are pending. They lie outside the windows of their columns or are drawn before anything
-  // else draws, so that waiting does not change the picture.
+  // else draws, so that waiting does not change the picture. Inside is set once some of them
+  // may have stayed inside a window (a piece whose bottom edge lies above its top one moves
+  // the window's edge only to the nearer of the two).
   struct TPendingSpans {
     TFlatPlane Plane{};
     int32_t First = 0, End = 0, EndCol = -1;
+    bool Inside = false;
     int32_t Starts[kScreenHeight];
   };
   TPendingSpans PendingCeiling, PendingFloor;
