@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "renderer.h"
 
@@ -22,6 +25,77 @@ bool AnySet(const uint64_t* mask, int32_t first, int32_t last) {
 bool TRenderStages::AnyOpen(int32_t first, int32_t last) const { return AnySet(OpenMask, first, last); }
 bool TRenderStages::AnyUnsettled(int32_t first, int32_t last) const { return AnySet(UnsettledMask, first, last); }
 
+namespace {
+
+// The corners of a box seen from the eye: the offsets (x0 or x1, y0 or y1) from the eye
+// rotated by cosine c and sine s, x c - y s across and x s + y c in depth. Depths gives the
+// least and greatest depth of the corners; Ratios, for use once every corner widened by the
+// slack in both directions lies in front of the eye, the extreme ratios x / z of the widened
+// corners (the least from the lower x over the depth that makes it least, the greatest alike).
+struct TRange {
+  double Low, High;
+};
+#if defined(__SSE2__) && defined(__x86_64__)
+// Two corners in each pair of SSE2 lanes: the same products, sums and quotients as one corner
+// at a time, with the divisions of two corners in one instruction.
+class TBoxCorners {
+ public:
+  TBoxCorners(double x0, double x1, double y0, double y1, double c, double s) {
+    const __m128d xs = _mm_set_pd(x1, x0), xc = _mm_mul_pd(xs, _mm_set1_pd(c)), xsn = _mm_mul_pd(xs, _mm_set1_pd(s));
+    Vx[0] = _mm_sub_pd(xc, _mm_set1_pd(y0 * s));
+    Vx[1] = _mm_sub_pd(xc, _mm_set1_pd(y1 * s));
+    Vz[0] = _mm_add_pd(xsn, _mm_set1_pd(y0 * c));
+    Vz[1] = _mm_add_pd(xsn, _mm_set1_pd(y1 * c));
+  }
+  TRange Depths() const { return {Lowest(_mm_min_pd(Vz[0], Vz[1])), Highest(_mm_max_pd(Vz[0], Vz[1]))}; }
+  TRange Ratios(double slack) const {
+    const __m128d sl = _mm_set1_pd(slack), zero = _mm_setzero_pd();
+    __m128d least[2], greatest[2];
+    for (int k = 0; k < 2; ++k) {
+      const __m128d xl = _mm_sub_pd(Vx[k], sl), xh = _mm_add_pd(Vx[k], sl);
+      const __m128d zl = _mm_sub_pd(Vz[k], sl), zh = _mm_add_pd(Vz[k], sl);
+      least[k] = _mm_div_pd(xl, Select(_mm_cmpge_pd(xl, zero), zh, zl));
+      greatest[k] = _mm_div_pd(xh, Select(_mm_cmpge_pd(xh, zero), zl, zh));
+    }
+    return {Lowest(_mm_min_pd(least[0], least[1])), Highest(_mm_max_pd(greatest[0], greatest[1]))};
+  }
+
+ private:
+  static double Lowest(__m128d a) { return _mm_cvtsd_f64(_mm_min_sd(a, _mm_unpackhi_pd(a, a))); }
+  static double Highest(__m128d a) { return _mm_cvtsd_f64(_mm_max_sd(a, _mm_unpackhi_pd(a, a))); }
+  static __m128d Select(__m128d mask, __m128d a, __m128d b) { return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b)); }
+  __m128d Vx[2], Vz[2];
+};
+#else
+class TBoxCorners {
+ public:
+  TBoxCorners(double x0, double x1, double y0, double y1, double c, double s) {
+    for (int k = 0; k < 4; ++k) {
+      const double dx = k & 1 ? x1 : x0, dy = k >> 1 ? y1 : y0;
+      Vx[k] = dx * c - dy * s;
+      Vz[k] = dx * s + dy * c;
+    }
+  }
+  TRange Depths() const {
+    return {std::min(std::min(Vz[0], Vz[1]), std::min(Vz[2], Vz[3])), std::max(std::max(Vz[0], Vz[1]), std::max(Vz[2], Vz[3]))};
+  }
+  TRange Ratios(double slack) const {
+    TRange r{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (int k = 0; k < 4; ++k) {
+      const double xl = Vx[k] - slack, xh = Vx[k] + slack, zl = Vz[k] - slack, zh = Vz[k] + slack;
+      r.Low = std::min(r.Low, xl / (xl >= 0 ? zh : zl));
+      r.High = std::max(r.High, xh / (xh >= 0 ? zl : zh));
+    }
+    return r;
+  }
+
+ private:
+  double Vx[4], Vz[4];
+};
+#endif
+
+}  // namespace
+
 // The set-ups rotate single-precision copies of each end's offsets from the viewer, so their
 // view-space values differ from the exact ones by a few units in the 24th bit of the offsets.
 // The test below works with the exact values of the box's corners widened by Slack, far more
@@ -37,30 +111,18 @@ bool TRenderStages::SubtreeHidden(int32_t Index) const {
 
   const double c = CosA, s = SinA;
   const double slack = (static_cast<double>(std::max(-x0, x1)) + static_cast<double>(std::max(-y0, y1))) * 0x1p-20 + 0x1p-20;
-  double vx[4], vz[4];
-  const int64_t xs[2] = {x0, x1}, ys[2] = {y0, y1};
-  double zMin = std::numeric_limits<double>::infinity(), zMax = -zMin;
-  for (int k = 0; k < 4; ++k) {
-    const double dx = static_cast<double>(xs[k & 1]), dy = static_cast<double>(ys[k >> 1]);
-    vx[k] = dx * c - dy * s;
-    vz[k] = dx * s + dy * c;
-    zMin = std::min(zMin, vz[k]);
-    zMax = std::max(zMax, vz[k]);
-  }
+  const TBoxCorners corners(static_cast<double>(x0), static_cast<double>(x1), static_cast<double>(y0),
+                            static_cast<double>(y1), c, s);
+  const TRange depth = corners.Depths();
   // Every end at or behind the eye plane: each set-up rejects its segment.
-  if (zMax + slack <= 0) return true;
+  if (depth.High + slack <= 0) return true;
 
   int32_t first = 0, last = kScreenWidth - 1;
-  if (zMin - slack > 0.5) {
+  if (depth.Low - slack > 0.5) {
     // Wholly in front: every end projects between the extreme ratios of the widened corners.
-    double tMin = std::numeric_limits<double>::infinity(), tMax = -tMin;
-    for (int k = 0; k < 4; ++k) {
-      const double xl = vx[k] - slack, xh = vx[k] + slack, zl = vz[k] - slack, zh = vz[k] + slack;
-      tMin = std::min(tMin, xl >= 0 ? xl / zh : xl / zl);
-      tMax = std::max(tMax, xh >= 0 ? xh / zl : xh / zh);
-    }
     // Two columns more on each side cover the rounding of the projection and of the run ends.
-    const double lo = std::floor(tMin * 320.0) - 2, hi = std::ceil(tMax * 320.0) + 2;
+    const TRange t = corners.Ratios(slack);
+    const double lo = std::floor(t.Low * 320.0) - 2, hi = std::ceil(t.High * 320.0) + 2;
     if (hi < -320 || lo >= 320) return true;
     first = static_cast<int32_t>(std::max(lo, -320.0)) + 320;
     last = static_cast<int32_t>(std::min(hi, 319.0)) + 320;

@@ -9,7 +9,11 @@ void TRenderStages::FillBack(int32_t FromX, int32_t ToX) {
   // The regions keep separate start arrays for the ceiling and the floor: with a single shared
   // one, a ceiling move could restart rows still pending in the floor region and lose their
   // floor spans. Columns closed here are not counted in OpenColumns.
-  const auto openColumn = [&](int32_t flags, int32_t col, TRows rows, const TColumnLanes&) {
+  const auto openColumn = [&](auto flags, int32_t col, TFlatRegions& regions, const TColumnLanes& lanes) {
+    const TRows rows = regions.OpenColumn(flags, col, lanes);
+    // Edges the wrong way round leave the ceiling area over the floor area, where the order
+    // of the two planes' spans decides the picture.
+    if (rows.Bottom < rows.Top) regions.MarkInside(flags);
     if ((flags & kClipTopDown) && ClipTop[col] < rows.Top) ClipTop[col] = rows.Top;
     if ((flags & kClipBottomUp) && ClipBottom[col] > rows.Bottom) ClipBottom[col] = rows.Bottom;
     if (ClipTop[col] >= ClipBottom[col]) MarkClosed(col);

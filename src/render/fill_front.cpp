@@ -1,5 +1,7 @@
 // Column loop for a wall piece seen from its front: wall slices, and the floor and ceiling
 // around them as spans.
+#include <bit>
+
 #include "flat_regions.h"
 #include "numerics.h"
 #include "renderer.h"
@@ -7,7 +9,8 @@
 using namespace render;
 
 void TRenderStages::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) {
-  const auto openColumn = [&](int32_t flags, int32_t col, TRows rows, const TColumnLanes& lanes) {
+  const auto openColumn = [&](auto flags, int32_t col, TFlatRegions& regions, const TColumnLanes& lanes) {
+    const TRows rows = regions.OpenColumn(flags, col, lanes);
     if ((flags & kClipTopDown) && ClipTop[col] < rows.Bottom) ClipTop[col] = rows.Bottom;
     if ((flags & kClipBottomUp) && ClipBottom[col] > rows.Top) ClipBottom[col] = rows.Top;
     if (ClipTop[col] >= ClipBottom[col]) {
@@ -15,7 +18,10 @@ void TRenderStages::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) 
       MarkClosed(col);
     }
     // Both rows lie inside the column's window here, so a slice has at most 400 rows.
-    if (rows.Bottom - rows.Top <= 0) return;
+    if (rows.Bottom - rows.Top <= 0) {
+      if (rows.Bottom < rows.Top) regions.MarkInside(flags);
+      return;
+    }
 
     const float num = lanes.A(), den = lanes.B();
     const float pixelSize = Single(static_cast<double>(Det) / den);
@@ -39,9 +45,28 @@ void TRenderStages::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) 
       QueueWallColumn(col, rows.Top, rows.Bottom - rows.Top, static_cast<uint16_t>(vStep), vTop);
     }
   };
+  // A lower or upper piece with both edges at one height (an opening whose floor or ceiling
+  // goes on at the same height behind it) has the same row for both in every column: it
+  // draws no slice, and only moves its region and the window's edge.
+  const auto edgeColumn = [&](auto flags, int32_t col, TFlatRegions& regions, const TColumnLanes& lanes) {
+    const int32_t row = regions.EdgeColumn(flags, col, lanes);
+    const bool closed = flags & kClipTopDown ? (ClipTop[col] = row) >= ClipBottom[col] : ClipTop[col] >= (ClipBottom[col] = row);
+    if (closed) {
+      --OpenColumns;
+      MarkClosed(col);
+    }
+  };
+  constexpr int32_t kLower = kDrawFloor | kClipBottomUp, kUpper = kDrawCeiling | kClipTopDown;
+  const bool noHeight = std::bit_cast<uint32_t>(TopY) == std::bit_cast<uint32_t>(BottomY) &&
+                        std::bit_cast<uint32_t>(TopStep) == std::bit_cast<uint32_t>(BottomStep);
   // Num and Den grow by UStep and DenStep a column: the lanes subtract their negations.
   const TOwnLanes own{Num, -UStep, Den, -DenStep};
-  WithDrawFlags(DrawFlags, [&](auto flags) { FillColumns(*this, FromX, ToX, flags, own, openColumn); });
+  if (noHeight && DrawFlags == kLower)
+    FillColumns(*this, FromX, ToX, std::integral_constant<int32_t, kLower>{}, own, edgeColumn);
+  else if (noHeight && DrawFlags == kUpper)
+    FillColumns(*this, FromX, ToX, std::integral_constant<int32_t, kUpper>{}, own, edgeColumn);
+  else
+    WithDrawFlags(DrawFlags, [&](auto flags) { FillColumns(*this, FromX, ToX, flags, own, openColumn); });
   // Within a frame the slices wait for those of the next segments (RenderView draws the rest
   // before the weapon); a filler called on its own draws them before it returns.
   if (!InFrame) {

@@ -84,11 +84,15 @@ class TSpanRegion {
   void Load() {
     First = P.First;
     End = P.End;
+    Inside = P.Inside;
   }
   void Store() const {
     P.First = First;
     P.End = End;
+    P.Inside = Inside;
   }
+  // Some of the region's rows may stay inside the window of the current column.
+  void MarkInside() { Inside = true; }
 
   // Rows entering the region start their span at col; rows leaving it are drawn up to col - 1.
   // The starts are written before anything is drawn, so the rows of a gap between a new
@@ -119,6 +123,7 @@ class TSpanRegion {
   TRenderStages& R;
   TRenderStages::TPendingSpans& P;
   int32_t First = 0, End = 0;
+  bool Inside = false;
 };
 
 // Both regions of one filler run, and the column steps that the two fillers have in common.
@@ -128,16 +133,28 @@ class TFlatRegions {
   // The regions a run with `flags` moves take over the spans left pending by the run before
   // when they continue them: the same plane, from the column where that run ended. Otherwise
   // those are drawn first, and the regions start empty at the window edges of the run's first
-  // column. So are the pending spans of a plane this run does not move, since the run may
-  // draw where they lie.
+  // column. The pending spans of a plane this run does not move wait for a run that moves it
+  // while they lie outside every window, where nothing draws any more; otherwise they are
+  // drawn first too, since this run may draw where they lie.
   TFlatRegions(TRenderStages& r, int32_t flags, int32_t firstCol) : R(r), Ceiling(r, r.PendingCeiling), Floor(r, r.PendingFloor) {
     Begin(r.PendingCeiling, flags & kDrawCeiling, r.CeilingPlane(), r.ClipTop[firstCol], firstCol);
     Begin(r.PendingFloor, flags & kDrawFloor, r.FloorPlane(), r.ClipBottom[firstCol], firstCol);
     if (flags & kDrawCeiling) Ceiling.Load();
     if (flags & kDrawFloor) Floor.Load();
+    // A run that moves a region without moving the window's edge past it leaves its rows inside.
+    if ((flags & kDrawCeiling) && !(flags & kClipTopDown)) Ceiling.MarkInside();
+    if ((flags & kDrawFloor) && !(flags & kClipBottomUp)) Floor.MarkInside();
   }
 
   bool IsClosed(int32_t col) const { return R.ClipTop[col] >= R.ClipBottom[col]; }
+
+  // A front filler's piece in an open column had its bottom row above its top one, so the
+  // window's edge moved to the nearer of them and some rows of the regions it moved may stay
+  // inside the window.
+  void MarkInside(int32_t flags) {
+    if (flags & kDrawCeiling) Ceiling.MarkInside();
+    if (flags & kDrawFloor) Floor.MarkInside();
+  }
 
   void CloseColumn(int32_t flags, int32_t col) {
     if (flags & kDrawCeiling) Ceiling.Close(col);
@@ -163,6 +180,20 @@ class TFlatRegions {
     return rows;
   }
 
+  // OpenColumn for a piece of no height, whose two edges are the same line: the row of that
+  // line clamped to the window, with the ceiling area above it and the floor area below it
+  // moved into the regions. Both rows OpenColumn gives lie at that row or past the window's
+  // other edge, so a front filler's piece draws no slice there and its clip row is this row.
+  int32_t EdgeColumn(int32_t flags, int32_t col, const TColumnLanes& lanes) {
+    const int32_t clipTop = R.ClipTop[col], clipBottom = R.ClipBottom[col];
+    int32_t row = lanes.Rows().Top;
+    if (row < clipTop) row = clipTop;
+    if (row > clipBottom) row = clipBottom;
+    if (flags & kDrawCeiling) Ceiling.Move(clipTop, row, col);
+    if (flags & kDrawFloor) Floor.Move(row, clipBottom, col);
+    return row;
+  }
+
   // The run ends before endCol; its spans stay pending up to there.
   void End(int32_t flags, int32_t endCol) {
     if (flags & kDrawCeiling) {
@@ -177,11 +208,16 @@ class TFlatRegions {
 
  private:
   void Begin(TRenderStages::TPendingSpans& p, bool moved, const TRenderStages::TFlatPlane& plane, int32_t row, int32_t firstCol) {
-    if (moved && p.EndCol == firstCol && p.Plane.Same(plane)) return;
+    if (!moved) {
+      if (p.Inside) R.DrawPendingSpans(p);
+      p.Inside = false;
+      return;
+    }
+    if (p.EndCol == firstCol && p.Plane.Same(plane)) return;
     R.DrawPendingSpans(p);
-    if (!moved) return;
     p.Plane = plane;
     p.First = p.End = row;
+    p.Inside = false;
   }
 
   TRenderStages& R;
@@ -192,8 +228,9 @@ class TFlatRegions {
 // The column loop of both fillers over the centred columns [FromX, ToX). The set-up hands
 // over the edges as heights above the horizon; they are turned into screen rows first, and
 // step in TColumnLanes with the filler's own two values `own`. In each open column
-// openColumn(flags, col, rows, lanes) does the filler's own work once the regions have moved;
-// every column, open or closed, then steps the lanes. The edges end up in the renderer's
+// openColumn(flags, col, regions, lanes) moves the regions (TFlatRegions::OpenColumn or
+// EdgeColumn) and does the filler's own work; every column, open or closed, then steps the
+// lanes. The edges end up in the renderer's
 // record. `flags` is DrawFlags, as a std::integral_constant for the values the set-ups use, so
 // that each of those gets a loop of its own without the tests of the others; the edges are
 // kept in locals meanwhile, since the span calls could change the record's.
@@ -212,7 +249,7 @@ void FillColumns(TRenderStages& r, int32_t FromX, int32_t ToX, Flags flags, TOwn
       if (regions.IsClosed(col))
         regions.CloseColumn(flags, col);
       else
-        openColumn(flags, col, regions.OpenColumn(flags, col, lanes), lanes);
+        openColumn(flags, col, regions, lanes);
       lanes.Step();
     }
     regions.End(flags, endCol);

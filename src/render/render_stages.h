@@ -387,10 +387,13 @@ class TRenderStages {
   // The spans a filler run left pending for the next run (flat_regions.h): the rows
   // [First, End), each from Starts[row] up to EndCol - 1, of Plane. EndCol is -1 when none
   // are pending. They lie outside the windows of their columns or are drawn before anything
-  // else draws, so that waiting does not change the picture.
+  // else draws, so that waiting does not change the picture. Inside is set once some of them
+  // may have stayed inside a window (a piece whose bottom edge lies above its top one moves
+  // the window's edge only to the nearer of the two).
   struct TPendingSpans {
     TFlatPlane Plane{};
     int32_t First = 0, End = 0, EndCol = -1;
+    bool Inside = false;
     int32_t Starts[kScreenHeight];
   };
   TPendingSpans PendingCeiling, PendingFloor;

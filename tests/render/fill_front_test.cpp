@@ -163,6 +163,43 @@ TEST_F(FillFrontTest, LowerWallWhoseTopIsBelowItsBottomLeavesTheRowsBetweenOpen)
   EXPECT_EQ(R->OpenColumns, 640);
 }
 
+// A lower or upper piece whose two edges are one line (the floor or ceiling goes on at the
+// same height behind the opening): no slice, its region up to the line and the window's edge
+// moved to it, clamped to the window.
+TEST_F(FillFrontTest, APieceOfNoHeightMovesItsRegionAndTheWindowEdgeToItsLine) {
+  struct TCase {
+    const char* what;
+    int32_t flags;
+    float row;
+    int32_t top, bottom;  // the window afterwards
+    int32_t open;         // OpenColumns afterwards
+  };
+  const TCase cases[] = {{"lower, inside the window", kLower, 250, 100, 250, 640},
+                         {"lower, above the window", kLower, 50, 100, 100, 639},
+                         {"lower, below the window", kLower, 350, 100, 300, 640},
+                         {"upper, inside the window", kUpper, 150, 150, 300, 640},
+                         {"upper, below the window", kUpper, 350, 300, 300, 639},
+                         {"upper, above the window", kUpper, 50, 100, 300, 640}};
+  for (const TCase& c : cases) {
+    R->BeginFrame();
+    Recorder.Calls.clear();
+    R->ClipTop[60] = 100;
+    R->ClipBottom[60] = 300;
+    SetRows(c.row, c.row);
+    Fill(60, 1, c.flags);
+    EXPECT_EQ(R->ClipTop[60], c.top) << c.what;
+    EXPECT_EQ(R->ClipBottom[60], c.bottom) << c.what;
+    EXPECT_EQ(R->OpenColumns, c.open) << c.what;
+    EXPECT_EQ(R->AnyOpen(60, 60), c.open == 640) << c.what;
+    std::vector<TCall> expected;
+    if (c.flags == kLower)
+      for (int r = c.bottom; r < 300; ++r) expected.push_back({TCall::Floor, 60, r, 1});
+    else
+      for (int r = 100; r < c.top; ++r) expected.push_back({TCall::Ceiling, 60, r, 1});
+    EXPECT_EQ(Recorder.Calls, expected) << c.what;
+  }
+}
+
 TEST_F(FillFrontTest, AColumnClosedByTheLowerPassIsSkippedByTheUpperPassAndCountedOnce) {
   SetRows(-10, 500);  // the lower wall covers the whole window
   Fill(400, 5, kLower);

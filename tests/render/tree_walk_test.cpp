@@ -144,6 +144,48 @@ TEST_F(TreeWalkTest, SpansOfAPlaneGoOnAcrossTheCutOfAWall) {
   }
 }
 
+// An opening cut in two at column 320, its left piece drawn first, each piece drawn as a lower
+// and an upper wall. Where the rows a piece leaves of a plane lie outside the window, they wait
+// through the other wall's run, and each row is one span over both pieces. A floor that steps
+// down behind the opening leaves its rows between the two edges of the lower wall inside the
+// window: they are drawn before the upper wall's run, and start again at the cut.
+TEST_F(TreeWalkTest, SpansOfBothPlanesGoOnAcrossTheCutOfAnOpening) {
+  struct TCutCase {
+    const char* what;
+    int32_t backFloor;
+    bool floorContinued;
+  };
+  const TCutCase cases[] = {{"walls above and below the opening", 16, true},
+                            {"a floor that steps down behind", -16, false}};
+  for (const TCutCase& c : cases) {
+    TSeg right = MakeSeg(0, 100, 100, 100, 0, c.backFloor, 48, 64);
+    right.FrontChild = 1;
+    SetSegs({right, MakeSeg(-100, 100, 0, 100, 0, c.backFloor, 48, 64)});
+    Recorder.Calls.clear();
+    R->RenderView(Viewer);
+    for (const TCall::TKind kind : {TCall::Ceiling, TCall::Floor}) {
+      const bool continued = kind == TCall::Ceiling || c.floorContinued;
+      const std::vector<TCall> spans = Recorder.OfKind(kind);
+      ASSERT_FALSE(spans.empty()) << c.what;
+      std::vector<TCall> expected;
+      for (const TCall& f : spans) {
+        if (f.X != 0) continue;  // a row's first span
+        if (continued) {
+          expected.push_back({kind, 0, f.Y, 640});
+        } else {
+          expected.push_back({kind, 0, f.Y, 320});
+          expected.push_back({kind, 320, f.Y, 320});
+        }
+      }
+      const auto byPlace = [](const TCall& a, const TCall& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; };
+      std::vector<TCall> sorted = spans;
+      std::sort(sorted.begin(), sorted.end(), byPlace);
+      std::sort(expected.begin(), expected.end(), byPlace);
+      EXPECT_EQ(sorted, expected) << c.what << (kind == TCall::Ceiling ? ", ceiling" : ", floor");
+    }
+  }
+}
+
 // The walk as a plain recursion, to compare the explicit stack with.
 void RecursiveWalk(TRenderStages& r, const TLevel& level, const TViewer& v, int32_t index) {
   if (r.OpenColumns == 0) return;
