@@ -131,9 +131,8 @@ void TRenderStages::KeepPieceWindows() {
 }
 
 // Each thing in open space whose foot point is at least 1 unit in front of the eye plane and
-// whose picture meets a screen column, with the rotation it shows, sorted far to near (ties by
-// their order in the scene); the columns each covers are unsettled, with the least depth of the
-// sprites over them. Column c of the screen (ray sx = c - 320) shows the picture's column at
+// whose picture meets a screen column, with the rotation it shows; the columns each covers are
+// unsettled, with the least and the largest depth of the sprites over them. Column c of the screen (ray sx = c - 320) shows the picture's column at
 // x = sx * Z / 320 - X + Left.
 void TRenderStages::ProjectThings() {
   Sprites.clear();
@@ -157,20 +156,19 @@ void TRenderStages::ProjectThings() {
     const int32_t endCol = ScreenIndex(std::ceil(320.0 + (left + pic.Width) * scale), kScreenWidth);
     if (firstCol < endCol) Sprites.push_back({i, vx, vz, &pic, &SpriteRuns[static_cast<size_t>(t.Picture)][rotation], firstCol, endCol});
   }
-  std::stable_sort(Sprites.begin(), Sprites.end(), [](const TSprite& a, const TSprite& b) { return a.Z > b.Z; });
-  // Far to near, so the last sprite over a column is the nearest there.
-  // Far to near: the first sprite over a column is the farthest there, the last the nearest.
   for (const TSprite& sp : Sprites)
     for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col) {
       uint64_t& word = UnsettledMask[col >> 6];
       const uint64_t bit = uint64_t{1} << (col & 63);
       if (!(word & bit)) {
         word |= bit;
-        FarthestSprite[col] = sp.Z;
+        NearestSprite[col] = FarthestSprite[col] = sp.Z;
         ClosedNearest[col] = std::numeric_limits<double>::infinity();
         LastLink[col] = -1;
+      } else {
+        NearestSprite[col] = std::min(NearestSprite[col], sp.Z);
+        FarthestSprite[col] = std::max(FarthestSprite[col], sp.Z);
       }
-      NearestSprite[col] = sp.Z;
     }
 }
 
@@ -183,6 +181,14 @@ void TRenderStages::DrawThings() {
   const bool inside = DIB->Bits() && DIB->Width() >= kScreenWidth && DIB->Height() >= kScreenHeight;
   int32_t top[kScreenWidth], bottom[kScreenWidth];
   int32_t rowTexel[kScreenHeight], firstRowOf[kMaxSpriteSide + 1];
+  // Far to near, ties by their order in the scene. A sprite with no unsettled column is hidden
+  // in all; it is passed over before the sort, unless middle textures are drawn at its turn.
+  if (MidPieces.empty())
+    Sprites.erase(std::remove_if(Sprites.begin(), Sprites.end(),
+                                 [&](const TSprite& sp) { return !AnyUnsettled(sp.FirstCol, sp.EndCol - 1); }),
+                  Sprites.end());
+  std::sort(Sprites.begin(), Sprites.end(),
+            [](const TSprite& a, const TSprite& b) { return a.Z > b.Z || (a.Z == b.Z && a.Thing < b.Thing); });
   for (const TSprite& sp : Sprites) {
     const int32_t firstCol = sp.FirstCol, endCol = sp.EndCol;
     if (!MidPieces.empty()) DrawMidsBehind(firstCol, endCol, sp.Z);

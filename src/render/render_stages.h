@@ -121,8 +121,8 @@ class TRenderStages {
   // KeepPieceWindows stores the clip rows of every column of the piece just recorded.
   void RecordPiece(int32_t FromX, int32_t ToX);
   void KeepPieceWindows();
-  // Before the walk: the things in front of the eye with a column on the screen, far to near
-  // in Sprites, and the columns they cover marked unsettled.
+  // Before the walk: the things in front of the eye with a column on the screen in Sprites,
+  // and the columns they cover marked unsettled. DrawThings sorts them far to near.
   void ProjectThings();
   void DrawThings();
   void PlaceThings();
