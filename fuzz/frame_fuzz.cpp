@@ -1,6 +1,8 @@
 // One frame of a fuzzed small level from a fuzzed view. The input is the view (five 32-bit
 // numbers: X, Y, eye height, heading, horizon shift), a byte whose low bit chooses 32-bit
-// record fields over 16-bit ones, and then the records' seventeen fields each, little endian.
+// record fields over 16-bit ones and whose next bit gives every record a middle texture, and
+// then the records' seventeen fields each, little endian, with that bit followed by a byte for
+// MidTex (mod 101, less 1: -1 is none) and a field for MidTop.
 // Only levels the loader accepts are drawn. The frame is drawn twice: into the 640 x 400
 // frame buffer, and into one with a guard band to the right and below, filled with a marker;
 // writes to the left of or above the picture land outside that buffer, where the address
@@ -56,13 +58,21 @@ TScene& AssetScene() {
 
 // False for a level that the loader refuses.
 bool ReadLevel(TInput& in, TScene& w) {
-  const int fieldBytes = in.Take(1) & 1 ? 4 : 2;
-  const size_t records = std::min<size_t>(in.Left() / (kSegFileFieldCount * fieldBytes), kMaxRecords);
+  const int32_t flags = in.Take(1);
+  const int fieldBytes = flags & 1 ? 4 : 2;
+  const bool mids = (flags & 2) != 0;
+  const size_t recordBytes = static_cast<size_t>(kSegFileFieldCount * fieldBytes + (mids ? 1 + fieldBytes : 0));
+  const size_t records = std::min<size_t>(in.Left() / recordBytes, kMaxRecords);
   if (records == 0) return false;
   w.Level.Segs.assign(records, TSeg{});
   for (size_t i = 0; i < records; ++i) {
     TSeg& s = w.Level.Segs[i];
     for (int f = 0; f < kSegFileFieldCount; ++f) *SegField(s, f) = in.Take(fieldBytes);
+    if (mids) {
+      // Any byte is a slot or none, so that the fuzzer spends its inputs on the drawing.
+      s.MidTex = in.Take(1) % (kTextureSlots + 1) - 1;
+      s.MidTop = in.Take(fieldBytes);
+    }
     const auto index = static_cast<int32_t>(i);
     if (!FindBadTextureSlots("fuzz", index, s).empty() || !FindOversizedLength("fuzz", index, s).empty())
       return false;

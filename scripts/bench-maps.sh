@@ -105,25 +105,29 @@ if [[ -n $things ]]; then
     printf '%s %d %s %d\n' "$map" "$(($(wc -l <"$work/$map/THINGS.TXT") - 1))" \
       "$(awk '/^  things / { print $4 }' "$work/$map.import.txt")" "$(stat -c %s "$work/$map/SPRITES.DAT")"
   done >"$work/things.txt"
-  awk -v maps="$maps" '
+  awk -v maps="$maps" -v rounds="$rounds" '
     function median(list,   n, v, i, j, t) {
       n = split(list, v, " ")
       for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
       return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
     }
     FILENAME ~ /things.txt$/ { count[$1] = $2; sets[$1] = $3; size[$1] = $4; next }
-    { key = $1 " " $2; med[key] = med[key] " " $5; if ($1 == "T") { cols[$2] = $9; top[$2] = $10 } }
+    { key = $1 " " $2; med[key] = med[key] " " $5; at[$1 " " $2 " " $3] = $5; if ($1 == "T") { cols[$2] = $9; top[$2] = $10 } }
     END {
+      # The ratio is the median over the rounds of the pair of each round, timed one right after
+      # the other, which a machine whose speed drifts between the rounds disturbs less.
       print "| map | things | pictures | SPRITES.DAT bytes | ms with things | ms without | ratio | sprite columns median | max |"
       print "|---|---|---|---|---|---|---|---|---|"
       n = split(maps, m, " "); worst = 0; over = 0
       for (i = 1; i <= n; ++i) {
-        t = median(med["T " m[i]]); u = median(med["N " m[i]]); r[i] = t / u; list = list " " r[i]
-        if (r[i] > worst) { worst = r[i]; at = m[i] }
+        pairs = ""
+        for (k = 1; k <= rounds; ++k) pairs = pairs " " at["T " m[i] " " k] / at["N " m[i] " " k]
+        t = median(med["T " m[i]]); u = median(med["N " m[i]]); r[i] = median(pairs); list = list " " r[i]
+        if (r[i] > worst) { worst = r[i]; where = m[i] }
         over += r[i] > 1.3
         printf "| %s | %d | %d | %d | %.4f | %.4f | %.3f | %d | %d |\n", m[i], count[m[i]], sets[m[i]], size[m[i]], t, u, r[i], cols[m[i]], top[m[i]]
       }
-      printf "with/without things: median ratio %.3f over %d maps, largest %.3f (%s), %d maps above 1.3\n", median(list), n, worst, at, over
+      printf "with/without things: median ratio %.3f over %d maps, largest %.3f (%s), %d maps above 1.3\n", median(list), n, worst, where, over
     }' "$work/things.txt" "$results"
   exit 0
 fi

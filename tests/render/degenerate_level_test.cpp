@@ -1,5 +1,6 @@
 // Random levels with degenerate geometry: zero-length segments, viewers on lines and at end
 // points, extreme coordinates and heights, large horizon shifts.
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -168,6 +169,57 @@ TEST_F(DegenerateLevelTest, SkippingHiddenSubtreesChangesNothingThatIsDrawn) {
   EXPECT_LT(enteredWith, enteredWithout * 3 / 4);
   EXPECT_GT(spriteColumns, 1000);
   EXPECT_GT(skippedWithThings, 3000);
+}
+
+// Middle textures on the openings of random levels, their tops and texture offsets anywhere in
+// the 32-bit range, with things among them: every frame draws only inside the 640 x 400
+// picture (into a frame buffer with a band to the right and below, the band keeps its marker)
+// and the same pixels as into a buffer of the picture's size, whose rows the masked pass
+// writes directly.
+TEST_F(DegenerateLevelTest, MiddleTexturesOfExtremeRecordsDrawOnlyInsideThePicture) {
+  constexpr int32_t kBand = 64;
+  constexpr uint8_t kMarker = 0xA5;
+  SetWallTextures(Scene, [](int n, int u, int v) {
+    return (u + 3 * v + n) % 4 == 0 ? kSpriteTransparent : static_cast<uint8_t>(30 + (u + v) % 40);
+  });
+  TSpritePicture picture{12, 30, 6, 30, {}};
+  for (int i = 0; i < 12 * 30; ++i) picture.Pixels.push_back(i % 7 == 0 ? kSpriteTransparent : static_cast<uint8_t>(80 + i % 50));
+  Scene.Sprites = {TPictureSet{{picture}}};
+  TDIB256 banded;
+  banded.SetWidth(640 + kBand);
+  banded.SetHeight(400 + kBand);
+  int64_t midColumns = 0;
+  for (int level = 0; level < 150; ++level) {
+    Scene.Things.clear();
+    for (int n = level % 2 ? Any(1, 20) : 0; n > 0; --n) Scene.Things.push_back({Coordinate(), Coordinate(), 0, 0, Any(0, 1)});
+    std::vector<TSeg> segs = RandomLevel(Any(1, 12));
+    for (TSeg& s : segs)
+      if (Any(0, 3) != 0) {
+        s.MidTex = Any(0, 9);
+        s.MidTop = Any(0, 1) ? Coordinate() : std::min(s.FrontCeiling, s.BackCeiling);
+      }
+    SetSegs(std::move(segs));
+    TRenderer bandedRenderer(Scene, banded);
+    for (int view = 0; view < 20; ++view) {
+      RandomViewer();
+      FillFrame(kMarker);
+      std::memset(banded.Bits(), kMarker, static_cast<size_t>(banded.BufferSize()));
+      R->RenderView(Viewer);
+      bandedRenderer.RenderView(Viewer);
+      midColumns += R->Stats.MidColumns;
+      for (int32_t y = 0; y < 400 + kBand; ++y) {
+        const uint8_t* row = banded.Row(y);
+        const int32_t band = y < 400 ? 640 : 0;
+        ASSERT_TRUE(std::all_of(row + band, row + 640 + kBand, [](uint8_t b) { return b == kMarker; }))
+            << "drawn outside the picture in row " << y << " (level " << level << " view " << view << ")";
+        if (y < 400) {
+          ASSERT_EQ(std::memcmp(row, Dib.Row(y), 640), 0) << "row " << y << " (level " << level << " view " << view << ")";
+        }
+      }
+    }
+  }
+  // The frames mean something only if middle textures were in fact drawn.
+  EXPECT_GT(midColumns, 1000);
 }
 
 TEST_F(DegenerateLevelTest, SubtreesBehindTheEyeOrBehindAWallAreNotEntered) {
