@@ -131,7 +131,7 @@ class TImporter {
     if (added) {
       const TComposite c = seeThrough ? graphics_.SeeThroughTexture(texture) : graphics_.Texture(texture);
       it->second.Slot = seeThrough ? FitMiddleTexture(c.Picture) : FitWallTexture(c.Picture);
-      it->second.Average = AverageColour(c.Picture, palette_);
+      it->second.Average = AverageColour(c.Picture, palette_, seeThrough ? kSpriteTransparent : -1);
       it->second.SeeThrough = seeThrough;
       for (const std::string& note : c.Notes)
         if (std::find(out_.Notes.begin(), out_.Notes.end(), note) == out_.Notes.end()) out_.Notes.push_back(note);
