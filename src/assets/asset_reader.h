@@ -18,6 +18,11 @@ struct TAssets {
   std::unique_ptr<uint8_t[]> LightTable;                               // 255 rows of 256
   std::array<uint8_t, kGunImageBytes> GunImage{};
   std::unique_ptr<uint8_t[]> Sky;  // kSkyWidth columns of kSkyHeight; loaded when a record marks a sky
+  // Whether a slot's texture looks the same in full light: the light table's brightest row
+  // maps every colour it uses to itself, so that the renderer may leave the lookup out. False
+  // until MarkFullLightTextures works them out; whoever changes a texture or the light table
+  // afterwards marks them again (or leaves them false).
+  std::array<bool, kTextureSlots> WallSameInFullLight{}, FlatSameInFullLight{};
 };
 
 // The path that the asset file `name` of directory `dir` is opened by, and named by in reports:
@@ -42,6 +47,10 @@ void LoadLevelTextures(TAssets& assets, const TLevel& level, TFileMode mode, con
 // about on standard error, as is one of the wrong size, which is replaced). The table is saved
 // in `dir` too.
 void LoadPalette(TAssets& assets, TFileMode mode, const std::filesystem::path& dir = {});
+
+// Sets WallSameInFullLight and FlatSameInFullLight for the loaded slots and the light table;
+// all false without a table.
+void MarkFullLightTextures(TAssets& assets);
 
 // Fills the 65280-byte light table from a palette of 6-bit colours.
 void ComputeLightTable(const std::array<uint8_t, kPaletteBytes>& palette, uint8_t* table);

@@ -50,3 +50,25 @@ void ComputeLightTable(const std::array<uint8_t, kPaletteBytes>& palette, uint8_
     }
   }
 }
+
+namespace {
+
+// Whether `row` maps each of the `size` colours of `texture` to itself; false for an empty slot.
+bool SameThroughRow(const uint8_t* texture, int size, const uint8_t* row) {
+  if (!texture) return false;
+  bool changed[256];
+  for (int c = 0; c < 256; ++c) changed[c] = row[c] != c;
+  for (int i = 0; i < size; ++i)
+    if (changed[texture[i]]) return false;
+  return true;
+}
+
+}  // namespace
+
+void MarkFullLightTextures(TAssets& assets) {
+  const uint8_t* fullLight = assets.LightTable ? assets.LightTable.get() + (kLightLevels - 1) * 256 : nullptr;
+  for (int n = 0; n < kTextureSlots; ++n) {
+    assets.WallSameInFullLight[n] = fullLight && SameThroughRow(assets.WallTextures[n].get(), kWallTextureBytes, fullLight);
+    assets.FlatSameInFullLight[n] = fullLight && SameThroughRow(assets.FlatTextures[n].get(), kFlatTextureBytes, fullLight);
+  }
+}

@@ -23,6 +23,8 @@ int32_t RowIndex(double x) {
 // the picture is clipped by the window that piece keeps.
 void TRenderStages::RecordMidPiece(const TSeg& s, int32_t FromX, int32_t ToX) {
   const int32_t first = std::max(FromX + 320, 0), end = std::min(ToX + 320, kScreenWidth);
+  // The loader refuses a slot out of range and loads every slot a record names; a scene put
+  // together without it (a host's, a test's) may still lack one, which then shows nothing.
   if (first >= end || s.MidTex < 0 || s.MidTex >= kTextureSlots) return;
   const uint8_t* texture = Scene.Assets.WallTextures[static_cast<size_t>(s.MidTex)].get();
   if (!texture) return;

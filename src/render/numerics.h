@@ -78,10 +78,9 @@ inline int32_t ShadeLevel(double q) {
 
 // The shade offset of a side's light L (0..255, as a WAD sector's): 4L - 1020, 0 for full light.
 // The offset is added to the distance shade, so a dark room is bright only close to the eye.
-// Their game takes one of its 32 shades (nearly 8 of the light table's levels) away for every
-// 4 steps below 255, which would be 2 levels a step; but its fade with distance is far flatter
-// than this renderer's 163840 / depth, which keeps every wall nearer than 400 units fully bright
-// at 2 levels a step. At 4 a step a corridor of light 128 darkens as there from about 250 units.
+// Why 4 a step: at 2 levels a step, the distance shade 163840 / depth would keep every wall
+// nearer than 400 units fully bright in a dim room; at 4 a corridor of light 128 darkens from
+// about 250 units on.
 inline constexpr int32_t ShadeOffset(int32_t light) { return 4 * light - 4 * 255; }
 
 // The distance shade of a quotient before clamping: the nearest integer, ties to even, 0 for

@@ -71,6 +71,7 @@ class TRenderStages {
     const uint8_t* CeilingTexture;
     int32_t CeilAbove, FloorBelow;
     float CeilSin, CeilCos, FloorSin, FloorCos;
+    bool FloorSameInFullLight, CeilingSameInFullLight;
   };
 
   // The stages of a frame in pipeline order, each in its own source file.
@@ -156,6 +157,9 @@ class TRenderStages {
   const uint8_t* TexColumn = nullptr;
   const uint8_t* FloorTexture = nullptr;
   const uint8_t* CeilingTexture = nullptr;
+  // Whether full light leaves WallTexture, FloorTexture and CeilingTexture as they are (their
+  // slots' marks in the assets), so that their pixels in full light skip the light table.
+  bool WallSameInFullLight = false, FloorSameInFullLight = false, CeilingSameInFullLight = false;
   const uint8_t* SpanTexture = nullptr;
   int32_t SegTexX = 0, SegTexY = 0;
   int32_t CeilAbove = 0, FloorBelow = 0;
@@ -356,7 +360,9 @@ class TRenderStages {
     q.V = WallTexelPosition(V);
     q.VStep = WallTexelPosition(VStep);
     q.Texels = TexColumn;
-    q.Shade = ShadeRow;
+    // No shade row (nullptr) stands for one that leaves the texels as they are.
+    q.Shade = WallSameInFullLight && ShadeRow == Scene.Assets.LightTable.get() + (kLightLevels - 1) * 256 ? nullptr
+                                                                                                       : ShadeRow;
     q.Dst = DIB->Row(Y) + X;
     if (WallQueueLength == kWallQueueSize) DrawQueuedWallColumns();
   }
@@ -371,17 +377,20 @@ class TRenderStages {
     float Cos, Sin;  // CeilCos, CeilSin or FloorCos, FloorSin
     int32_t ShadeOffset;
     bool Sky;  // drawn as the sky panorama instead
+    bool SameInFullLight;  // Texture's mark: full light leaves it as it is
     bool Same(const TFlatPlane& o) const {
       return Ceiling == o.Ceiling && Texture == o.Texture && Height == o.Height && ShadeOffset == o.ShadeOffset &&
-             Sky == o.Sky &&
+             Sky == o.Sky && SameInFullLight == o.SameInFullLight &&
              std::bit_cast<uint32_t>(Cos) == std::bit_cast<uint32_t>(o.Cos) &&
              std::bit_cast<uint32_t>(Sin) == std::bit_cast<uint32_t>(o.Sin);
     }
   };
   TFlatPlane CeilingPlane() const {
-    return {true, CeilingTexture, CeilAbove, CeilCos, CeilSin, ShadeOffset, CeilingSky};
+    return {true, CeilingTexture, CeilAbove, CeilCos, CeilSin, ShadeOffset, CeilingSky, CeilingSameInFullLight};
   }
-  TFlatPlane FloorPlane() const { return {false, FloorTexture, FloorBelow, FloorCos, FloorSin, ShadeOffset, FloorSky}; }
+  TFlatPlane FloorPlane() const {
+    return {false, FloorTexture, FloorBelow, FloorCos, FloorSin, ShadeOffset, FloorSky, FloorSameInFullLight};
+  }
   // A span of `plane`: CeilingSpan or FloorSpan with the plane's values in place of the record's.
   void PlaneSpan(const TFlatPlane& plane, int32_t X, int32_t Y, uint16_t Count);
   // The spans a filler run left pending for the next run (flat_regions.h): the rows

@@ -17,6 +17,7 @@ void TRenderStages::DrawSegFront(int32_t Index) {
   Use(EdgeLines(Sub32(solid ? s.FrontCeiling : s.BackFloor, Viewer.EyeZ), Sub32(s.FrontFloor, Viewer.EyeZ), sx1));
 
   WallTexture = Scene.Assets.WallTextures[static_cast<size_t>(s.WallTex)].get();
+  WallSameInFullLight = Scene.Assets.WallSameInFullLight[static_cast<size_t>(s.WallTex)];
   Use(FlatPlanes(s.FrontCeiling, s.FrontFloor, s.FrontCeilTex, s.FrontFloorTex));
   SegTexX = s.TexX;
   SegTexY = s.TexY;

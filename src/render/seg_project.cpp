@@ -69,6 +69,8 @@ TRenderStages::TFlats TRenderStages::FlatPlanes(int32_t CeilingHeight, int32_t F
   TFlats f;
   f.FloorTexture = Scene.Assets.FlatTextures[static_cast<size_t>(FloorTex)].get();
   f.CeilingTexture = Scene.Assets.FlatTextures[static_cast<size_t>(CeilTex)].get();
+  f.FloorSameInFullLight = Scene.Assets.FlatSameInFullLight[static_cast<size_t>(FloorTex)];
+  f.CeilingSameInFullLight = Scene.Assets.FlatSameInFullLight[static_cast<size_t>(CeilTex)];
   f.CeilAbove = Sub32(CeilingHeight, Viewer.EyeZ);
   f.FloorBelow = Sub32(Viewer.EyeZ, FloorHeight);
   const double a = Shl8(f.CeilAbove), b = Shl8(f.FloorBelow);
@@ -95,6 +97,8 @@ void TRenderStages::Use(const TEdges& e) {
 void TRenderStages::Use(const TFlats& f) {
   FloorTexture = f.FloorTexture;
   CeilingTexture = f.CeilingTexture;
+  FloorSameInFullLight = f.FloorSameInFullLight;
+  CeilingSameInFullLight = f.CeilingSameInFullLight;
   CeilAbove = f.CeilAbove;
   FloorBelow = f.FloorBelow;
   CeilSin = f.CeilSin;

@@ -17,6 +17,12 @@ namespace {
 constexpr int32_t kHorizonRow = 200;
 constexpr int32_t kCentreColumn = 320;
 
+// A shade row that leaves every colour as it is, for textures that full light does not change:
+// it stands in for the row's pointer in the pixel loops.
+struct TUnshaded {
+  uint8_t operator[](uint8_t colour) const { return colour; }
+};
+
 // Byte of a 64 x 64 flat at the 8.8 position (u, v); only bits 8..13 of each count.
 inline uint32_t FlatTexel(uint32_t u, uint32_t v) { return ((v >> 2) & 0xFC0u) | ((u >> 8) & 63u); }
 
@@ -87,7 +93,8 @@ struct TTexelNumbers {
 // Eight pixels from their texel numbers. The numbers come out of the register four at a time,
 // as two 64-bit halves, and are taken apart by shifts: cheaper than a move out of the vector
 // unit for each.
-inline void DrawEight(uint8_t* dst, const uint8_t* tex, const uint8_t* shade, __m128i texels) {
+template <class Shade>
+inline void DrawEight(uint8_t* dst, const uint8_t* tex, Shade shade, __m128i texels) {
   const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(texels));
   const uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(texels, texels)));
   for (int k = 0; k < 4; ++k) {
@@ -99,8 +106,9 @@ inline void DrawEight(uint8_t* dst, const uint8_t* tex, const uint8_t* shade, __
 // Spans of eight pixels or more: eight at a time, and the last few as the eight that end the
 // span. Those overlap pixels drawn already, which are given the same values again, so no loop
 // runs over the pixels left over.
-inline void LongSpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t u,
-                           uint32_t v, uint32_t du, uint32_t dv) {
+template <class Shade>
+inline void LongSpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, Shade shade, uint32_t u, uint32_t v,
+                           uint32_t du, uint32_t dv) {
   TSpanLanes lanes(u, v, du, dv);
   for (uint32_t n = count / 8; n > 0; --n, dst += 8) {
     DrawEight(dst, tex, shade, lanes.Texels());
@@ -115,8 +123,9 @@ inline void LongSpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, con
 // Spans of fewer than eight pixels: the texels of eight, and stores of as many as there are
 // pixels. Each store goes to its pixel or to a spare byte, chosen without a branch, so that a
 // span's length costs no mispredicted jump.
-inline void ShortSpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t u,
-                            uint32_t v, uint32_t du, uint32_t dv) {
+template <class Shade>
+inline void ShortSpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, Shade shade, uint32_t u, uint32_t v,
+                            uint32_t du, uint32_t dv) {
   TTexelNumbers texels;
   texels.Take(TSpanLanes(u, v, du, dv));
   uint8_t spare[8];
@@ -124,15 +133,29 @@ inline void ShortSpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, co
 }
 #endif
 
-// The pixels of a span that lies inside its row; v goes down by dv a pixel, u up by du.
-inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t u, uint32_t v,
-                       uint32_t du, uint32_t dv) {
 #if defined(__SSE2__) && defined(__x86_64__)
+template <class Shade>
+inline void SpanPixelsShaded(uint8_t* dst, uint32_t count, const uint8_t* tex, Shade shade, uint32_t u, uint32_t v,
+                             uint32_t du, uint32_t dv) {
   if (count >= 8)
     LongSpanPixels(dst, count, tex, shade, u, v, du, dv);
   else
     ShortSpanPixels(dst, count, tex, shade, u, v, du, dv);
+}
+#endif
+
+// The pixels of a span that lies inside its row; v goes down by dv a pixel, u up by du.
+// `unshaded` tells that `shade` leaves the texture's colours as they are, so that the lookup
+// may be left out.
+inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t u, uint32_t v,
+                       uint32_t du, uint32_t dv, bool unshaded) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  if (unshaded)
+    SpanPixelsShaded(dst, count, tex, TUnshaded{}, u, v, du, dv);
+  else
+    SpanPixelsShaded(dst, count, tex, shade, u, v, du, dv);
 #else
+  (void)unshaded;
   TPackedSpan p(u, v);
   const TPackedSpan step(du, 0u - dv);
   const auto next = [&] {
@@ -156,10 +179,10 @@ inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const u
 // worked out instead of reading it back from the record.
 [[gnu::always_inline]] static inline void PaintSpan(TRenderStages& r, uint16_t X, uint16_t Y, uint16_t Count,
                                                     const uint8_t* tex, const uint8_t* shade, uint32_t u,
-                                                    uint32_t v, uint32_t du, uint32_t dv) {
+                                                    uint32_t v, uint32_t du, uint32_t dv, bool unshaded = false) {
   TDIB256& dib = *r.DIB;
   if (dib.Bits() && Y < dib.Height() && X + Count <= dib.Width()) {
-    SpanPixels(dib.Row(Y) + X, Count, tex, shade, u, v, du, dv);
+    SpanPixels(dib.Row(Y) + X, Count, tex, shade, u, v, du, dv, unshaded);
   } else {
     // Partly outside the buffer, or wrapping past column 65535: pixel by pixel.
     for (uint32_t i = 0; i < Count; ++i)
@@ -183,6 +206,7 @@ struct TPlane {
   bool Shaded;       // whether the level is computed from the row distance
   const uint8_t* Texture;
   int32_t ShadeOffset;  // of the side's light
+  bool SameInFullLight;  // full light leaves Texture as it is
 };
 
 }  // namespace
@@ -228,13 +252,14 @@ static TRenderStages::TRowSteps RowSteps(const TPlane& p) {
     u = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosX256)));
     v = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosY256)));
   }
-  const uint8_t* shade = r.Scene.Assets.LightTable.get() + LitShadeLevel(steps.Level, p.ShadeOffset) * 256;
+  const int32_t level = LitShadeLevel(steps.Level, p.ShadeOffset);
+  const uint8_t* shade = r.Scene.Assets.LightTable.get() + level * 256;
   r.SpanStepU = steps.StepU;
   r.SpanStepV = steps.StepV;
   r.ShadeRow = shade;
   r.SpanTexture = p.Texture;
   PaintSpan(r, static_cast<uint16_t>(X), static_cast<uint16_t>(Y), Count, p.Texture, shade, u, v, steps.StepU,
-            steps.StepV);
+            steps.StepV, level == kFullBrightness && p.SameInFullLight);
 }
 
 void TRenderStages::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) { PlaneSpan(CeilingPlane(), X, Y, Count); }
@@ -247,12 +272,12 @@ void TRenderStages::PlaneSpan(const TFlatPlane& plane, int32_t X, int32_t Y, uin
   if (plane.Ceiling) {
     const int32_t rowDist = Sub32(Add32(kHorizonRow, Viewer.HorizonShift), Y);
     DrawPlaneSpan(*this, {rowDist, plane.Cos, plane.Sin, plane.Height, plane.Height > 0, plane.Texture,
-                                 plane.ShadeOffset},
+                                 plane.ShadeOffset, plane.SameInFullLight},
                   CeilingRowSteps, X, Y, Count);
   } else {
     const int32_t rowDist = Sub32(Sub32(Y, kHorizonRow), Viewer.HorizonShift);
     DrawPlaneSpan(*this, {rowDist, plane.Cos, plane.Sin, plane.Height, plane.Height != 0, plane.Texture,
-                                 plane.ShadeOffset},
+                                 plane.ShadeOffset, plane.SameInFullLight},
                   FloorRowSteps, X, Y, Count);
   }
 }
@@ -358,27 +383,32 @@ void TRenderStages::DrawWallBands(ptrdiff_t down) {
       TQueuedWallColumn& q = WallQueue[i];
       const int32_t stop = std::min(q.End, bandEnd);
       if (q.Next >= stop) continue;
-      const uint8_t* texels = q.Texels;
-      const uint8_t* shade = q.Shade;
-      uint8_t* dst = q.Dst;
-      uint32_t v = q.V;
-      const uint32_t step = q.VStep;
-      int32_t n = stop - q.Next;
-      for (; n >= 4; n -= 4) {
-        dst[0] = shade[texels[v >> kWallTexelShift]];
-        dst[down] = shade[texels[(v + step) >> kWallTexelShift]];
-        dst[2 * down] = shade[texels[(v + 2 * step) >> kWallTexelShift]];
-        dst[3 * down] = shade[texels[(v + 3 * step) >> kWallTexelShift]];
-        dst += 4 * down;
-        v += 4 * step;
-      }
-      for (; n > 0; --n) {
-        *dst = shade[texels[v >> kWallTexelShift]];
-        dst += down;
-        v += step;
-      }
-      q.Dst = dst;
-      q.V = v;
+      const auto piece = [&](auto shade) {
+        const uint8_t* texels = q.Texels;
+        uint8_t* dst = q.Dst;
+        uint32_t v = q.V;
+        const uint32_t step = q.VStep;
+        int32_t n = stop - q.Next;
+        for (; n >= 4; n -= 4) {
+          dst[0] = shade[texels[v >> kWallTexelShift]];
+          dst[down] = shade[texels[(v + step) >> kWallTexelShift]];
+          dst[2 * down] = shade[texels[(v + 2 * step) >> kWallTexelShift]];
+          dst[3 * down] = shade[texels[(v + 3 * step) >> kWallTexelShift]];
+          dst += 4 * down;
+          v += 4 * step;
+        }
+        for (; n > 0; --n) {
+          *dst = shade[texels[v >> kWallTexelShift]];
+          dst += down;
+          v += step;
+        }
+        q.Dst = dst;
+        q.V = v;
+      };
+      if (q.Shade)
+        piece(q.Shade);
+      else
+        piece(TUnshaded{});
       q.Next = stop;
     }
   }

@@ -14,5 +14,6 @@ std::shared_ptr<const TScene> LoadScene(const std::filesystem::path& dir, const 
   scene->LevelName = levelFile;
   LoadLevel(*scene, TFileMode::ReadOnly);
   LoadPalette(scene->Assets, TFileMode::ReadOnly, scene->Dir);
+  MarkFullLightTextures(scene->Assets);
   return scene;
 }

@@ -41,7 +41,6 @@ struct TCandidate {
   bool SeeThrough = false;
 };
 
-
 using TCandidates = std::map<std::string, TCandidate>;
 
 // A directory holds at least the ten slot files of each kind that levels always had, so that a
@@ -123,15 +122,19 @@ class TImporter {
     }
   }
 
+  // Adds `area` to the candidate `key`, made from `texture` (with its holes when seeThrough) the
+  // first time the key is met. A texture shown both as a wall and as a middle texture is made
+  // once for each of its two keys, so what is noted about it is noted only once.
   void AddWallCandidate(TCandidates& textures, const std::string& key, const std::string& texture, bool seeThrough,
                         double area) {
     auto [it, added] = textures.try_emplace(key);
     if (added) {
       const TComposite c = seeThrough ? graphics_.SeeThroughTexture(texture) : graphics_.Texture(texture);
       it->second.Slot = seeThrough ? FitMiddleTexture(c.Picture) : FitWallTexture(c.Picture);
-      it->second.Average = AverageColour(c.Picture, palette_);
+      it->second.Average = AverageColour(c.Picture, palette_, seeThrough ? kSpriteTransparent : -1);
       it->second.SeeThrough = seeThrough;
-      out_.Notes.insert(out_.Notes.end(), c.Notes.begin(), c.Notes.end());
+      for (const std::string& note : c.Notes)
+        if (std::find(out_.Notes.begin(), out_.Notes.end(), note) == out_.Notes.end()) out_.Notes.push_back(note);
     }
     it->second.Area += area;
   }

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 
-TColour AverageColour(const TPicture& picture, const TPalette& palette) {
+TColour AverageColour(const TPicture& picture, const TPalette& palette, int skip) {
   TColour sum;
+  size_t count = 0;
   for (uint8_t c : picture.Pixels) {
+    if (c == skip) continue;
     sum.R += palette[3 * c];
     sum.G += palette[3 * c + 1];
     sum.B += palette[3 * c + 2];
+    ++count;
   }
-  const double n = picture.Pixels.empty() ? 1.0 : static_cast<double>(picture.Pixels.size());
+  const double n = count == 0 ? 1.0 : static_cast<double>(count);
   return {sum.R / n, sum.G / n, sum.B / n};
 }
 

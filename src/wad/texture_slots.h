@@ -17,8 +17,10 @@ struct TColour {
   double R = 0, G = 0, B = 0;  // 6-bit components
 };
 
-// The mean colour of a picture's pixels.
-TColour AverageColour(const TPicture& picture, const TPalette& palette);
+// The mean colour of a picture's pixels, leaving out those of index `skip` (a see-through
+// picture's holes, which show what lies behind and have no colour of their own); black when
+// no pixel is left.
+TColour AverageColour(const TPicture& picture, const TPalette& palette, int skip = -1);
 
 struct TSlotCandidate {
   std::string Name;

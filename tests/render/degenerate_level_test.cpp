@@ -59,6 +59,12 @@ class DegenerateLevelTest : public RenderFixture {
     }
     return segs;
   }
+  // The picture set of every thing: 12 columns of 30 rows, every seventh pixel see-through.
+  void UseThingPicture() {
+    TSpritePicture picture{12, 30, 6, 30, {}};
+    for (int i = 0; i < 12 * 30; ++i) picture.Pixels.push_back(i % 7 == 0 ? kSpriteTransparent : static_cast<uint8_t>(40 + i % 50));
+    Scene.Sprites = {TPictureSet{{picture}}};
+  }
   // Sometimes on a record's line or at one of its ends.
   void RandomViewer() {
     const TSeg& s = Scene.Level.Segs[static_cast<size_t>(Any(0, static_cast<int32_t>(Scene.Level.Segs.size()) - 1))];
@@ -103,9 +109,7 @@ TEST_F(DegenerateLevelTest, FramesKeepTheClipsInsideTheScreenAndOpenColumnsAnUpp
 // small walls where much of the tree lies behind the viewer or behind nearer walls, half of
 // them with things among the walls (whose pieces clip the things).
 TEST_F(DegenerateLevelTest, SkippingHiddenSubtreesChangesNothingThatIsDrawn) {
-  TSpritePicture picture{12, 30, 6, 30, {}};
-  for (int i = 0; i < 12 * 30; ++i) picture.Pixels.push_back(i % 7 == 0 ? kSpriteTransparent : static_cast<uint8_t>(40 + i % 50));
-  Scene.Sprites = {TPictureSet{{picture}}};
+  UseThingPicture();
   TDIB256 otherDib;
   otherDib.SetWidth(640);
   otherDib.SetHeight(400);
@@ -182,9 +186,7 @@ TEST_F(DegenerateLevelTest, MiddleTexturesOfExtremeRecordsDrawOnlyInsideThePictu
   SetWallTextures(Scene, [](int n, int u, int v) {
     return (u + 3 * v + n) % 4 == 0 ? kSpriteTransparent : static_cast<uint8_t>(30 + (u + v) % 40);
   });
-  TSpritePicture picture{12, 30, 6, 30, {}};
-  for (int i = 0; i < 12 * 30; ++i) picture.Pixels.push_back(i % 7 == 0 ? kSpriteTransparent : static_cast<uint8_t>(80 + i % 50));
-  Scene.Sprites = {TPictureSet{{picture}}};
+  UseThingPicture();
   TDIB256 banded;
   banded.SetWidth(640 + kBand);
   banded.SetHeight(400 + kBand);

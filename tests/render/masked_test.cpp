@@ -1,5 +1,6 @@
 // The masked pass: things drawn after the walk, clipped by the walls nearer than them.
 #include <cmath>
+#include <string>
 
 #include "build_level.h"
 #include "render_fixture.h"
@@ -212,6 +213,36 @@ TEST_F(MaskedGrate, AThingInFrontOfTheGrateHidesIt) {
   Renderer->RenderView({256, 40, 41, 0, 0});
   EXPECT_EQ(CountPixels(0, 0, 640, 400, kBar), 0);
   EXPECT_EQ(StagesOf(*Renderer).Stats.MidColumns, 0);
+}
+
+// Only the record facing the south room carries the grate: seen from the north room, from its
+// back, the opening shows no bar, with the thing in front of the eye or not; seen from the
+// south it shows them, also at a slant. Given on the north room's side of the edge too, the
+// grate shows from the north in the same views.
+TEST_F(MaskedGrate, OnlyTheSideTheGrateFacesShowsIt) {
+  const struct {
+    const char* What;
+    TViewer View;
+    bool FromSouth;
+  } cases[] = {
+      {"from the north, looking south", {256, 470, 41, 64, 0}, false},
+      {"from the north, the thing behind the eye", {256, 280, 41, 64, 0}, false},
+      {"from the north, looking south-west", {400, 470, 41, 80, 0}, false},
+      {"from the south, looking north-east", {100, 40, 41, 16, 0}, true},
+  };
+  std::string bothSides = kGrateRoom;
+  const size_t northEdge = bothSides.find("  512 210\n  0 210\nend");
+  ASSERT_NE(northEdge, std::string::npos);
+  bothSides.insert(northEdge + std::string("  512 210").size(), " mid 5 midtop 20");
+  for (const bool both : {false, true}) {
+    if (both) Build(bothSides.c_str(), "grate2.map");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.What) + (both ? ", a grate on both sides" : ""));
+      Renderer->RenderView(c.View);
+      EXPECT_EQ(CountPixels(0, 0, 640, 400, kBar) > 0, c.FromSouth || both);
+      EXPECT_EQ(StagesOf(*Renderer).Stats.MidColumns > 0, c.FromSouth || both);
+    }
+  }
 }
 
 }  // namespace

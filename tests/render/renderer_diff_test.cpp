@@ -137,6 +137,24 @@ class RandomWorld {
     }
   }
 
+  // Full light leaves every colour but 0..15 as it is, and the even slots' textures lack
+  // those; the slots are marked, so the renderer leaves the table out for those textures in
+  // full light, and the reference does not.
+  void MarkEvenSlotsSameInFullLight() {
+    uint8_t* fullLight = world.Assets.LightTable.get() + (kLightLevels - 1) * 256;
+    for (int c = 0; c < 256; ++c) fullLight[c] = static_cast<uint8_t>(c < 16 ? 16 + c : c);
+    for (int i = 0; i < kTextureSlots; i += 2) {
+      for (auto* slot : {&world.Assets.WallTextures[i], &world.Assets.FlatTextures[i]}) {
+        if (!*slot) continue;
+        const int size = slot == &world.Assets.WallTextures[i] ? kWallTextureBytes : kFlatTextureBytes;
+        for (int b = 0; b < size; ++b) (*slot)[b] = static_cast<uint8_t>(16 + (*slot)[b] % 240);
+      }
+    }
+    MarkFullLightTextures(world.Assets);
+    EXPECT_TRUE(world.Assets.WallSameInFullLight[0] && world.Assets.FlatSameInFullLight[0]);
+    EXPECT_FALSE(world.Assets.WallSameInFullLight[1] || world.Assets.FlatSameInFullLight[1]);
+  }
+
   void PlaceViewer(int32_t span) {
     if (Pick(0, 4) == 0) {
       // Exactly on the line of a record, at an integer point of it when there is one nearby.
@@ -161,7 +179,7 @@ class RandomWorld {
   bool extended_ = false;
 };
 
-void ExpectFramesEqualTheReference(bool extended, bool things = false, bool mids = false) {
+void ExpectFramesEqualTheReference(bool extended, bool things = false, bool mids = false, bool fullLightMarks = false) {
   int differing = 0;
   for (uint32_t seed = 1; seed <= 300 && differing < 5; ++seed) {
     RandomWorld r(seed);
@@ -171,6 +189,7 @@ void ExpectFramesEqualTheReference(bool extended, bool things = false, bool mids
     r.MakeLevel(r.Pick(1, 40), span);
     if (things) r.AddThings(span);
     if (mids) r.AddMidTextures();
+    if (fullLightMarks) r.MarkEvenSlotsSameInFullLight();
     TDIB256 a, b;
     a.SetWidth(640), a.SetHeight(400), b.SetWidth(640), b.SetHeight(400);
     for (int i = 0; i < a.BufferSize(); ++i) a.Bits()[i] = b.Bits()[i] = static_cast<uint8_t>(i * 7);
@@ -209,5 +228,10 @@ TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevelsWithMiddleTexturesAndThi
   ExpectFramesEqualTheReference(true, true, true);
 }
 TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevelsWithMiddleTextures) { ExpectFramesEqualTheReference(true, false, true); }
+
+// Textures that full light leaves as they are, marked so, beside others that it changes.
+TEST(RendererDiff, FramesEqualTheReferenceOnRandomLevelsWithTexturesMarkedSameInFullLight) {
+  ExpectFramesEqualTheReference(true, false, false, true);
+}
 
 }  // namespace

@@ -73,6 +73,44 @@ TEST(LightTable, FullBrightnessAndDarkestRows) {
   EXPECT_EQ(t[254 * 256 + 200], 3);
 }
 
+// A slot is marked when the brightest row maps every colour of its texture to itself: here
+// every colour but 200, which full light turns into 3.
+TEST(LightTable, TexturesThatFullLightLeavesAsTheyAreAreMarked) {
+  TAssets assets;
+  MarkFullLightTextures(assets);
+  for (int n = 0; n < kTextureSlots; ++n) EXPECT_FALSE(assets.WallSameInFullLight[n] || assets.FlatSameInFullLight[n]);
+
+  assets.LightTable.reset(new uint8_t[kLightTableBytes]);
+  for (int s = 0; s < kLightLevels; ++s)
+    for (int c = 0; c < 256; ++c) assets.LightTable[s * 256 + c] = static_cast<uint8_t>(s == kLightLevels - 1 ? c : 0);
+  assets.LightTable[(kLightLevels - 1) * 256 + 200] = 3;
+  struct TCase {
+    int slot;
+    int changedAt;  // the texel that holds colour 200, -1 for none
+  };
+  const TCase cases[] = {{0, -1}, {1, 0}, {2, kFlatTextureBytes - 1}, {3, kWallTextureBytes - 1}, {99, -1}};
+  for (const TCase& c : cases) {
+    assets.WallTextures[c.slot].reset(new uint8_t[kWallTextureBytes]);
+    assets.FlatTextures[c.slot].reset(new uint8_t[kFlatTextureBytes]);
+    for (int b = 0; b < kWallTextureBytes; ++b) assets.WallTextures[c.slot][b] = static_cast<uint8_t>(b % 200);
+    for (int b = 0; b < kFlatTextureBytes; ++b) assets.FlatTextures[c.slot][b] = static_cast<uint8_t>(255 - b % 55);
+    if (c.changedAt >= 0) {
+      assets.WallTextures[c.slot][c.changedAt] = 200;
+      if (c.changedAt < kFlatTextureBytes) assets.FlatTextures[c.slot][c.changedAt] = 200;
+    }
+  }
+  MarkFullLightTextures(assets);
+  for (const TCase& c : cases) {
+    EXPECT_EQ(assets.WallSameInFullLight[c.slot], c.changedAt < 0) << "slot " << c.slot;
+    EXPECT_EQ(assets.FlatSameInFullLight[c.slot], c.changedAt < 0 || c.changedAt >= kFlatTextureBytes) << "slot " << c.slot;
+  }
+  EXPECT_FALSE(assets.WallSameInFullLight[5] || assets.FlatSameInFullLight[5]);  // an empty slot
+
+  assets.LightTable.reset();
+  MarkFullLightTextures(assets);
+  EXPECT_FALSE(assets.WallSameInFullLight[0] || assets.FlatSameInFullLight[0]);
+}
+
 TEST_F(SceneDirTest, PaletteComputesAndSavesTheTableOnceThenReadsIt) {
   TScene w;
   LoadPalette(w.Assets, TFileMode::ReadWrite);

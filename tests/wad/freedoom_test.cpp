@@ -76,9 +76,11 @@ void ExpectMiddleTexturesInSeeThroughSlots(const TWadFile& wad, const TWadMap& m
   bool mapHasMid = false;
   for (const TMapWall& w : MakeMapWalls(map, [&](const std::string& t) { return graphics.TextureHeight(t); }))
     mapHasMid = mapHasMid || !w.MidTexture.empty();
+  // A see-through slot is named by its texture's key, which ends as the key of no name does.
+  const std::string seeThroughEnd = SeeThroughKey("");
   const auto seeThrough = [&](int32_t slot) {
     const std::string& name = import.WallSlots.at(static_cast<size_t>(slot)).Name;
-    return name.size() > 14 && name.compare(name.size() - 14, 14, " (see-through)") == 0;
+    return name.size() > seeThroughEnd.size() && name.ends_with(seeThroughEnd);
   };
   bool recordsHaveMid = false;
   for (const TSeg& s : scene.Level.Segs) {

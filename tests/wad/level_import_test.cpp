@@ -101,17 +101,23 @@ TEST_F(LevelImport, RecordsCarryTheirSlotsAndOffsetsRunOnAcrossCuts) {
             (std::vector<int32_t>{128, 64, 41, 0}));
 }
 
+// The test map and its graphics, with `middle` as the middle texture of room A's side of the
+// window.
+TWadWriter WindowWithMiddle(const std::string& middle) {
+  TMapFixture map = TestMap();
+  map.Sectors[0].EdgeSides[2].Middle = middle;
+  TWadWriter writer;
+  AddMap(writer, "E1M1", map);
+  AddTestGraphics(writer);
+  return writer;
+}
+
 // TWOPATCH as the window's middle texture, seen from room A: a slot of its own with the holes of
 // the texture (its right patch starts 8 rows down) kept as see-through pixels, and the sill's
 // record carrying it, hung from the window's ceiling at 96. Room A's west wall keeps TWOPATCH
 // without holes.
 TEST(LevelImportMiddle, AGrateGetsASeeThroughSlotAndTheRecordFacingItCarriesIt) {
-  TMapFixture map = TestMap();
-  map.Sectors[0].EdgeSides[2].Middle = "TWOPATCH";
-  TWadWriter writer;
-  AddMap(writer, "E1M1", map);
-  AddTestGraphics(writer);
-  const TWadFile wad = TWadFile::FromBytes("grate.wad", writer.Bytes());
+  const TWadFile wad = TWadFile::FromBytes("grate.wad", WindowWithMiddle("TWOPATCH").Bytes());
   const TImport import = ImportMap(wad, nullptr, {});
   const std::vector<std::string> names = Names(import.WallSlots);
   const auto at = std::find(names.begin(), names.end(), SeeThroughKey("TWOPATCH"));
@@ -136,6 +142,20 @@ TEST(LevelImportMiddle, AGrateGetsASeeThroughSlotAndTheRecordFacingItCarriesIt) 
   }
   EXPECT_GE(carrying, 1);
   EXPECT_TRUE(import.Notes.empty());
+}
+
+// A texture shown as a wall and as a grate is made twice, once for each slot; what is wrong
+// with it is noted once.
+TEST(LevelImportMiddle, ATextureShownAsAWallAndAsAGrateIsNotedOnce) {
+  TWadWriter writer = WindowWithMiddle("BWALL");
+  for (auto& [name, bytes] : writer.Lumps)
+    if (name == "PBWALL") name = "GONE1";
+  const TImport im = ImportMap(TWadFile::FromBytes("t.wad", writer.Bytes()), nullptr, {});
+  const std::vector<std::string> names = Names(im.WallSlots);
+  EXPECT_NE(std::find(names.begin(), names.end(), "BWALL"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), SeeThroughKey("BWALL")), names.end());
+  EXPECT_EQ(im.Notes, (std::vector<std::string>{"texture BWALL (TEXTURE1 entry 3): its patch PBWALL (PNAMES entry 4) is "
+                                                "missing; a placeholder stands in for the texture"}));
 }
 
 TEST_F(LevelImport, OpenDoorsAddTheDoorsWalls) {

@@ -90,6 +90,13 @@ TEST(TextureSlots, TheAverageColourIsTheMeanOfThePixels) {
   EXPECT_DOUBLE_EQ(c.R, 45);
   EXPECT_DOUBLE_EQ(c.G, 22.5);
   EXPECT_DOUBLE_EQ(c.B, 10);
+  // A see-through picture's holes are left out: it is as coloured as what it shows.
+  const TColour opaque = AverageColour(pic, p, 2);
+  EXPECT_DOUBLE_EQ(opaque.R, 60);
+  EXPECT_DOUBLE_EQ(opaque.G, 30);
+  EXPECT_DOUBLE_EQ(opaque.B, 0);
+  const TColour none = AverageColour(TPicture(2, 2, 2), p, 2);
+  EXPECT_DOUBLE_EQ(none.R + none.G + none.B, 0);
 }
 
 }  // namespace
