@@ -25,12 +25,6 @@ size_t RotationSeen(const TThing& t, int32_t viewerX, int32_t viewerY) {
   return static_cast<size_t>(a / 45.0) & 7u;
 }
 
-// A column or row bound x (an integer value) clamped to 0..limit; NaN counts as 0.
-int32_t ScreenIndex(double x, int32_t limit) {
-  if (!(x > 0)) return 0;
-  return x < limit ? static_cast<int32_t>(x) : limit;
-}
-
 }  // namespace
 
 void TRenderStages::PlaceThings() {

@@ -8,16 +8,6 @@
 
 using namespace render;
 
-namespace {
-
-// A row bound (an integer value) clamped to 0..kScreenHeight; NaN counts as 0.
-int32_t RowIndex(double x) {
-  if (!(x > 0)) return 0;
-  return x < kScreenHeight ? static_cast<int32_t>(x) : kScreenHeight;
-}
-
-}  // namespace
-
 // Called right after the segment's fillers, with the view-space ends its set-up left. With
 // things the walk has just recorded the segment's piece; without, it is recorded here, since
 // the picture is clipped by the window that piece keeps.
@@ -73,9 +63,9 @@ void TRenderStages::DrawMidColumn(const TMidPiece& m, const TPiece& piece, int32
   const double rowOfTop = horizon + (static_cast<double>(Viewer.EyeZ) - m.Top) * scale;
   const double openTop = horizon + (static_cast<double>(Viewer.EyeZ) - m.OpenTop) * scale;
   const double openBottom = horizon + (static_cast<double>(Viewer.EyeZ) - m.OpenBottom) * scale;
-  const int32_t from = std::max({RowIndex(std::ceil(rowOfTop)), RowIndex(std::ceil(openTop)), int32_t{window.Top}});
-  const int32_t to = std::min({RowIndex(std::ceil(rowOfTop + kWallSize * scale)), RowIndex(std::ceil(openBottom)),
-                               int32_t{window.Bottom}});
+  const auto row = [](double x) { return ScreenIndex(std::ceil(x), kScreenHeight); };
+  const int32_t from = std::max({row(rowOfTop), row(openTop), int32_t{window.Top}});
+  const int32_t to = std::min({row(rowOfTop + kWallSize * scale), row(openBottom), int32_t{window.Bottom}});
   if (from >= to) return;
   const double sx = col - 320;
   const double t = (320.0 * m.VX1 - sx * m.VZ1) / (sx * piece.DZ - 320.0 * piece.DX);

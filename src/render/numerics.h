@@ -12,6 +12,13 @@ namespace render {
 
 inline float Single(double x) { return static_cast<float>(x); }
 
+// A column or row bound x (an integer value, any size) clamped to 0..limit; NaN counts as 0.
+// The test comes before the conversion, which would be undefined out of int32_t's range.
+inline int32_t ScreenIndex(double x, int32_t limit) {
+  if (!(x > 0)) return 0;
+  return x < limit ? static_cast<int32_t>(x) : limit;
+}
+
 // 32-bit two's-complement arithmetic that wraps instead of overflowing.
 inline int32_t Wrap32(uint32_t x) { return static_cast<int32_t>(x); }
 inline int32_t Sub32(int32_t a, int32_t b) { return Wrap32(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }

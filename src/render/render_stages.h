@@ -226,8 +226,6 @@ class TRenderStages {
   };
   std::vector<TPieceLink> PieceLinks;
   int32_t LastLink[kScreenWidth] = {};
-  // A thing as the masked pass draws it: its place in view space, the picture of the rotation
-  // seen and the screen columns FirstCol .. EndCol - 1 it covers.
   // The opaque runs of a picture's columns: column u's runs of picture rows [First, End) are
   // Runs[ColumnStart[u]] .. Runs[ColumnStart[u + 1] - 1], top first.
   struct TPictureRuns {
@@ -239,6 +237,8 @@ class TRenderStages {
   };
   std::vector<std::vector<TPictureRuns>> SpriteRuns;  // of each rotation of each picture set
   void FindPictureRuns();
+  // A thing as the masked pass draws it: its place in view space, the picture of the rotation
+  // seen and the screen columns FirstCol .. EndCol - 1 it covers.
   struct TSprite {
     size_t Thing;
     double X, Z;
