@@ -21,6 +21,12 @@ void TRenderStages::LevelChanged() {
   Bounds = std::make_unique<TSubtreeBounds>(Scene.Level.Segs);
   PlaceThings();
   RecordMids = std::any_of(Scene.Level.Segs.begin(), Scene.Level.Segs.end(), [](const TSeg& s) { return HasMidTex(s); });
+  SkyRows.clear();
+  if (const uint8_t* sky = Scene.Assets.Sky.get()) {
+    SkyRows.resize(kSkyBytes);
+    for (int32_t c = 0; c < kSkyWidth; ++c)
+      for (int32_t r = 0; r < kSkyHeight; ++r) SkyRows[static_cast<size_t>(r * kSkyWidth + c)] = sky[c * kSkyHeight + r];
+  }
 }
 
 void TRenderStages::BeginFrame() {

@@ -101,12 +101,14 @@ class TRenderStages {
   // A span of the sky instead of a ceiling or floor marked as sky: the panorama's column by the
   // heading and the screen column, its row by the screen row and the horizon; no shade.
   void SkySpan(int32_t X, int32_t Y, uint16_t Count);
-  // The offset in the panorama of each screen column's panorama column, for the heading
-  // SkyColumnsHeading (-1 before the first sky span); MakeSkyColumns makes them for the
-  // viewer's heading.
+  // The panorama column of each screen column, for the heading SkyColumnsHeading (-1 before
+  // the first sky span); MakeSkyColumns makes them for the viewer's heading.
   int32_t SkyColumnsHeading = -1;
-  uint16_t SkyColumnStart[kScreenWidth] = {};
+  uint16_t SkyColumnOf[kScreenWidth] = {};
   void MakeSkyColumns();
+  // The panorama row by row (the asset holds it column by column), made by LevelChanged: a
+  // span reads one row's 256 bytes instead of a byte from a different column for each pixel.
+  std::vector<uint8_t> SkyRows;
   void DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
   // DrawWallColumn in two halves: FillFront queues the slices of neighbouring columns and has
   // them drawn together. A wall pixel is final once drawn (it leaves its column's window), so

@@ -312,25 +312,23 @@ constexpr int32_t kSkyHorizonRow = 100;  // the panorama's row at the horizon; t
 }  // namespace
 
 void TRenderStages::SkySpan(int32_t X, int32_t Y, uint16_t Count) {
-  const uint8_t* sky = Scene.Assets.Sky.get();
-  if (!sky || !DIB->Bits() || Y < 0 || Y >= DIB->Height()) return;
+  if (SkyRows.empty() || !DIB->Bits() || Y < 0 || Y >= DIB->Height()) return;
   const int64_t below = (int64_t{Y} - kHorizonRow - Viewer.HorizonShift) >> 1;
   const int64_t row = std::clamp<int64_t>(kSkyHorizonRow + below, 0, kSkyHeight - 1);
   if (SkyColumnsHeading != Viewer.Heading) MakeSkyColumns();
   const int32_t first = std::max(X, 0), end = std::min({X + int32_t{Count}, DIB->Width(), kScreenWidth});
-  const uint8_t* skyRow = sky + row;
+  const uint8_t* skyRow = SkyRows.data() + row * kSkyWidth;
   uint8_t* dst = DIB->Row(Y);
-  for (int32_t x = first; x < end; ++x) dst[x] = skyRow[SkyColumnStart[x]];
+  for (int32_t x = first; x < end; ++x) dst[x] = skyRow[SkyColumnOf[x]];
 }
 
 // The panorama's column of a screen column depends only on the heading, so the frames of one
 // heading share the table.
-static_assert(kSkyBytes <= 65536, "a panorama column's offset fits in 16 bits");
 
 void TRenderStages::MakeSkyColumns() {
   const int32_t facing = 8 * static_cast<int32_t>(Viewer.Heading);
   for (int32_t x = 0; x < kScreenWidth; ++x)
-    SkyColumnStart[x] = static_cast<uint16_t>(((facing + kSkyColumns.Offset[x]) & (kSkyWidth - 1)) * kSkyHeight);
+    SkyColumnOf[x] = static_cast<uint16_t>((facing + kSkyColumns.Offset[x]) & (kSkyWidth - 1));
   SkyColumnsHeading = Viewer.Heading;
 }
 
