@@ -81,8 +81,7 @@ class TStartupTest : public QObject {
                                                 "level1.bsp either: run in a level's directory, or give that "
                                                 "directory as the level\n");
     QTest::addRow("level loads") << QStringList{} << true << 1 << QString()
-                                 << QStringLiteral("o2vrax: no display to open the window on (DISPLAY and "
-                                                   "WAYLAND_DISPLAY are unset)\n");
+                                 << NoDisplayMessage();
   }
   void WithoutAnyDisplay() {
     QFETCH(QStringList, args);
@@ -102,8 +101,7 @@ class TStartupTest : public QObject {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("err");
-    const QString noDisplay =
-        QStringLiteral("o2vrax: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+    const QString noDisplay = NoDisplayMessage();
     QTest::addRow("named map") << QStringList{"test.wad", "E1M1"} << 1 << noDisplay;
     QTest::addRow("map in small letters") << QStringList{"test.wad", "e1m1"} << 1 << noDisplay;
     QTest::addRow("the first map") << QStringList{"test.wad"} << 1 << noDisplay;
@@ -133,8 +131,7 @@ class TStartupTest : public QObject {
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("err");
-    const QString noDisplay =
-        QStringLiteral("o2vrax: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+    const QString noDisplay = NoDisplayMessage();
     QTest::newRow("malformed walk") << "offscreen" << QStringList{"--play", "bad.txt"}
                                     << "o2vrax: bad.txt:3: 'x' is not a 32-bit integer\n";
     QTest::newRow("missing walk") << "offscreen" << QStringList{"--play", "none.txt"}
@@ -179,7 +176,7 @@ class TStartupTest : public QObject {
     WriteOneWallLevel(dir.filePath(QStringLiteral("level dir")), QStringLiteral("e1.bsp"));
     if (QTest::currentTestFailed()) return;
     RunViewer(dir.path(), NoDisplay(), {"--walk", "--dir", "level dir", "e1"}, 1, QString(),
-              QStringLiteral("o2vrax: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n"));
+              NoDisplayMessage());
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("level dir/PALTBL.DAT"))));  // the light table was made there
   }
 
@@ -195,6 +192,11 @@ class TStartupTest : public QObject {
       else
         f.write(QByteArray(1078 + 16384, '\1'));
     }
+  }
+
+  // What the viewer says, and exits 1 with, once all is loaded but there is no display.
+  static QString NoDisplayMessage() {
+    return QStringLiteral("o2vrax: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
   }
 
   static QProcessEnvironment NoDisplay() {
