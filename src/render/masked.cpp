@@ -126,8 +126,8 @@ void TRenderStages::KeepPieceWindows() {
 
 // Each thing in open space whose foot point is at least 1 unit in front of the eye plane and
 // whose picture meets a screen column, with the rotation it shows; the columns each covers are
-// unsettled, with the least and the largest depth of the sprites over them. Column c of the screen (ray sx = c - 320) shows the picture's column at
-// x = sx * Z / 320 - X + Left.
+// unsettled, with the least and the largest depth of the sprites over them. Column c of the
+// screen (ray sx = c - 320) shows the picture's column at x = sx * Z / 320 - X + Left.
 void TRenderStages::ProjectThings() {
   Sprites.clear();
   for (size_t i = 0; i < Scene.Things.size(); ++i) {
@@ -169,8 +169,9 @@ void TRenderStages::ProjectThings() {
 // Draws the sprites far to near, each after the fragments of middle textures in its columns
 // that are not nearer than it, and the rest of those fragments at the end: row r of column c
 // shows the picture's row at (r - 200 - horizon shift) * Z / 320 - (EyeZ - top), where top is
-// the height of the picture's top row; only inside the window its column had once every segment nearer than the thing in
-// that column was drawn, and never a transparent pixel. A settled column hides every sprite.
+// the height of the picture's top row; only inside the window its column had once every
+// segment nearer than the thing in that column was drawn, and never a transparent pixel. A
+// settled column hides every sprite.
 void TRenderStages::DrawThings() {
   const bool inside = DIB->Bits() && DIB->Width() >= kScreenWidth && DIB->Height() >= kScreenHeight;
   int32_t top[kScreenWidth], bottom[kScreenWidth];
