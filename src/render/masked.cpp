@@ -25,7 +25,38 @@ size_t RotationSeen(const TThing& t, int32_t viewerX, int32_t viewerY) {
   return static_cast<size_t>(a / 45.0) & 7u;
 }
 
+// Marks the columns first .. end - 1 (0 <= first < end <= 640) in a column mask.
+void MarkColumns(uint64_t* mask, int32_t first, int32_t end) {
+  const int32_t w0 = first >> 6, w1 = (end - 1) >> 6;
+  for (int32_t w = w0; w <= w1; ++w) {
+    const uint64_t head = w == w0 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0};
+    const uint64_t tail = w == w1 ? ~uint64_t{0} >> (63 - ((end - 1) & 63)) : ~uint64_t{0};
+    mask[w] |= head & tail;
+  }
+}
+
 }  // namespace
+
+// The direction from the eye to the thing, turned back by the start of rotation 0's sector,
+// has its angle in [45 k, 45 (k + 1)) degrees for rotation k, which the signs of its two
+// coordinates and the larger of them tell. A direction within a hair of a sector's edge (or
+// an eye on the thing) is left to RotationSeen, whose roundings may put it on either side;
+// elsewhere the two agree, the hair being some 2^-30 of the distance and their errors a few
+// units in the 53rd bit.
+size_t TRenderStages::RotationFacingEye(size_t i) const {
+  const TThing& t = Scene.Things[i];
+  const TThingPlace& p = ThingPlaces[i];
+  if (p.Facing && t.Angle == p.FacingAngle) {
+    const double dx = static_cast<double>(t.X) - Viewer.X, dy = static_cast<double>(t.Y) - Viewer.Y;
+    const double u = dx * p.FacingCos + dy * p.FacingSin, v = dy * p.FacingCos - dx * p.FacingSin;
+    const double au = std::fabs(u), av = std::fabs(v), hair = (std::fabs(dx) + std::fabs(dy)) * 0x1p-30;
+    if (au > hair && av > hair && std::fabs(au - av) > hair) {
+      if (v > 0) return u > 0 ? (av < au ? 0 : 1) : (av > au ? 2 : 3);
+      return u < 0 ? (av < au ? 4 : 5) : (av > au ? 6 : 7);
+    }
+  }
+  return RotationSeen(t, Viewer.X, Viewer.Y);
+}
 
 void TRenderStages::PlaceThings() {
   ThingPlaces.assign(Scene.Things.size(), {});
@@ -51,8 +82,17 @@ void TRenderStages::PlaceThings() {
       p.ReachLeft = std::max(p.ReachLeft, static_cast<double>(pic.Left));
       p.ReachRight = std::max(p.ReachRight, static_cast<double>(pic.Width) - pic.Left);
     }
+    if (Scene.Sprites[set].Rotations.size() == 8 && t.Angle >= 0 && t.Angle < 360) {
+      constexpr double kPi = 3.14159265358979323846;
+      const double start = (t.Angle - 202.5) * kPi / 180.0;
+      p.Facing = true;
+      p.FacingAngle = t.Angle;
+      p.FacingCos = std::cos(start);
+      p.FacingSin = std::sin(start);
+    }
   }
   FindPictureRuns();
+  GroupThings();
   AnyThingPlaced = std::any_of(ThingPlaces.begin(), ThingPlaces.end(), [](const TThingPlace& p) { return p.Open; });
 }
 
@@ -127,43 +167,78 @@ void TRenderStages::KeepPieceWindows() {
 // Each thing in open space whose foot point is at least 1 unit in front of the eye plane and
 // whose picture meets a screen column, with the rotation it shows; the columns each covers are
 // unsettled, with the least and the largest depth of the sprites over them. Column c of the
-// screen (ray sx = c - 320) shows the picture's column at x = sx * Z / 320 - X + Left.
+// screen (ray sx = c - 320) shows the picture's column at x = sx * Z / 320 - X + Left. The
+// things are looked at group by group, and not at all in a group that none of them could
+// pass; the order they are found in does not matter, since the pass sorts them.
 void TRenderStages::ProjectThings() {
   Sprites.clear();
-  for (size_t i = 0; i < Scene.Things.size(); ++i) {
-    if (!ThingPlaces[i].Open) continue;
-    const TThing& t = Scene.Things[i];
-    const double x = Sub32(t.X, Viewer.X), y = Sub32(t.Y, Viewer.Y);
-    const double vx = Single(x * CosA - y * SinA), vz = Single(x * SinA + y * CosA);
-    if (vz < 1.0) continue;
-    // Off the screen in every rotation: the sums below are exact and the rounding of the
-    // products is monotonic, so no rotation's columns would meet the screen.
-    const double scale = 320.0 / vz;
-    const TThingPlace& place = ThingPlaces[i];
-    if (320.0 + (vx + place.ReachRight) * scale <= 0 || 320.0 + (vx - place.ReachLeft) * scale >= kScreenWidth) continue;
-    const TPictureSet& set = Scene.Sprites[static_cast<size_t>(t.Picture)];
-    const size_t rotation = set.Rotations.size() == 8 ? RotationSeen(t, Viewer.X, Viewer.Y) : 0;
-    const TSpritePicture& pic = set.Rotations[rotation];
-    const double left = vx - pic.Left;
-    // Clamped to the screen before the conversion: a thing far to the side lies beyond int32_t.
-    const int32_t firstCol = ScreenIndex(std::ceil(320.0 + left * scale), kScreenWidth);
-    const int32_t endCol = ScreenIndex(std::ceil(320.0 + (left + pic.Width) * scale), kScreenWidth);
-    if (firstCol < endCol) Sprites.push_back({i, vx, vz, &pic, &SpriteRuns[static_cast<size_t>(t.Picture)][rotation], firstCol, endCol});
+  for (const TThingGroup& g : ThingGroups) {
+    if (GroupOutOfSight(g)) continue;
+    for (uint32_t k = g.First; k < g.End; ++k) ProjectThing(GroupedThings[k]);
   }
-  for (const TSprite& sp : Sprites)
+  std::fill(std::begin(NearestSprite), std::end(NearestSprite), std::numeric_limits<double>::infinity());
+  std::fill(std::begin(FarthestSprite), std::end(FarthestSprite), -std::numeric_limits<double>::infinity());
+  std::fill(std::begin(ClosedNearest), std::end(ClosedNearest), std::numeric_limits<double>::infinity());
+  std::fill(std::begin(LastLink), std::end(LastLink), -1);
+  for (const TSprite& sp : Sprites) {
+    MarkColumns(UnsettledMask, sp.FirstCol, sp.EndCol);
     for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col) {
-      uint64_t& word = UnsettledMask[col >> 6];
-      const uint64_t bit = uint64_t{1} << (col & 63);
-      if (!(word & bit)) {
-        word |= bit;
-        NearestSprite[col] = FarthestSprite[col] = sp.Z;
-        ClosedNearest[col] = std::numeric_limits<double>::infinity();
-        LastLink[col] = -1;
-      } else {
-        NearestSprite[col] = std::min(NearestSprite[col], sp.Z);
-        FarthestSprite[col] = std::max(FarthestSprite[col], sp.Z);
-      }
+      NearestSprite[col] = std::min(NearestSprite[col], sp.Z);
+      FarthestSprite[col] = std::max(FarthestSprite[col], sp.Z);
     }
+  }
+}
+
+void TRenderStages::ProjectThing(size_t i) {
+  const TThing& t = Scene.Things[i];
+  const double x = Sub32(t.X, Viewer.X), y = Sub32(t.Y, Viewer.Y);
+  const double vx = Single(x * CosA - y * SinA), vz = Single(x * SinA + y * CosA);
+  if (vz < 1.0) return;
+  // Off the screen in every rotation: the sums below are exact and the rounding of the
+  // products is monotonic, so no rotation's columns would meet the screen.
+  const double scale = 320.0 / vz;
+  const TThingPlace& place = ThingPlaces[i];
+  if (320.0 + (vx + place.ReachRight) * scale <= 0 || 320.0 + (vx - place.ReachLeft) * scale >= kScreenWidth) return;
+  const TPictureSet& set = Scene.Sprites[static_cast<size_t>(t.Picture)];
+  const size_t rotation = set.Rotations.size() == 8 ? RotationFacingEye(i) : 0;
+  const TSpritePicture& pic = set.Rotations[rotation];
+  const double left = vx - pic.Left;
+  // Clamped to the screen before the conversion: a thing far to the side lies beyond int32_t.
+  const int32_t firstCol = ScreenIndex(std::ceil(320.0 + left * scale), kScreenWidth);
+  const int32_t endCol = ScreenIndex(std::ceil(320.0 + (left + pic.Width) * scale), kScreenWidth);
+  if (firstCol < endCol) Sprites.push_back({i, vx, vz, &pic, &SpriteRuns[static_cast<size_t>(t.Picture)][rotation], firstCol, endCol});
+}
+
+bool TRenderStages::HiddenEverywhere(const TSprite& sp) const {
+  if (!AnyUnsettled(sp.FirstCol, sp.EndCol - 1)) return true;
+  for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col)
+    if ((UnsettledMask[col >> 6] >> (col & 63) & 1) && !(ClosedNearest[col] < sp.Z)) return false;
+  return true;
+}
+
+// The windows of the sprite's columns: the last piece the walk drew nearer than the thing in
+// a column has the narrowest window of all nearer ones, since windows only ever narrow. A
+// column that a nearer piece left closed (settled ones among them) hides it; else the last
+// nearer piece is one that left the column open, found in the column's list.
+TRenderStages::TRowRange TRenderStages::SpriteWindows(const TSprite& sp, int32_t* top, int32_t* bottom) const {
+  TRowRange rows{kScreenHeight, 0};
+  for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col) {
+    top[col] = 0;
+    bottom[col] = kScreenHeight;
+    if (!(UnsettledMask[col >> 6] >> (col & 63) & 1) || ClosedNearest[col] < sp.Z) {
+      bottom[col] = 0;
+      continue;
+    }
+    for (int32_t k = LastLink[col]; k >= 0; k = PieceLinks[static_cast<size_t>(k)].Prev) {
+      const TPieceLink& link = PieceLinks[static_cast<size_t>(k)];
+      if (!(Pieces[static_cast<size_t>(link.Piece)].DepthAt(col) < sp.Z)) continue;
+      top[col] = link.Window.Top;
+      bottom[col] = link.Window.Bottom;
+      break;
+    }
+    if (top[col] < bottom[col]) rows = {std::min(rows.First, top[col]), std::max(rows.End, bottom[col])};
+  }
+  return rows;
 }
 
 // Draws the sprites far to near, each after the fragments of middle textures in its columns
@@ -176,11 +251,10 @@ void TRenderStages::DrawThings() {
   const bool inside = DIB->Bits() && DIB->Width() >= kScreenWidth && DIB->Height() >= kScreenHeight;
   int32_t top[kScreenWidth], bottom[kScreenWidth];
   int32_t rowTexel[kScreenHeight], firstRowOf[kMaxSpriteSide + 1];
-  // Far to near, ties by their order in the scene. A sprite with no unsettled column is hidden
-  // in all; it is passed over before the sort, unless middle textures are drawn at its turn.
+  // Far to near, ties by their order in the scene. A sprite hidden in every column is passed
+  // over before the sort, unless middle textures are drawn at its turn.
   if (MidPieces.empty())
-    Sprites.erase(std::remove_if(Sprites.begin(), Sprites.end(),
-                                 [&](const TSprite& sp) { return !AnyUnsettled(sp.FirstCol, sp.EndCol - 1); }),
+    Sprites.erase(std::remove_if(Sprites.begin(), Sprites.end(), [&](const TSprite& sp) { return HiddenEverywhere(sp); }),
                   Sprites.end());
   std::sort(Sprites.begin(), Sprites.end(),
             [](const TSprite& a, const TSprite& b) { return a.Z > b.Z || (a.Z == b.Z && a.Thing < b.Thing); });
@@ -192,25 +266,8 @@ void TRenderStages::DrawThings() {
     const TThingPlace& place = ThingPlaces[sp.Thing];
     const double scale = 320.0 / sp.Z, pixelSize320 = sp.Z / 320.0;
     const double left = sp.X - pic.Left;
-    // The windows of its columns: the last piece the walk drew nearer than the thing in a
-    // column has the narrowest window of all nearer ones, since windows only ever narrow.
-    // A column that a nearer piece left closed (settled ones among them) hides it; else the
-    // last nearer piece is one that left the column open, found in the column's list.
-    for (int32_t col = firstCol; col < endCol; ++col) {
-      top[col] = 0;
-      bottom[col] = kScreenHeight;
-      if (!(UnsettledMask[col >> 6] >> (col & 63) & 1) || ClosedNearest[col] < sp.Z) {
-        bottom[col] = 0;
-        continue;
-      }
-      for (int32_t k = LastLink[col]; k >= 0; k = PieceLinks[static_cast<size_t>(k)].Prev) {
-        const TPieceLink& link = PieceLinks[static_cast<size_t>(k)];
-        if (!(Pieces[static_cast<size_t>(link.Piece)].DepthAt(col) < sp.Z)) continue;
-        top[col] = link.Window.Top;
-        bottom[col] = link.Window.Bottom;
-        break;
-      }
-    }
+    const TRowRange windows = SpriteWindows(sp, top, bottom);
+    if (windows.First >= windows.End) continue;
     const double pixelSize = Single(sp.Z / 320.0);
     const int32_t level = LitShadeLevel(RawShadeLevel(512.0 / pixelSize), render::ShadeOffset(LightLevelOf(place.Light)));
     const uint8_t* shade = Scene.Assets.LightTable.get() + level * 256;
@@ -218,19 +275,24 @@ void TRenderStages::DrawThings() {
     const int32_t firstRow = ScreenIndex(std::ceil(rowOfTop), kScreenHeight);
     const int32_t endRow = ScreenIndex(std::ceil(rowOfTop + pic.Height * scale), kScreenHeight);
     // The picture row of each screen row, the same in every column; row >= rowOfTop here, so
-    // truncation is the floor. The rows rise with the screen rows, so the picture rows
-    // [v0, v1) show in the screen rows firstRowOf[v0] .. firstRowOf[v1] - 1, and an opaque
-    // run of a column is drawn without looking at its pixels' transparency.
-    for (int32_t row = firstRow; row < endRow; ++row)
+    // truncation is the floor. Only the rows of some column's window are drawn: the tables
+    // cover those, from tableFrom to tableTo.
+    const int32_t tableFrom = std::max(firstRow, windows.First), tableTo = std::min(endRow, windows.End);
+    if (tableFrom >= tableTo) continue;
+    for (int32_t row = tableFrom; row < tableTo; ++row)
       rowTexel[row] = std::min(static_cast<int32_t>((row - rowOfTop) * pixelSize320), pic.Height - 1);
+    // The picture rows rise with the screen rows, so the picture rows [v0, v1) show in the
+    // screen rows firstRowOf[v0] .. firstRowOf[v1] - 1 (as far as the table goes), and an
+    // opaque run of a column is drawn without looking at its pixels' transparency.
     const bool byRuns = inside && !sp.Runs->ColumnStart.empty();
     if (byRuns) {
       int32_t v = 0;
-      for (int32_t row = firstRow; row < endRow; ++row)
+      for (int32_t row = tableFrom; row < tableTo; ++row)
         while (v <= rowTexel[row]) firstRowOf[v++] = row;
-      while (v <= pic.Height) firstRowOf[v++] = endRow;
+      while (v <= pic.Height) firstRowOf[v++] = tableTo;
     }
     const ptrdiff_t down = DIB->DownStep();
+    const bool magnified = pixelSize320 < 1.0;  // more screen rows than picture rows
     for (int32_t col = firstCol; col < endCol; ++col) {
       const int32_t from = std::max(firstRow, top[col]);
       const int32_t to = std::min(endRow, bottom[col]);
@@ -246,7 +308,17 @@ void TRenderStages::DrawThings() {
           const int32_t runFrom = std::max(from, firstRowOf[run.First]), runTo = std::min(to, firstRowOf[run.End]);
           if (runFrom >= to) break;
           uint8_t* dst = column + down * runFrom;
-          for (int32_t row = runFrom; row < runTo; ++row, dst += down) *dst = shade[texels[rowTexel[row]]];
+          if (magnified) {
+            // Picture row v over the screen rows up to firstRowOf[v + 1]: one look-up for all.
+            int32_t row = runFrom;
+            for (int32_t v = rowTexel[runFrom]; row < runTo; ++v) {
+              const int32_t end = std::min(runTo, firstRowOf[v + 1]);
+              const uint8_t c = shade[texels[v]];
+              for (; row < end; ++row, dst += down) *dst = c;
+            }
+          } else {
+            for (int32_t row = runFrom; row < runTo; ++row, dst += down) *dst = shade[texels[rowTexel[row]]];
+          }
         }
       } else if (inside) {
         uint8_t* dst = DIB->Row(from) + col;

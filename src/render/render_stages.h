@@ -184,6 +184,11 @@ class TRenderStages {
     // How far its pictures reach left and right of its position, in picture columns: the
     // largest Left and Width - Left over its rotations.
     double ReachLeft = 0, ReachRight = 0;
+    // For a thing of eight rotations facing FacingAngle degrees (0..359): the cosine and sine
+    // of the direction where the sector of its rotation 0 begins, FacingAngle - 202.5 degrees.
+    bool Facing = false;
+    int32_t FacingAngle = 0;
+    double FacingCos = 0, FacingSin = 0;
     // The height of the top row of the picture pic: its top offset above the floor, or for a
     // hanging thing the ceiling, whichever rotation it shows.
     double TopHeight(const TSpritePicture& pic) const {
@@ -191,6 +196,23 @@ class TRenderStages {
     }
   };
   std::vector<TThingPlace> ThingPlaces;
+  // The rotation of thing i that faces the eye, as RotationSeen works it out, mostly without
+  // its arc tangent.
+  size_t RotationFacingEye(size_t i) const;
+  // The things in open space in small groups of neighbours (thing_groups.cpp), made with the
+  // places: each group's things are GroupedThings[First] .. GroupedThings[End - 1], with the
+  // box of their positions and the largest reach of their pictures on either side, so that
+  // ProjectThings passes over a group wholly behind the eye or beside the screen at once.
+  struct TThingGroup {
+    int32_t MinX, MinY, MaxX, MaxY;
+    double ReachLeft, ReachRight;
+    uint32_t First, End;
+  };
+  std::vector<TThingGroup> ThingGroups;
+  std::vector<uint32_t> GroupedThings;
+  void GroupThings();
+  bool GroupOutOfSight(const TThingGroup& g) const;
+  void ProjectThing(size_t i);
   bool AnyThingPlaced = false;  // some thing has a space and a picture, so frames may draw it
   // What the masked pass needs of the walk, recorded only for a scene with things to draw: one entry
   // per segment drawn, with its columns' depths and clip rows in PieceColumns.
@@ -249,6 +271,15 @@ class TRenderStages {
     int32_t FirstCol, EndCol;
   };
   std::vector<TSprite> Sprites;
+  // Whether every column of the sprite is settled or closed by a piece nearer than it.
+  bool HiddenEverywhere(const TSprite& sp) const;
+  // The window rows of each of the sprite's columns in top and bottom (indexed by column),
+  // and the rows from the least top to the largest bottom of those that are not empty
+  // (First >= End when all are).
+  struct TRowRange {
+    int32_t First, End;
+  };
+  TRowRange SpriteWindows(const TSprite& sp, int32_t* top, int32_t* bottom) const;
   // A column is unsettled while some sprite over it may still show there: set by ProjectThings
   // for the columns sprites cover, cleared once a piece nearer than the nearest of them
   // (NearestSprite) leaves the column closed, or is recorded there after it closed. Every sprite is then hidden in that column

@@ -1,0 +1,89 @@
+// The things in open space in small groups of neighbours, and the test that passes over a
+// group none of whose things could show in the frame.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "numerics.h"
+#include "renderer.h"
+
+namespace {
+constexpr size_t kGroupSize = 8;
+}  // namespace
+
+// Halves the things again and again across the longer side of their box, at the median
+// position (ties by their order in the scene), until a part holds at most kGroupSize.
+void TRenderStages::GroupThings() {
+  GroupedThings.clear();
+  ThingGroups.clear();
+  for (size_t i = 0; i < ThingPlaces.size(); ++i)
+    if (ThingPlaces[i].Open) GroupedThings.push_back(static_cast<uint32_t>(i));
+  const auto box = [&](uint32_t first, uint32_t end) {
+    TThingGroup g{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
+                  std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min(),
+                  -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), first, end};
+    for (uint32_t k = first; k < end; ++k) {
+      const TThing& t = Scene.Things[GroupedThings[k]];
+      const TThingPlace& p = ThingPlaces[GroupedThings[k]];
+      g.MinX = std::min(g.MinX, t.X), g.MaxX = std::max(g.MaxX, t.X);
+      g.MinY = std::min(g.MinY, t.Y), g.MaxY = std::max(g.MaxY, t.Y);
+      g.ReachLeft = std::max(g.ReachLeft, p.ReachLeft), g.ReachRight = std::max(g.ReachRight, p.ReachRight);
+    }
+    return g;
+  };
+  // The parts still to halve, as ranges of GroupedThings; a stack, so that groups come out in
+  // the order of a walk over the halvings.
+  std::vector<std::pair<uint32_t, uint32_t>> parts;
+  if (!GroupedThings.empty()) parts.push_back({0, static_cast<uint32_t>(GroupedThings.size())});
+  while (!parts.empty()) {
+    const auto [first, end] = parts.back();
+    parts.pop_back();
+    const TThingGroup g = box(first, end);
+    if (end - first <= kGroupSize) {
+      ThingGroups.push_back(g);
+      continue;
+    }
+    const bool acrossX = int64_t{g.MaxX} - g.MinX >= int64_t{g.MaxY} - g.MinY;
+    const auto before = [&](uint32_t a, uint32_t b) {
+      const TThing &ta = Scene.Things[a], &tb = Scene.Things[b];
+      const int32_t ka = acrossX ? ta.X : ta.Y, kb = acrossX ? tb.X : tb.Y;
+      return ka < kb || (ka == kb && a < b);
+    };
+    const uint32_t middle = first + (end - first) / 2;
+    std::nth_element(GroupedThings.begin() + first, GroupedThings.begin() + middle, GroupedThings.begin() + end, before);
+    parts.push_back({middle, end});
+    parts.push_back({first, middle});
+  }
+}
+
+// Whether no thing of the group can pass ProjectThing's tests. Inside the box every offset
+// from the viewer is exact (a box whose corners' offsets would wrap is never passed over).
+// The depth ProjectThing works out rises with each offset where the sine or cosine is
+// positive and falls where it is negative, since every rounding is monotonic: the corner
+// that has the largest offsets that way has the largest rounded depth of all, and below 1
+// every thing is behind. Beside the screen, with exact view-space values x and z: a thing
+// whose picture's right end x + reach lies left of -z (1 + 2^-30) is rejected on the left,
+// its rounded x and z lying within 2^-23 of the sum of its offsets' sizes of the exact ones
+// and the tests' own roundings being far smaller than that 2^-30; the sum x + z is linear in
+// the offsets, so the box's corners bound it, and the slack covers the rest. The right side
+// alike, with x - z.
+bool TRenderStages::GroupOutOfSight(const TThingGroup& g) const {
+  const int64_t x0 = int64_t{g.MinX} - Viewer.X, x1 = int64_t{g.MaxX} - Viewer.X;
+  const int64_t y0 = int64_t{g.MinY} - Viewer.Y, y1 = int64_t{g.MaxY} - Viewer.Y;
+  constexpr int64_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  if (x0 < kMin || x1 > kMax || y0 < kMin || y1 > kMax) return false;
+  const double c = CosA, s = SinA;
+  const double fx0 = static_cast<double>(x0), fx1 = static_cast<double>(x1);
+  const double fy0 = static_cast<double>(y0), fy1 = static_cast<double>(y1);
+  const double deepX = s >= 0 ? fx1 : fx0, deepY = c >= 0 ? fy1 : fy0;
+  if (render::Single(deepX * s + deepY * c) < 1.0) return true;
+  const double slack = (std::max(-fx0, fx1) + std::max(-fy0, fy1)) * 0x1p-20;
+  double sumHigh = -std::numeric_limits<double>::infinity(), diffLow = std::numeric_limits<double>::infinity();
+  for (const double x : {fx0, fx1})
+    for (const double y : {fy0, fy1}) {
+      const double vx = x * c - y * s, vz = x * s + y * c;
+      sumHigh = std::max(sumHigh, vx + vz);
+      diffLow = std::min(diffLow, vx - vz);
+    }
+  return sumHigh + slack + g.ReachRight <= 0 || diffLow - slack - g.ReachLeft >= 0;
+}
