@@ -17,12 +17,17 @@ void TRenderStages::DrawSegBack(int32_t Index) {
   // Seen from behind the ends appear in the opposite order; the first end stays the left one.
   const TProjection p = ProjectEnds(s.X2, s.Y2, s.X1, s.Y1);
   if (!p.Visible) return;
+  const int32_t fromX = NearestRow(p.SX1), toX = NearestRow(p.SX2);
+  // Over closed columns only the filler would draw, clip and count nothing.
+  if (!AnyOpen(fromX + 320, toX + 319)) {
+    if (RecordPieces) RecordPiece(fromX, toX);
+    return;
+  }
 
   Use(EdgeLines(Sub32(s.BackCeiling, Viewer.EyeZ), Sub32(s.BackFloor, Viewer.EyeZ), p.SX1));
   Use(FlatPlanes(s.BackCeiling, s.BackFloor, s.BackCeilTex, s.BackFloorTex));
   UseLight(s.BackLight);
   DrawFlags = kDrawFloor | kClipBottomUp | kDrawCeiling | kClipTopDown;
-  const int32_t fromX = NearestRow(p.SX1), toX = NearestRow(p.SX2);
   if (SeenFlags) MarkSeen(Index, fromX, toX);
   FillBack(fromX, toX);
   if (RecordPieces) RecordPiece(fromX, toX);

@@ -11,8 +11,16 @@ void TRenderStages::DrawSegFront(int32_t Index) {
   const TProjection p = ProjectEnds(s.X1, s.Y1, s.X2, s.Y2);
   if (!p.Visible) return;
   const float sx1 = p.SX1;
-
+  const int32_t fromX = NearestRow(sx1), toX = NearestRow(p.SX2);
   const bool solid = s.BackFloor == s.BackCeiling;
+  // Over closed columns only the fillers would draw, clip and count nothing; the masked pass
+  // still wants the piece.
+  if (!AnyOpen(fromX + 320, toX + 319)) {
+    if (RecordPieces) RecordPiece(fromX, toX);
+    if (!solid && RecordMids && HasMidTex(s)) RecordMidPiece(s, fromX, toX);
+    return;
+  }
+
   DrawFlags = solid ? kDrawFloor | kClipBottomUp | kDrawCeiling | kClipTopDown : kDrawFloor | kClipBottomUp;
   Use(EdgeLines(Sub32(solid ? s.FrontCeiling : s.BackFloor, Viewer.EyeZ), Sub32(s.FrontFloor, Viewer.EyeZ), sx1));
 
@@ -30,7 +38,6 @@ void TRenderStages::DrawSegFront(int32_t Index) {
   UStep = Single(static_cast<double>(Neg32(s.Length)) * VZ1);
   DenStep = DZ;
 
-  const int32_t fromX = NearestRow(sx1), toX = NearestRow(p.SX2);
   if (SeenFlags) MarkSeen(Index, fromX, toX);
   FillFront(fromX, toX, num, den);
   if (solid) {
