@@ -229,5 +229,35 @@ TEST_F(WallColumnTest, DirectWritesMatchPixelByPixelDrawingAnywhere) {
   }
 }
 
+// Slices of many columns queued together are drawn a band at a time, each band of each column
+// cut at its own 64-row steps: slices of every length, starting anywhere, in columns side by
+// side and spread out, come out as one column at a time pixel by pixel.
+TEST_F(WallColumnTest, QueuedColumnsMatchPixelByPixelDrawing) {
+  SetLightTable(Scene, [](int s, int c) { return static_cast<uint8_t>((c * 5 + s) % 256); });
+  SetWallTextures(Scene, [](int, int u, int v) { return static_cast<uint8_t>(u * 3 + v); });
+  TDIB256 plainDib;
+  plainDib.SetWidth(640);
+  plainDib.SetHeight(400);
+  std::memset(plainDib.Bits(), 250, static_cast<size_t>(plainDib.BufferSize()));
+  TRenderStages plain(Scene, plainDib);
+  TPlainDrawers drawers{plain};
+  std::mt19937 rng(7);
+  auto any = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+  for (int round = 0; round < 40; ++round) {
+    const int32_t slices = any(1, 70), spread = any(1, 8), firstColumn = any(0, 639 - (slices - 1) * spread);
+    for (int32_t k = 0; k < slices; ++k) {
+      const int32_t x = (firstColumn + k * spread) % 640;
+      const int32_t y = any(0, 399), count = any(0, 3) ? any(1, 400 - y) : any(1, 5);
+      R->ShadeRow = plain.ShadeRow = Scene.Assets.LightTable.get() + any(0, 254) * 256;
+      R->TexColumn = plain.TexColumn = Scene.Assets.WallTextures[0].get() + any(0, 127) * 128;
+      const auto vStep = static_cast<uint16_t>(any(0, 65535)), v = static_cast<uint16_t>(any(0, 65535));
+      R->QueueWallColumn(x, y, count, vStep, v);
+      drawers.Column(x, y, count, vStep, v);
+    }
+    R->DrawQueuedWallColumns();
+    ASSERT_EQ(0, std::memcmp(Dib.Bits(), plainDib.Bits(), static_cast<size_t>(Dib.BufferSize()))) << round;
+  }
+}
+
 }  // namespace
 }  // namespace render_test
