@@ -1,5 +1,6 @@
 // Flat spans and wall columns.
 #include <cstring>
+#include <memory>
 #include <random>
 
 #include "render_fixture.h"
@@ -190,14 +191,25 @@ struct TPlainDrawers {
   }
 };
 
+// A second frame of the fixture's size and colour, with stages of its own, for the drawers
+// above to draw into.
+struct TPlainFrame {
+  TDIB256 Dib;
+  std::unique_ptr<TRenderStages> R;
+  explicit TPlainFrame(const TScene& scene) {
+    Dib.SetWidth(640);
+    Dib.SetHeight(400);
+    std::memset(Dib.Bits(), 250, static_cast<size_t>(Dib.BufferSize()));  // as the fixture's frame
+    R = std::make_unique<TRenderStages>(scene, Dib);
+  }
+};
+
 TEST_F(WallColumnTest, DirectWritesMatchPixelByPixelDrawingAnywhere) {
   SetLightTable(Scene, [](int s, int c) { return static_cast<uint8_t>((c * 3 + s) % 256); });
   SetWallTextures(Scene, [](int, int u, int v) { return static_cast<uint8_t>(u * 7 + v); });
-  TDIB256 plainDib;
-  plainDib.SetWidth(640);
-  plainDib.SetHeight(400);
-  std::memset(plainDib.Bits(), 250, static_cast<size_t>(plainDib.BufferSize()));  // as the fixture's frame
-  TRenderStages plain(Scene, plainDib);
+  TPlainFrame plainFrame(Scene);
+  TDIB256& plainDib = plainFrame.Dib;
+  TRenderStages& plain = *plainFrame.R;
   TPlainDrawers drawers{plain};
   std::mt19937 rng(99);
   auto any = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
@@ -235,11 +247,9 @@ TEST_F(WallColumnTest, DirectWritesMatchPixelByPixelDrawingAnywhere) {
 TEST_F(WallColumnTest, QueuedColumnsMatchPixelByPixelDrawing) {
   SetLightTable(Scene, [](int s, int c) { return static_cast<uint8_t>((c * 5 + s) % 256); });
   SetWallTextures(Scene, [](int, int u, int v) { return static_cast<uint8_t>(u * 3 + v); });
-  TDIB256 plainDib;
-  plainDib.SetWidth(640);
-  plainDib.SetHeight(400);
-  std::memset(plainDib.Bits(), 250, static_cast<size_t>(plainDib.BufferSize()));
-  TRenderStages plain(Scene, plainDib);
+  TPlainFrame plainFrame(Scene);
+  TDIB256& plainDib = plainFrame.Dib;
+  TRenderStages& plain = *plainFrame.R;
   TPlainDrawers drawers{plain};
   std::mt19937 rng(7);
   auto any = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
