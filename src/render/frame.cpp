@@ -23,9 +23,10 @@ void TRenderStages::LevelChanged() {
   RecordMids = std::any_of(Scene.Level.Segs.begin(), Scene.Level.Segs.end(), [](const TSeg& s) { return HasMidTex(s); });
   SkyRows.clear();
   if (const uint8_t* sky = Scene.Assets.Sky.get()) {
-    SkyRows.resize(kSkyBytes);
-    for (int32_t c = 0; c < kSkyWidth; ++c)
-      for (int32_t r = 0; r < kSkyHeight; ++r) SkyRows[static_cast<size_t>(r * kSkyWidth + c)] = sky[c * kSkyHeight + r];
+    SkyRows.resize(static_cast<size_t>(kSkyHeight * kSkyRowBytes));
+    for (int32_t r = 0; r < kSkyHeight; ++r)
+      for (int32_t b = 0; b < kSkyRowBytes; ++b)
+        SkyRows[static_cast<size_t>(r * kSkyRowBytes + b)] = sky[(b % kSkyWidth) * kSkyHeight + r];
   }
 }
 

@@ -102,13 +102,11 @@ class TRenderStages {
   // A span of the sky instead of a ceiling or floor marked as sky: the panorama's column by the
   // heading and the screen column, its row by the screen row and the horizon; no shade.
   void SkySpan(int32_t X, int32_t Y, uint16_t Count);
-  // The panorama column of each screen column, for the heading SkyColumnsHeading (-1 before
-  // the first sky span); MakeSkyColumns makes them for the viewer's heading.
-  int32_t SkyColumnsHeading = -1;
-  uint16_t SkyColumnOf[kScreenWidth] = {};
-  void MakeSkyColumns();
   // The panorama row by row (the asset holds it column by column), made by LevelChanged: a
-  // span reads one row's 256 bytes instead of a byte from a different column for each pixel.
+  // span reads one row's bytes instead of a byte from a different column for each pixel. Rows
+  // are kSkyRowBytes apart, each with its first 16 bytes repeated after its end, so that the
+  // 16 bytes from any of its columns are a window of the row that never wraps.
+  static constexpr int32_t kSkyRowBytes = kSkyWidth + 16;
   std::vector<uint8_t> SkyRows;
   void DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
   // DrawWallColumn in two halves: FillFront queues the slices of neighbouring columns and has

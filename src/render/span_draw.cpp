@@ -5,6 +5,7 @@
 #include <numbers>
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 #include "numerics.h"
@@ -298,16 +299,59 @@ namespace {
 
 // The sky panorama's column offset of each screen column from the one the heading faces: the
 // angle of the column's centre, atan((x + 0.5 - 320) / 320), at 1024 columns to a full turn.
+// The offset grows by 0 or 1 a column, by at most 8 over a 16-aligned group of 16 columns;
+// Step is each column's offset from its group's first column, the byte shuffle that makes a
+// group's pixels from the 16 panorama bytes at that first column.
 struct TSkyColumns {
   int32_t Offset[kScreenWidth];
+  alignas(16) uint8_t Step[kScreenWidth];
   TSkyColumns() {
     for (int32_t x = 0; x < kScreenWidth; ++x)
       Offset[x] = static_cast<int32_t>(NearestSmall(std::atan((x - 319.5) / 320.0) * (512.0 / std::numbers::pi)));
+    for (int32_t x = 0; x < kScreenWidth; ++x) Step[x] = static_cast<uint8_t>(Offset[x] - Offset[x & ~15]);
   }
 };
 const TSkyColumns kSkyColumns;
 
 constexpr int32_t kSkyHorizonRow = 100;  // the panorama's row at the horizon; two screen rows a row
+
+// The panorama's column at screen column x when the heading faces column facing.
+inline int32_t SkyColumn(int32_t facing, int32_t x) { return (facing + kSkyColumns.Offset[x]) & (kSkyWidth - 1); }
+
+// The sky pixels first .. end - 1 of the screen row dst from the panorama row skyRow.
+void SkyPixels(uint8_t* dst, const uint8_t* skyRow, int32_t facing, int32_t first, int32_t end) {
+  for (int32_t x = first; x < end; ++x) dst[x] = skyRow[SkyColumn(facing, x)];
+}
+
+#if defined(__SSE2__) && defined(__x86_64__)
+// SkyPixels 16 at a time, for about half the cost of a span: each 16-aligned group of screen
+// columns is the 16 bytes of the padded panorama row from the group's first column put in
+// place by one byte shuffle (SSSE3's pshufb) with the group's steps. A group the span only
+// partly covers is blended with the row as it is, so that its pixels outside the span stay.
+// The row dst must hold every group the span touches (kScreenWidth pixels).
+__attribute__((target("ssse3"))) void SkyGroups(uint8_t* dst, const uint8_t* skyRow, int32_t facing, int32_t first,
+                                                int32_t end) {
+  const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  for (int32_t x0 = first & ~15; x0 < end; x0 += 16) {
+    const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(skyRow + SkyColumn(facing, x0)));
+    __m128i pixels = _mm_shuffle_epi8(window, _mm_load_si128(reinterpret_cast<const __m128i*>(kSkyColumns.Step + x0)));
+    __m128i* at = reinterpret_cast<__m128i*>(dst + x0);
+    if (x0 < first || end - x0 < 16) {
+      const __m128i from = _mm_set1_epi8(static_cast<char>(std::max(first - x0, 0)));
+      const __m128i to = _mm_set1_epi8(static_cast<char>(std::min(end - x0, 16)));
+      const __m128i inside = _mm_andnot_si128(_mm_cmplt_epi8(lane, from), _mm_cmplt_epi8(lane, to));
+      pixels = _mm_or_si128(_mm_and_si128(inside, pixels), _mm_andnot_si128(inside, _mm_loadu_si128(at)));
+    }
+    _mm_storeu_si128(at, pixels);
+  }
+}
+
+// The build assumes only SSE2, so the shuffle is used where the CPU has it, asked once.
+const bool kHasByteShuffle = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
 
 }  // namespace
 
@@ -315,21 +359,14 @@ void TRenderStages::SkySpan(int32_t X, int32_t Y, uint16_t Count) {
   if (SkyRows.empty() || !DIB->Bits() || Y < 0 || Y >= DIB->Height()) return;
   const int64_t below = (int64_t{Y} - kHorizonRow - Viewer.HorizonShift) >> 1;
   const int64_t row = std::clamp<int64_t>(kSkyHorizonRow + below, 0, kSkyHeight - 1);
-  if (SkyColumnsHeading != Viewer.Heading) MakeSkyColumns();
   const int32_t first = std::max(X, 0), end = std::min({X + int32_t{Count}, DIB->Width(), kScreenWidth});
-  const uint8_t* skyRow = SkyRows.data() + row * kSkyWidth;
-  uint8_t* dst = DIB->Row(Y);
-  for (int32_t x = first; x < end; ++x) dst[x] = skyRow[SkyColumnOf[x]];
-}
-
-// The panorama's column of a screen column depends only on the heading, so the frames of one
-// heading share the table.
-
-void TRenderStages::MakeSkyColumns() {
   const int32_t facing = 8 * static_cast<int32_t>(Viewer.Heading);
-  for (int32_t x = 0; x < kScreenWidth; ++x)
-    SkyColumnOf[x] = static_cast<uint16_t>((facing + kSkyColumns.Offset[x]) & (kSkyWidth - 1));
-  SkyColumnsHeading = Viewer.Heading;
+  const uint8_t* skyRow = SkyRows.data() + row * kSkyRowBytes;
+  uint8_t* dst = DIB->Row(Y);
+#if defined(__SSE2__) && defined(__x86_64__)
+  if (kHasByteShuffle && DIB->Width() >= kScreenWidth) return SkyGroups(dst, skyRow, facing, first, end);
+#endif
+  SkyPixels(dst, skyRow, facing, first, end);
 }
 
 void TRenderStages::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {

@@ -1,7 +1,11 @@
 // Flat spans and wall columns.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <random>
+#include <vector>
 
 #include "render_fixture.h"
 
@@ -135,6 +139,82 @@ TEST_F(SpanDrawTest, DrawSpanDropsPixelsOutsideTheBufferButStillAdvances) {
   R->DrawSpan(3, 3, 0);
   EXPECT_EQ(R->SpanU, 25 * 256);
   EXPECT_EQ(Pixel(3, 3), 250);
+}
+
+// The sky's byte at a pixel, worked out pixel by pixel: the panorama column the screen
+// column's centre looks along (8 a heading step, 1024 to a turn) and the row 100 plus half the
+// rows below the horizon, within the panorama.
+uint8_t SkyPixelOf(const uint8_t* sky, const TViewer& v, int32_t x, int32_t y) {
+  const double angle = std::atan((x + 0.5 - 320) / 320) * 1024 / (2 * std::numbers::pi);
+  const int64_t column = (8 * int64_t{v.Heading} + static_cast<int64_t>(std::nearbyint(angle))) & 255;
+  const int64_t row = std::clamp<int64_t>(100 + static_cast<int64_t>(std::floor((y - 200.0 - v.HorizonShift) / 2)), 0, 127);
+  return sky[column * 128 + row];
+}
+
+class SkySpanTest : public SpanDrawTest {
+ protected:
+  SkySpanTest() {
+    // Within a row every column has its own byte, and every row orders them differently.
+    Scene.Assets.Sky.reset(new uint8_t[kSkyBytes]);
+    for (int c = 0; c < kSkyWidth; ++c)
+      for (int r = 0; r < kSkyHeight; ++r) Scene.Assets.Sky[c * kSkyHeight + r] = static_cast<uint8_t>(c ^ (r * 0x35));
+    R->LevelChanged();
+  }
+  // Draws the span on a row of 250s and expects the sky on its pixels within the buffer and the
+  // row's other pixels as they were, for every heading step of the panorama's 256 columns and
+  // one beyond; then that it drew on no other row of the frame of 250s.
+  void ExpectSkySpan(int32_t x, int32_t y, int32_t shift, uint16_t count) {
+    uint8_t* row = Dib.Row(y);
+    const size_t width = static_cast<size_t>(Dib.Width());
+    std::vector<uint8_t> expected(width, 250);
+    for (int heading = 0; heading <= 32; ++heading) {
+      R->Viewer = {0, 0, 0, static_cast<uint8_t>(heading == 32 ? 255 : heading), shift};
+      std::fill(row, row + width, 250);
+      R->SkySpan(x, y, count);
+      for (int32_t i = std::max(x, 0); i < std::min(x + int32_t{count}, Dib.Width()); ++i)
+        expected[static_cast<size_t>(i)] = SkyPixelOf(Scene.Assets.Sky.get(), R->Viewer, i, y);
+      ASSERT_EQ(std::vector<uint8_t>(row, row + width), expected)
+          << "span " << x << " + " << count << " on row " << y << ", heading " << int{R->Viewer.Heading};
+    }
+    std::fill(row, row + width, 250);
+    ASSERT_EQ(CountPixels(0, 0, Dib.Width(), 400, 250), Dib.Width() * 400);
+  }
+};
+
+struct TSkySpanCase {
+  int32_t x, y, shift;
+  uint16_t count;
+};
+
+TEST_F(SkySpanTest, SpansAnywhereOnTheRowShowThePanoramaPixelByPixel) {
+  const TSkySpanCase cases[] = {
+      {0, 150, 0, 640},    // the whole row: the panorama's wrap is on it at every heading
+      {0, 150, 0, 1},      // the first column alone, the last alone
+      {639, 150, 0, 1},
+      {620, 150, 0, 20},   // the last group, and beyond the buffer
+      {630, 150, 0, 20},
+      {-7, 150, 0, 12},    // starting left of the buffer
+      {-20, 150, 0, 10},   // wholly outside it
+      {640, 150, 0, 5},
+      {100, 150, 0, 0},
+      {17, 0, 0, 300},     // the top row shows the panorama's row 0
+      {3, 399, 0, 633},    // the bottom row its row 127
+      {33, 199, 0, 98},    // just above the horizon: row 99
+      {33, 200, 0, 98},    // the horizon row: row 100
+      {33, 200, -9, 98},   // the horizon moved with the shift
+      {250, 251, 51, 77},
+  };
+  for (const TSkySpanCase& c : cases) ExpectSkySpan(c.x, c.y, c.shift, c.count);
+  // Short spans starting and ending inside groups of 16 columns and across their edges.
+  for (const int32_t x : {0, 1, 15, 16, 17, 30, 301, 315, 619, 620, 625})
+    for (uint16_t count = 1; count <= 20; ++count) ExpectSkySpan(x, 120, 0, count);
+}
+
+TEST_F(SkySpanTest, NarrowerBufferDrawsTheSameColumnsAndClipsAtItsWidth) {
+  Dib.SetWidth(600);  // a new buffer, not yet filled
+  FillFrame(250);
+  for (const TSkySpanCase& c : {TSkySpanCase{0, 150, 0, 640}, TSkySpanCase{590, 10, 0, 20}, TSkySpanCase{15, 300, 4, 3}})
+    ExpectSkySpan(c.x, c.y, c.shift, c.count);
 }
 
 class WallColumnTest : public SpanDrawTest {
