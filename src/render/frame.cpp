@@ -57,18 +57,38 @@ void TRenderStages::BeginFrame() {
   }
 }
 
+// The image is stored column by column; the runs read it row by row, as the frame's rows go.
+void TRenderStages::MakeGunRuns() {
+  const auto& image = Scene.Assets.GunImage;
+  GunRunsFrom = image;
+  GunRunsMade = true;
+  GunRuns.clear();
+  GunRowPixels.resize(kGunImageBytes);
+  for (int32_t i = 0; i < kGunRows; ++i) {
+    uint8_t* row = GunRowPixels.data() + i * kGunColumns;
+    for (int32_t j = 0; j < kGunColumns; ++j) row[j] = image[static_cast<size_t>(j * kGunRows + i)];
+    for (int32_t j = 0; j < kGunColumns;) {
+      if (row[j] == kTransparent) {
+        ++j;
+        continue;
+      }
+      const int32_t first = j;
+      while (j < kGunColumns && row[j] != kTransparent) ++j;
+      GunRuns.push_back({static_cast<int16_t>(i), static_cast<int16_t>(first), static_cast<int16_t>(j - first)});
+    }
+  }
+}
+
 void TRenderStages::DrawGun() {
+  if (!GunRunsMade || GunRunsFrom != Scene.Assets.GunImage) MakeGunRuns();
   // The overlay lies inside a 640 x 400 frame, so there its rows are written directly.
   const bool inside = DIB->Bits() && DIB->Width() >= kGunLeft + kGunColumns && DIB->Height() >= kGunTop + kGunRows;
-  for (int32_t i = 0; i < kGunRows; ++i) {
-    const uint8_t* column = Scene.Assets.GunImage.data() + i;
+  for (const TGunRun& run : GunRuns) {
+    const uint8_t* pixels = GunRowPixels.data() + run.Row * kGunColumns + run.First;
     if (inside) {
-      uint8_t* dst = DIB->Row(kGunTop + i) + kGunLeft;
-      for (int32_t j = 0; j < kGunColumns; ++j)
-        if (const uint8_t c = column[j * kGunRows]; c != kTransparent) dst[j] = c;
+      std::copy_n(pixels, run.Count, DIB->Row(kGunTop + run.Row) + kGunLeft + run.First);
     } else {
-      for (int32_t j = 0; j < kGunColumns; ++j)
-        if (const uint8_t c = column[j * kGunRows]; c != kTransparent) DIB->PutPixel(kGunLeft + j, kGunTop + i, c);
+      for (int32_t j = 0; j < run.Count; ++j) DIB->PutPixel(kGunLeft + run.First + j, kGunTop + run.Row, pixels[j]);
     }
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -114,6 +115,17 @@ class TRenderStages {
   void QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V);
   void DrawQueuedWallColumns();
   void DrawGun();
+  // The weapon image's opaque pixels as runs along screen rows, with the image they were made
+  // from: most of the image is transparent, and a run is copied whole instead of testing each
+  // pixel. MakeGunRuns makes them again when the scene's image differs from GunRunsFrom.
+  struct TGunRun {
+    int16_t Row, First, Count;  // image row, first image column, columns
+  };
+  std::vector<TGunRun> GunRuns;
+  std::vector<uint8_t> GunRowPixels;  // the image row by row
+  std::array<uint8_t, kGunImageBytes> GunRunsFrom{};
+  bool GunRunsMade = false;
+  void MakeGunRuns();
   // The masked pass (masked.cpp), after the walk and before the weapon: the scene's things,
   // far to near, each clipped in every column by the window its column had once the walk had
   // drawn every piece of wall nearer than the thing there. RecordPiece keeps those windows:

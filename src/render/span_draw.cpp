@@ -388,8 +388,11 @@ void TRenderStages::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_
 
 // Down one column the frame's rows are a row's length apart, so a column of 400 pixels falls
 // into a few of the cache's sets and every store misses once the column is longer than those
-// sets hold. The queued columns are therefore drawn a band of rows at a time, all columns
-// over one band before the next, so that the rows of a band are loaded once for all of them.
+// sets hold. The queued columns are therefore drawn a band of rows at a time: each column's
+// next 64 rows, all columns before the next band, so that neighbouring columns of a wall,
+// whose rows are much the same, load a band's rows once for all of them. The bands start at
+// each column's own first row, so that all but a slice's last band are 64 rows long, a
+// count the loops below run through the same way every time.
 // Wall slices never share a pixel with each other or with a span of the same frame, so the
 // order of the stores does not change the picture.
 void TRenderStages::DrawQueuedWallColumns() {
@@ -407,38 +410,50 @@ template <ptrdiff_t kDown>
 void TRenderStages::DrawWallBands(ptrdiff_t down) {
   if constexpr (kDown != 0) down = kDown;
   constexpr int32_t kBand = 64;
-  int32_t top = kScreenHeight, bottom = 0;
-  for (int32_t i = 0; i < WallQueueLength; ++i) {
-    top = std::min(top, WallQueue[i].Next);
-    bottom = std::max(bottom, WallQueue[i].End);
-  }
-  for (int32_t band = top; band < bottom; band += kBand) {
-    const int32_t bandEnd = band + kBand;
+  for (bool more = true; more;) {
+    more = false;
     for (int32_t i = 0; i < WallQueueLength; ++i) {
       TQueuedWallColumn& q = WallQueue[i];
-      const int32_t stop = std::min(q.End, bandEnd);
-      if (q.Next >= stop) continue;
+      if (q.Next >= q.End) continue;
+      const int32_t stop = std::min(q.End, q.Next + kBand);
+      more |= stop < q.End;
       const auto piece = [&](auto shade) {
         const uint8_t* texels = q.Texels;
-        uint8_t* dst = q.Dst;
-        uint32_t v = q.V;
         const uint32_t step = q.VStep;
-        int32_t n = stop - q.Next;
-        for (; n >= 4; n -= 4) {
-          dst[0] = shade[texels[v >> kWallTexelShift]];
-          dst[down] = shade[texels[(v + step) >> kWallTexelShift]];
-          dst[2 * down] = shade[texels[(v + 2 * step) >> kWallTexelShift]];
-          dst[3 * down] = shade[texels[(v + 3 * step) >> kWallTexelShift]];
-          dst += 4 * down;
-          v += 4 * step;
+        const int32_t n = stop - q.Next;
+        const auto pixel = [&](uint32_t v) { return shade[texels[v >> kWallTexelShift]]; };
+        if (n >= 4) {
+          // Four rows at a time, each with a position of its own: one add a row would chain
+          // every row's texel to the row before it.
+          const uint32_t step4 = 4 * step;
+          uint32_t v0 = q.V, v1 = v0 + step, v2 = v1 + step, v3 = v2 + step;
+          uint8_t* dst = q.Dst;
+          for (int32_t k = n / 4; k > 0; --k) {
+            dst[0] = pixel(v0);
+            dst[down] = pixel(v1);
+            dst[2 * down] = pixel(v2);
+            dst[3 * down] = pixel(v3);
+            dst += 4 * down;
+            v0 += step4;
+            v1 += step4;
+            v2 += step4;
+            v3 += step4;
+          }
+          // The rows left over as the four that end the piece: those drawn already get the
+          // same bytes again, and no loop with a varying count runs over the last few.
+          if (n % 4 != 0) {
+            dst = q.Dst + (n - 4) * down;
+            v0 = q.V + static_cast<uint32_t>(n - 4) * step;
+            dst[0] = pixel(v0);
+            dst[down] = pixel(v0 + step);
+            dst[2 * down] = pixel(v0 + 2 * step);
+            dst[3 * down] = pixel(v0 + 3 * step);
+          }
+        } else {
+          for (int32_t k = 0; k < n; ++k) q.Dst[k * down] = pixel(q.V + static_cast<uint32_t>(k) * step);
         }
-        for (; n > 0; --n) {
-          *dst = shade[texels[v >> kWallTexelShift]];
-          dst += down;
-          v += step;
-        }
-        q.Dst = dst;
-        q.V = v;
+        q.Dst += n * down;
+        q.V += static_cast<uint32_t>(n) * step;
       };
       if (q.Shade)
         piece(q.Shade);

@@ -72,6 +72,36 @@ TEST_F(FrameTest, WeaponImageRowsBecomeScreenColumnsAndValue255IsTransparent) {
   EXPECT_EQ(CountPixels(360, 340, 640, 400, 222), 280 * 60);
 }
 
+// The overlay is drawn from runs of its opaque pixels, made from the image the scene holds
+// when it is drawn: each image in turn shows as it is, whatever the one before it was, runs
+// that reach the image's edges included.
+TEST_F(FrameTest, TheWeaponShowsTheImageTheSceneHoldsWhenItIsDrawn) {
+  const struct {
+    const char* Name;
+    uint8_t (*Pixel)(int j, int i);  // column j, row i
+  } images[] = {
+      {"pattern", [](int j, int i) -> uint8_t { return (i * 5 + j) % 9 < 4 ? 255 : static_cast<uint8_t>(j + i); }},
+      {"all transparent", [](int, int) -> uint8_t { return 255; }},
+      {"all opaque", [](int j, int i) -> uint8_t { return static_cast<uint8_t>((j * 7 + i) % 255); }},
+      {"first and last columns", [](int j, int i) -> uint8_t { return j == 0 || j == 78 ? static_cast<uint8_t>(i) : 255; }},
+      {"single pixels", [](int j, int i) -> uint8_t { return (j + i) % 2 ? 255 : 17; }},
+  };
+  for (const auto& image : images) {
+    for (int j = 0; j < 79; ++j)
+      for (int i = 0; i < 60; ++i) Scene.Assets.GunImage[static_cast<size_t>(j * 60 + i)] = image.Pixel(j, i);
+    FillFrame(222);
+    R->DrawGun();
+    for (int j = 0; j < 79; ++j)
+      for (int i = 0; i < 60; ++i) {
+        const uint8_t b = image.Pixel(j, i);
+        ASSERT_EQ(Pixel(281 + j, 340 + i), b == 255 ? 222 : b) << image.Name << " " << j << "," << i;
+      }
+    EXPECT_EQ(CountPixels(0, 0, 640, 340, 222), 640 * 340) << image.Name;
+    EXPECT_EQ(CountPixels(0, 340, 281, 400, 222), 281 * 60) << image.Name;
+    EXPECT_EQ(CountPixels(360, 340, 640, 400, 222), 280 * 60) << image.Name;
+  }
+}
+
 TEST_F(FrameTest, PixelsNoSegmentReachesKeepThePreviousFrame) {
   // One solid wall straight ahead covers the centred columns -32..31 only.
   SetSegs({MakeSeg(-10, 100, 10, 100, 0, 0, 0, 64)});

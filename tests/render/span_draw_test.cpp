@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -270,14 +271,25 @@ struct TPlainDrawers {
   }
 };
 
+// A second frame of the fixture's size and colour, with stages of its own, for the drawers
+// above to draw into.
+struct TPlainFrame {
+  TDIB256 Dib;
+  std::unique_ptr<TRenderStages> R;
+  explicit TPlainFrame(const TScene& scene) {
+    Dib.SetWidth(640);
+    Dib.SetHeight(400);
+    std::memset(Dib.Bits(), 250, static_cast<size_t>(Dib.BufferSize()));  // as the fixture's frame
+    R = std::make_unique<TRenderStages>(scene, Dib);
+  }
+};
+
 TEST_F(WallColumnTest, DirectWritesMatchPixelByPixelDrawingAnywhere) {
   SetLightTable(Scene, [](int s, int c) { return static_cast<uint8_t>((c * 3 + s) % 256); });
   SetWallTextures(Scene, [](int, int u, int v) { return static_cast<uint8_t>(u * 7 + v); });
-  TDIB256 plainDib;
-  plainDib.SetWidth(640);
-  plainDib.SetHeight(400);
-  std::memset(plainDib.Bits(), 250, static_cast<size_t>(plainDib.BufferSize()));  // as the fixture's frame
-  TRenderStages plain(Scene, plainDib);
+  TPlainFrame plainFrame(Scene);
+  TDIB256& plainDib = plainFrame.Dib;
+  TRenderStages& plain = *plainFrame.R;
   TPlainDrawers drawers{plain};
   std::mt19937 rng(99);
   auto any = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
@@ -306,6 +318,34 @@ TEST_F(WallColumnTest, DirectWritesMatchPixelByPixelDrawingAnywhere) {
       drawers.Column(x, y, count, vStep, v);
     }
     ASSERT_EQ(0, std::memcmp(Dib.Bits(), plainDib.Bits(), static_cast<size_t>(Dib.BufferSize()))) << i;
+  }
+}
+
+// Slices of many columns queued together are drawn a band at a time, each band of each column
+// cut at its own 64-row steps: slices of every length, starting anywhere, in columns side by
+// side and spread out, come out as one column at a time pixel by pixel.
+TEST_F(WallColumnTest, QueuedColumnsMatchPixelByPixelDrawing) {
+  SetLightTable(Scene, [](int s, int c) { return static_cast<uint8_t>((c * 5 + s) % 256); });
+  SetWallTextures(Scene, [](int, int u, int v) { return static_cast<uint8_t>(u * 3 + v); });
+  TPlainFrame plainFrame(Scene);
+  TDIB256& plainDib = plainFrame.Dib;
+  TRenderStages& plain = *plainFrame.R;
+  TPlainDrawers drawers{plain};
+  std::mt19937 rng(7);
+  auto any = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+  for (int round = 0; round < 40; ++round) {
+    const int32_t slices = any(1, 70), spread = any(1, 8), firstColumn = any(0, 639 - (slices - 1) * spread);
+    for (int32_t k = 0; k < slices; ++k) {
+      const int32_t x = (firstColumn + k * spread) % 640;
+      const int32_t y = any(0, 399), count = any(0, 3) ? any(1, 400 - y) : any(1, 5);
+      R->ShadeRow = plain.ShadeRow = Scene.Assets.LightTable.get() + any(0, 254) * 256;
+      R->TexColumn = plain.TexColumn = Scene.Assets.WallTextures[0].get() + any(0, 127) * 128;
+      const auto vStep = static_cast<uint16_t>(any(0, 65535)), v = static_cast<uint16_t>(any(0, 65535));
+      R->QueueWallColumn(x, y, count, vStep, v);
+      drawers.Column(x, y, count, vStep, v);
+    }
+    R->DrawQueuedWallColumns();
+    ASSERT_EQ(0, std::memcmp(Dib.Bits(), plainDib.Bits(), static_cast<size_t>(Dib.BufferSize()))) << round;
   }
 }
 
