@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -23,16 +24,6 @@ size_t RotationSeen(const TThing& t, int32_t viewerX, int32_t viewerY) {
   double a = std::fmod(toThing - t.Angle + 202.5, 360.0);
   if (a < 0) a += 360.0;
   return static_cast<size_t>(a / 45.0) & 7u;
-}
-
-// Marks the columns first .. end - 1 (0 <= first < end <= 640) in a column mask.
-void MarkColumns(uint64_t* mask, int32_t first, int32_t end) {
-  const int32_t w0 = first >> 6, w1 = (end - 1) >> 6;
-  for (int32_t w = w0; w <= w1; ++w) {
-    const uint64_t head = w == w0 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0};
-    const uint64_t tail = w == w1 ? ~uint64_t{0} >> (63 - ((end - 1) & 63)) : ~uint64_t{0};
-    mask[w] |= head & tail;
-  }
 }
 
 }  // namespace
@@ -182,9 +173,10 @@ void TRenderStages::ProjectThings() {
   std::fill(std::begin(LastLink), std::end(LastLink), -1);
   for (const TSprite& sp : Sprites) {
     MarkColumns(UnsettledMask, sp.FirstCol, sp.EndCol);
-    for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col) {
-      NearestSprite[col] = std::min(NearestSprite[col], sp.Z);
-      FarthestSprite[col] = std::max(FarthestSprite[col], sp.Z);
+    const double z = sp.Z;
+    for (int32_t col = sp.FirstCol, end = sp.EndCol; col < end; ++col) {
+      NearestSprite[col] = std::min(NearestSprite[col], z);
+      FarthestSprite[col] = std::max(FarthestSprite[col], z);
     }
   }
 }
@@ -208,6 +200,73 @@ void TRenderStages::ProjectThing(size_t i) {
   const int32_t endCol = ScreenIndex(std::ceil(320.0 + (left + pic.Width) * scale), kScreenWidth);
   if (firstCol < endCol) Sprites.push_back({i, vx, vz, &pic, &SpriteRuns[static_cast<size_t>(t.Picture)][rotation], firstCol, endCol});
 }
+
+namespace {
+
+// What the screen rows of a sprite show, the same in every column: the picture row of each
+// (rowTexel), the first screen row of each picture row (firstRowOf), the shade row, the step
+// from a row's pixel to the next row's, and whether a picture row covers more than one row.
+struct TSpriteRows {
+  const int32_t* RowTexel;
+  const int32_t* FirstRowOf;
+  const uint8_t* Shade;
+  ptrdiff_t Down;
+  bool Magnified;
+};
+
+// The opaque runs run .. end - 1 of the picture column texels, in the screen rows from .. to - 1
+// of the column whose row 0 pixel is `column`, each pixel written by put(pixel, colour).
+// Everything it reads is in its arguments, so the compiler need not load it again after each
+// pixel it writes.
+template <class Put>
+void DrawRunsWith(uint8_t* column, const TRenderStages::TPictureRuns::TRun* run, const TRenderStages::TPictureRuns::TRun* end,
+                  const uint8_t* texels, int32_t from, int32_t to, const TSpriteRows rows, Put put) {
+  const int32_t* const rowTexel = rows.RowTexel;
+  const int32_t* const firstRowOf = rows.FirstRowOf;
+  const uint8_t* const shade = rows.Shade;
+  const ptrdiff_t down = rows.Down;
+  for (; run != end; ++run) {
+    const int32_t runFrom = std::max(from, firstRowOf[run->First]), runTo = std::min(to, firstRowOf[run->End]);
+    if (runFrom >= to) break;
+    uint8_t* dst = column + down * runFrom;
+    if (rows.Magnified) {
+      // Picture row v over the screen rows up to firstRowOf[v + 1]: one look-up for all.
+      int32_t row = runFrom;
+      for (int32_t v = rowTexel[runFrom]; row < runTo; ++v) {
+        const int32_t stop = std::min(runTo, firstRowOf[v + 1]);
+        const uint8_t c = shade[texels[v]];
+        for (; row < stop; ++row, dst += down) put(dst, c);
+      }
+    } else {
+      for (int32_t row = runFrom; row < runTo; ++row, dst += down) put(dst, shade[texels[rowTexel[row]]]);
+    }
+  }
+}
+
+// DrawRunsWith over `width` neighbouring columns (1 to 8) that show the same picture column in
+// the same rows: a row's pixels are written by one or two stores of several bytes, which may
+// overlap, instead of one store each.
+void DrawRuns(uint8_t* column, int32_t width, const TRenderStages::TPictureRuns::TRun* run,
+              const TRenderStages::TPictureRuns::TRun* end, const uint8_t* texels, int32_t from, int32_t to,
+              const TSpriteRows rows) {
+  if (width == 1) {
+    DrawRunsWith(column, run, end, texels, from, to, rows, [](uint8_t* dst, uint8_t c) { *dst = c; });
+  } else if (width < 4) {
+    DrawRunsWith(column, run, end, texels, from, to, rows, [width](uint8_t* dst, uint8_t c) {
+      const uint16_t bytes = static_cast<uint16_t>(c * 0x0101u);
+      std::memcpy(dst, &bytes, 2);
+      std::memcpy(dst + width - 2, &bytes, 2);
+    });
+  } else {
+    DrawRunsWith(column, run, end, texels, from, to, rows, [width](uint8_t* dst, uint8_t c) {
+      const uint32_t bytes = c * 0x01010101u;
+      std::memcpy(dst, &bytes, 4);
+      std::memcpy(dst + width - 4, &bytes, 4);
+    });
+  }
+}
+
+}  // namespace
 
 bool TRenderStages::HiddenEverywhere(const TSprite& sp) const {
   if (!AnyUnsettled(sp.FirstCol, sp.EndCol - 1)) return true;
@@ -252,15 +311,16 @@ void TRenderStages::DrawThings() {
   int32_t top[kScreenWidth], bottom[kScreenWidth];
   int32_t rowTexel[kScreenHeight], firstRowOf[kMaxSpriteSide + 1];
   // Far to near, ties by their order in the scene. A sprite hidden in every column is passed
-  // over before the sort, unless middle textures are drawn at its turn.
-  if (MidPieces.empty())
-    Sprites.erase(std::remove_if(Sprites.begin(), Sprites.end(), [&](const TSprite& sp) { return HiddenEverywhere(sp); }),
-                  Sprites.end());
+  // over before the sort, unless fragments of middle textures in its columns are drawn at its
+  // turn.
+  Sprites.erase(std::remove_if(Sprites.begin(), Sprites.end(),
+                               [&](const TSprite& sp) { return HiddenEverywhere(sp) && !AnyMid(sp.FirstCol, sp.EndCol - 1); }),
+                Sprites.end());
   std::sort(Sprites.begin(), Sprites.end(),
             [](const TSprite& a, const TSprite& b) { return a.Z > b.Z || (a.Z == b.Z && a.Thing < b.Thing); });
   for (const TSprite& sp : Sprites) {
     const int32_t firstCol = sp.FirstCol, endCol = sp.EndCol;
-    if (!MidPieces.empty()) DrawMidsBehind(firstCol, endCol, sp.Z);
+    if (AnyMid(firstCol, endCol - 1)) DrawMidsBehind(firstCol, endCol, sp.Z);
     if (!AnyUnsettled(firstCol, endCol - 1)) continue;
     const TSpritePicture& pic = *sp.Picture;
     const TThingPlace& place = ThingPlaces[sp.Thing];
@@ -292,34 +352,31 @@ void TRenderStages::DrawThings() {
       while (v <= pic.Height) firstRowOf[v++] = tableTo;
     }
     const ptrdiff_t down = DIB->DownStep();
-    const bool magnified = pixelSize320 < 1.0;  // more screen rows than picture rows
-    for (int32_t col = firstCol; col < endCol; ++col) {
+    const TSpriteRows rows{rowTexel, firstRowOf, shade, down, pixelSize320 < 1.0};
+    const auto pictureColumn = [&](int32_t col) {
+      return std::clamp(static_cast<int32_t>(std::floor((col - 320) * pixelSize320 - left)), 0, pic.Width - 1);
+    };
+    // A magnified picture column covers neighbouring screen columns, which draw alike where
+    // their windows give the same rows.
+    constexpr int32_t kWidest = 8;
+    const bool joined = byRuns && rows.Magnified;
+    int64_t drawn = 0;
+    for (int32_t col = firstCol, width = 1; col < endCol; col += width) {
+      width = 1;
       const int32_t from = std::max(firstRow, top[col]);
       const int32_t to = std::min(endRow, bottom[col]);
       if (from >= to) continue;
-      const int32_t u = std::clamp(static_cast<int32_t>(std::floor((col - 320) * pixelSize320 - left)), 0, pic.Width - 1);
+      const int32_t u = pictureColumn(col);
       const uint8_t* texels = pic.Pixels.data() + static_cast<size_t>(u) * static_cast<size_t>(pic.Height);
-      ++Stats.SpriteColumns;
+      if (joined)
+        while (width < kWidest && col + width < endCol && std::max(firstRow, top[col + width]) == from &&
+               std::min(endRow, bottom[col + width]) == to && pictureColumn(col + width) == u)
+          ++width;
+      drawn += width;
       if (byRuns) {
-        const TPictureRuns& runs = *sp.Runs;
-        uint8_t* const column = DIB->Row(0) + col;
-        for (uint32_t k = runs.ColumnStart[static_cast<size_t>(u)]; k < runs.ColumnStart[static_cast<size_t>(u) + 1]; ++k) {
-          const TPictureRuns::TRun run = runs.Runs[k];
-          const int32_t runFrom = std::max(from, firstRowOf[run.First]), runTo = std::min(to, firstRowOf[run.End]);
-          if (runFrom >= to) break;
-          uint8_t* dst = column + down * runFrom;
-          if (magnified) {
-            // Picture row v over the screen rows up to firstRowOf[v + 1]: one look-up for all.
-            int32_t row = runFrom;
-            for (int32_t v = rowTexel[runFrom]; row < runTo; ++v) {
-              const int32_t end = std::min(runTo, firstRowOf[v + 1]);
-              const uint8_t c = shade[texels[v]];
-              for (; row < end; ++row, dst += down) *dst = c;
-            }
-          } else {
-            for (int32_t row = runFrom; row < runTo; ++row, dst += down) *dst = shade[texels[rowTexel[row]]];
-          }
-        }
+        const TPictureRuns::TRun* runs = sp.Runs->Runs.data();
+        DrawRuns(DIB->Row(0) + col, width, runs + sp.Runs->ColumnStart[static_cast<size_t>(u)],
+                 runs + sp.Runs->ColumnStart[static_cast<size_t>(u) + 1], texels, from, to, rows);
       } else if (inside) {
         uint8_t* dst = DIB->Row(from) + col;
         for (int32_t row = from; row < to; ++row, dst += down)
@@ -329,6 +386,7 @@ void TRenderStages::DrawThings() {
           if (const uint8_t c = texels[rowTexel[row]]; c != kSpriteTransparent) DIB->PutPixel(col, row, shade[c]);
       }
     }
+    Stats.SpriteColumns += drawn;
   }
   if (!MidPieces.empty()) DrawMidsBehind(0, kScreenWidth, -1.0);
 }

@@ -321,6 +321,10 @@ class TRenderStages {
   };
   std::vector<TMidPiece> MidPieces;
   std::vector<uint8_t> MidDone;
+  // The columns some middle-texture piece covers, as a column mask: a sprite over none of
+  // them has no fragment to draw before it.
+  uint64_t MidMask[kScreenWidth / 64] = {};
+  bool AnyMid(int32_t first, int32_t last) const;
 
   // A compact mirror of the open columns (ClipTop < ClipBottom), bit i % 64 of word i / 64
   // for screen column i; the fillers clear a column's bit when they close it.
@@ -328,6 +332,8 @@ class TRenderStages {
   void MarkClosed(int32_t col) { OpenMask[col >> 6] &= ~(uint64_t{1} << (col & 63)); }
   // Whether any of the screen columns first..last (inclusive, 0..639) is open.
   bool AnyOpen(int32_t first, int32_t last) const;
+  // Sets the bits of the columns first .. end - 1 (0 <= first < end <= 640) in a column mask.
+  static void MarkColumns(uint64_t* mask, int32_t first, int32_t end);
 
   // The span steps and shade level of each screen row, for ceilings and for floors, with the
   // plane values they were made from; they are used again only while those values match.
