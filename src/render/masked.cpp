@@ -18,10 +18,10 @@ namespace {
 
 // Which of the eight rotations faces the eye: 0 when the thing looks at the viewer, then
 // every 45 degrees as the viewer goes round it.
-size_t RotationSeen(const TThing& t, int32_t viewerX, int32_t viewerY) {
+size_t RotationSeen(int32_t x, int32_t y, int32_t angle, int32_t viewerX, int32_t viewerY) {
   constexpr double kPi = 3.14159265358979323846;
-  const double toThing = std::atan2(static_cast<double>(t.Y) - viewerY, static_cast<double>(t.X) - viewerX) * 180.0 / kPi;
-  double a = std::fmod(toThing - t.Angle + 202.5, 360.0);
+  const double toThing = std::atan2(static_cast<double>(y) - viewerY, static_cast<double>(x) - viewerX) * 180.0 / kPi;
+  double a = std::fmod(toThing - angle + 202.5, 360.0);
   if (a < 0) a += 360.0;
   return static_cast<size_t>(a / 45.0) & 7u;
 }
@@ -34,11 +34,9 @@ size_t RotationSeen(const TThing& t, int32_t viewerX, int32_t viewerY) {
 // an eye on the thing) is left to RotationSeen, whose roundings may put it on either side;
 // elsewhere the two agree, the hair being some 2^-30 of the distance and their errors a few
 // units in the 53rd bit.
-size_t TRenderStages::RotationFacingEye(size_t i) const {
-  const TThing& t = Scene.Things[i];
-  const TThingPlace& p = ThingPlaces[i];
-  if (p.Facing && t.Angle == p.FacingAngle) {
-    const double dx = static_cast<double>(t.X) - Viewer.X, dy = static_cast<double>(t.Y) - Viewer.Y;
+size_t TRenderStages::RotationFacingEye(const TThingSpot& p) const {
+  if (p.Facing) {
+    const double dx = static_cast<double>(p.X) - Viewer.X, dy = static_cast<double>(p.Y) - Viewer.Y;
     const double u = dx * p.FacingCos + dy * p.FacingSin, v = dy * p.FacingCos - dx * p.FacingSin;
     const double au = std::fabs(u), av = std::fabs(v), hair = (std::fabs(dx) + std::fabs(dy)) * 0x1p-30;
     if (au > hair && av > hair && std::fabs(au - av) > hair) {
@@ -46,7 +44,7 @@ size_t TRenderStages::RotationFacingEye(size_t i) const {
       return u < 0 ? (av < au ? 4 : 5) : (av > au ? 6 : 7);
     }
   }
-  return RotationSeen(t, Viewer.X, Viewer.Y);
+  return RotationSeen(p.X, p.Y, p.Angle, Viewer.X, Viewer.Y);
 }
 
 void TRenderStages::PlaceThings() {
@@ -67,19 +65,6 @@ void TRenderStages::PlaceThings() {
     if (set >= Scene.Sprites.size() || Scene.Sprites[set].Rotations.empty()) {
       p.Open = false;
       continue;
-    }
-    p.ReachLeft = p.ReachRight = -std::numeric_limits<double>::infinity();
-    for (const TSpritePicture& pic : Scene.Sprites[set].Rotations) {
-      p.ReachLeft = std::max(p.ReachLeft, static_cast<double>(pic.Left));
-      p.ReachRight = std::max(p.ReachRight, static_cast<double>(pic.Width) - pic.Left);
-    }
-    if (Scene.Sprites[set].Rotations.size() == 8 && t.Angle >= 0 && t.Angle < 360) {
-      constexpr double kPi = 3.14159265358979323846;
-      const double start = (t.Angle - 202.5) * kPi / 180.0;
-      p.Facing = true;
-      p.FacingAngle = t.Angle;
-      p.FacingCos = std::cos(start);
-      p.FacingSin = std::sin(start);
     }
   }
   FindPictureRuns();
@@ -165,7 +150,7 @@ void TRenderStages::ProjectThings() {
   Sprites.clear();
   for (const TThingGroup& g : ThingGroups) {
     if (GroupOutOfSight(g)) continue;
-    for (uint32_t k = g.First; k < g.End; ++k) ProjectThing(GroupedThings[k]);
+    for (uint32_t k = g.First; k < g.End; ++k) ProjectThing(ThingSpots[k]);
   }
   std::fill(std::begin(NearestSprite), std::end(NearestSprite), std::numeric_limits<double>::infinity());
   std::fill(std::begin(FarthestSprite), std::end(FarthestSprite), -std::numeric_limits<double>::infinity());
@@ -181,24 +166,23 @@ void TRenderStages::ProjectThings() {
   }
 }
 
-void TRenderStages::ProjectThing(size_t i) {
-  const TThing& t = Scene.Things[i];
-  const double x = Sub32(t.X, Viewer.X), y = Sub32(t.Y, Viewer.Y);
+void TRenderStages::ProjectThing(const TThingSpot& spot) {
+  const double x = Sub32(spot.X, Viewer.X), y = Sub32(spot.Y, Viewer.Y);
   const double vx = Single(x * CosA - y * SinA), vz = Single(x * SinA + y * CosA);
   if (vz < 1.0) return;
   // Off the screen in every rotation: the sums below are exact and the rounding of the
   // products is monotonic, so no rotation's columns would meet the screen.
   const double scale = 320.0 / vz;
-  const TThingPlace& place = ThingPlaces[i];
-  if (320.0 + (vx + place.ReachRight) * scale <= 0 || 320.0 + (vx - place.ReachLeft) * scale >= kScreenWidth) return;
-  const TPictureSet& set = Scene.Sprites[static_cast<size_t>(t.Picture)];
-  const size_t rotation = set.Rotations.size() == 8 ? RotationFacingEye(i) : 0;
-  const TSpritePicture& pic = set.Rotations[rotation];
+  if (320.0 + (vx + spot.ReachRight) * scale <= 0 || 320.0 + (vx - spot.ReachLeft) * scale >= kScreenWidth) return;
+  const size_t rotation = spot.EightRotations ? RotationFacingEye(spot) : 0;
+  const TPictureSpan& pic = PictureSpans[spot.FirstSpan + rotation];
   const double left = vx - pic.Left;
   // Clamped to the screen before the conversion: a thing far to the side lies beyond int32_t.
   const int32_t firstCol = ScreenIndex(std::ceil(320.0 + left * scale), kScreenWidth);
   const int32_t endCol = ScreenIndex(std::ceil(320.0 + (left + pic.Width) * scale), kScreenWidth);
-  if (firstCol < endCol) Sprites.push_back({i, vx, vz, &pic, &SpriteRuns[static_cast<size_t>(t.Picture)][rotation], firstCol, endCol});
+  if (firstCol < endCol)
+    Sprites.push_back({spot.Thing, vx, vz, &Scene.Sprites[spot.Set].Rotations[rotation], &SpriteRuns[spot.Set][rotation],
+                       firstCol, endCol});
 }
 
 namespace {
@@ -229,17 +213,7 @@ void DrawRunsWith(uint8_t* column, const TRenderStages::TPictureRuns::TRun* run,
     const int32_t runFrom = std::max(from, firstRowOf[run->First]), runTo = std::min(to, firstRowOf[run->End]);
     if (runFrom >= to) break;
     uint8_t* dst = column + down * runFrom;
-    if (rows.Magnified) {
-      // Picture row v over the screen rows up to firstRowOf[v + 1]: one look-up for all.
-      int32_t row = runFrom;
-      for (int32_t v = rowTexel[runFrom]; row < runTo; ++v) {
-        const int32_t stop = std::min(runTo, firstRowOf[v + 1]);
-        const uint8_t c = shade[texels[v]];
-        for (; row < stop; ++row, dst += down) put(dst, c);
-      }
-    } else {
-      for (int32_t row = runFrom; row < runTo; ++row, dst += down) put(dst, shade[texels[rowTexel[row]]]);
-    }
+    for (int32_t row = runFrom; row < runTo; ++row, dst += down) put(dst, shade[texels[rowTexel[row]]]);
   }
 }
 
