@@ -148,9 +148,16 @@ void TRenderStages::KeepPieceWindows() {
 // pass; the order they are found in does not matter, since the pass sorts them.
 void TRenderStages::ProjectThings() {
   Sprites.clear();
-  for (const TThingGroup& g : ThingGroups) {
-    if (GroupOutOfSight(g)) continue;
-    for (uint32_t k = g.First; k < g.End; ++k) ProjectThing(ThingSpots[k]);
+  for (size_t at = 0; at < ThingGroups.size();) {
+    const TThingGroup& g = ThingGroups[at];
+    if (GroupOutOfSight(g)) {
+      at = g.Next;
+    } else if (g.End - g.First <= kGroupSize) {
+      for (uint32_t k = g.First; k < g.End; ++k) ProjectThing(ThingSpots[k]);
+      at = g.Next;
+    } else {
+      ++at;  // its halves
+    }
   }
   std::fill(std::begin(NearestSprite), std::end(NearestSprite), std::numeric_limits<double>::infinity());
   std::fill(std::begin(FarthestSprite), std::end(FarthestSprite), -std::numeric_limits<double>::infinity());

@@ -199,10 +199,12 @@ class TRenderStages {
   };
   std::vector<TThingPlace> ThingPlaces;
   // The things in open space as ProjectThings looks at them, made with the places
-  // (thing_groups.cpp): all it needs of a thing in one record, and the records in small groups
-  // of neighbours, each group's being ThingSpots[First] .. ThingSpots[End - 1], with the box of
+  // (thing_groups.cpp): all it needs of a thing in one record, and the records in groups of
+  // neighbours, each group's being ThingSpots[First] .. ThingSpots[End - 1], with the box of
   // their positions and the largest reach of their pictures on either side, so that a group
-  // wholly behind the eye or beside the screen is passed over at once.
+  // wholly behind the eye or beside the screen is passed over at once. The groups halve each
+  // other down to at most kGroupSize things: a group's halves follow it, and the entry after
+  // all of them is Next.
   struct TThingSpot {
     int32_t X, Y, Angle;
     uint32_t Thing, Set;
@@ -220,7 +222,9 @@ class TRenderStages {
     int32_t MinX, MinY, MaxX, MaxY;
     double ReachLeft, ReachRight;
     uint32_t First, End;
+    uint32_t Next;
   };
+  static constexpr uint32_t kGroupSize = 8;
   // The left offset and the width of every picture, set by set.
   struct TPictureSpan {
     int32_t Left, Width;
@@ -229,6 +233,7 @@ class TRenderStages {
   std::vector<TThingGroup> ThingGroups;
   std::vector<TPictureSpan> PictureSpans;
   void GroupThings();
+  void GroupPart(uint32_t first, uint32_t end);
   TThingSpot SpotOf(size_t i, uint32_t span) const;
   bool GroupOutOfSight(const TThingGroup& g) const;
   void ProjectThing(const TThingSpot& spot);

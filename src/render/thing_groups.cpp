@@ -7,13 +7,7 @@
 #include "numerics.h"
 #include "renderer.h"
 
-namespace {
-constexpr size_t kGroupSize = 8;
-}  // namespace
-
-// The spots of the things in open space, then halved again and again across the longer side
-// of their box, at the median position (ties by their order in the scene), until a part holds
-// at most kGroupSize.
+// The spots of the things in open space, then the groups (GroupPart).
 void TRenderStages::GroupThings() {
   PictureSpans.clear();
   std::vector<uint32_t> firstSpan;
@@ -25,30 +19,26 @@ void TRenderStages::GroupThings() {
   ThingGroups.clear();
   for (size_t i = 0; i < ThingPlaces.size(); ++i)
     if (ThingPlaces[i].Open) ThingSpots.push_back(SpotOf(i, firstSpan[static_cast<size_t>(Scene.Things[i].Picture)]));
-  const auto box = [&](uint32_t first, uint32_t end) {
-    TThingGroup g{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
-                  std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min(),
-                  -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), first, end};
-    for (uint32_t k = first; k < end; ++k) {
-      const TThingSpot& t = ThingSpots[k];
-      g.MinX = std::min(g.MinX, t.X), g.MaxX = std::max(g.MaxX, t.X);
-      g.MinY = std::min(g.MinY, t.Y), g.MaxY = std::max(g.MaxY, t.Y);
-      g.ReachLeft = std::max(g.ReachLeft, t.ReachLeft), g.ReachRight = std::max(g.ReachRight, t.ReachRight);
-    }
-    return g;
-  };
-  // The parts still to halve, as ranges of ThingSpots; a stack, so that groups come out in the
-  // order of a walk over the halvings.
-  std::vector<std::pair<uint32_t, uint32_t>> parts;
-  if (!ThingSpots.empty()) parts.push_back({0, static_cast<uint32_t>(ThingSpots.size())});
-  while (!parts.empty()) {
-    const auto [first, end] = parts.back();
-    parts.pop_back();
-    const TThingGroup g = box(first, end);
-    if (end - first <= kGroupSize) {
-      ThingGroups.push_back(g);
-      continue;
-    }
+  if (!ThingSpots.empty()) GroupPart(0, static_cast<uint32_t>(ThingSpots.size()));
+}
+
+// The group of the spots first .. end - 1, and after it, if it holds more than kGroupSize,
+// the groups of its two halves across the longer side of its box, split at the median
+// position (ties by their order in the scene). Each half has half the spots, so the
+// recursion is no deeper than the number of bits of their count.
+void TRenderStages::GroupPart(uint32_t first, uint32_t end) {
+  TThingGroup g{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
+                std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min(),
+                -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), first, end, 0};
+  for (uint32_t k = first; k < end; ++k) {
+    const TThingSpot& t = ThingSpots[k];
+    g.MinX = std::min(g.MinX, t.X), g.MaxX = std::max(g.MaxX, t.X);
+    g.MinY = std::min(g.MinY, t.Y), g.MaxY = std::max(g.MaxY, t.Y);
+    g.ReachLeft = std::max(g.ReachLeft, t.ReachLeft), g.ReachRight = std::max(g.ReachRight, t.ReachRight);
+  }
+  const size_t at = ThingGroups.size();
+  ThingGroups.push_back(g);
+  if (end - first > kGroupSize) {
     const bool acrossX = int64_t{g.MaxX} - g.MinX >= int64_t{g.MaxY} - g.MinY;
     const auto before = [&](const TThingSpot& a, const TThingSpot& b) {
       const int32_t ka = acrossX ? a.X : a.Y, kb = acrossX ? b.X : b.Y;
@@ -56,9 +46,10 @@ void TRenderStages::GroupThings() {
     };
     const uint32_t middle = first + (end - first) / 2;
     std::nth_element(ThingSpots.begin() + first, ThingSpots.begin() + middle, ThingSpots.begin() + end, before);
-    parts.push_back({middle, end});
-    parts.push_back({first, middle});
+    GroupPart(first, middle);
+    GroupPart(middle, end);
   }
+  ThingGroups[at].Next = static_cast<uint32_t>(ThingGroups.size());
 }
 
 // Thing i, in open space with a picture set that is there, whose rotation 0 is PictureSpans[span].
