@@ -159,13 +159,13 @@ void TRenderStages::ProjectThings() {
       ++at;  // its halves
     }
   }
-  std::fill(std::begin(NearestSprite), std::end(NearestSprite), std::numeric_limits<double>::infinity());
-  std::fill(std::begin(FarthestSprite), std::end(FarthestSprite), -std::numeric_limits<double>::infinity());
+  std::fill(std::begin(NearestSprite), std::end(NearestSprite), std::numeric_limits<float>::infinity());
+  std::fill(std::begin(FarthestSprite), std::end(FarthestSprite), -std::numeric_limits<float>::infinity());
   std::fill(std::begin(ClosedNearest), std::end(ClosedNearest), std::numeric_limits<double>::infinity());
   std::fill(std::begin(LastLink), std::end(LastLink), -1);
   for (const TSprite& sp : Sprites) {
     MarkColumns(UnsettledMask, sp.FirstCol, sp.EndCol);
-    const double z = sp.Z;
+    const float z = Single(sp.Z);  // exact: the depth was rounded to float
     for (int32_t col = sp.FirstCol, end = sp.EndCol; col < end; ++col) {
       NearestSprite[col] = std::min(NearestSprite[col], z);
       FarthestSprite[col] = std::max(FarthestSprite[col], z);

@@ -316,8 +316,8 @@ class TRenderStages {
   // Of each unsettled column: the least and the largest depth of the sprites over it, and the
   // least depth of the pieces recorded there that left it closed (infinity for none), which
   // hide every sprite farther than that.
-  double NearestSprite[kScreenWidth] = {};
-  double FarthestSprite[kScreenWidth] = {};
+  float NearestSprite[kScreenWidth] = {};  // sprites' depths are rounded to float
+  float FarthestSprite[kScreenWidth] = {};
   double ClosedNearest[kScreenWidth] = {};
   bool AnyUnsettled(int32_t first, int32_t last) const;
   // Some record of the level has a middle texture (worked out by LevelChanged): only then does
