@@ -51,6 +51,7 @@ void TRenderStages::BeginFrame() {
   for (uint64_t& w : UnsettledMask) w = 0;
   MidPieces.clear();
   MidDone.clear();
+  for (uint64_t& w : MidMask) w = 0;
   for (int i = 0; i < kScreenWidth; ++i) {
     ClipTop[i] = 0;
     ClipBottom[i] = kScreenHeight;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -17,22 +18,12 @@ namespace {
 
 // Which of the eight rotations faces the eye: 0 when the thing looks at the viewer, then
 // every 45 degrees as the viewer goes round it.
-size_t RotationSeen(const TThing& t, int32_t viewerX, int32_t viewerY) {
+size_t RotationSeen(int32_t x, int32_t y, int32_t angle, int32_t viewerX, int32_t viewerY) {
   constexpr double kPi = 3.14159265358979323846;
-  const double toThing = std::atan2(static_cast<double>(t.Y) - viewerY, static_cast<double>(t.X) - viewerX) * 180.0 / kPi;
-  double a = std::fmod(toThing - t.Angle + 202.5, 360.0);
+  const double toThing = std::atan2(static_cast<double>(y) - viewerY, static_cast<double>(x) - viewerX) * 180.0 / kPi;
+  double a = std::fmod(toThing - angle + 202.5, 360.0);
   if (a < 0) a += 360.0;
   return static_cast<size_t>(a / 45.0) & 7u;
-}
-
-// Marks the columns first .. end - 1 (0 <= first < end <= 640) in a column mask.
-void MarkColumns(uint64_t* mask, int32_t first, int32_t end) {
-  const int32_t w0 = first >> 6, w1 = (end - 1) >> 6;
-  for (int32_t w = w0; w <= w1; ++w) {
-    const uint64_t head = w == w0 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0};
-    const uint64_t tail = w == w1 ? ~uint64_t{0} >> (63 - ((end - 1) & 63)) : ~uint64_t{0};
-    mask[w] |= head & tail;
-  }
 }
 
 }  // namespace
@@ -43,11 +34,9 @@ void MarkColumns(uint64_t* mask, int32_t first, int32_t end) {
 // an eye on the thing) is left to RotationSeen, whose roundings may put it on either side;
 // elsewhere the two agree, the hair being some 2^-30 of the distance and their errors a few
 // units in the 53rd bit.
-size_t TRenderStages::RotationFacingEye(size_t i) const {
-  const TThing& t = Scene.Things[i];
-  const TThingPlace& p = ThingPlaces[i];
-  if (p.Facing && t.Angle == p.FacingAngle) {
-    const double dx = static_cast<double>(t.X) - Viewer.X, dy = static_cast<double>(t.Y) - Viewer.Y;
+size_t TRenderStages::RotationFacingEye(const TThingSpot& p) const {
+  if (p.Facing) {
+    const double dx = static_cast<double>(p.X) - Viewer.X, dy = static_cast<double>(p.Y) - Viewer.Y;
     const double u = dx * p.FacingCos + dy * p.FacingSin, v = dy * p.FacingCos - dx * p.FacingSin;
     const double au = std::fabs(u), av = std::fabs(v), hair = (std::fabs(dx) + std::fabs(dy)) * 0x1p-30;
     if (au > hair && av > hair && std::fabs(au - av) > hair) {
@@ -55,7 +44,7 @@ size_t TRenderStages::RotationFacingEye(size_t i) const {
       return u < 0 ? (av < au ? 4 : 5) : (av > au ? 6 : 7);
     }
   }
-  return RotationSeen(t, Viewer.X, Viewer.Y);
+  return RotationSeen(p.X, p.Y, p.Angle, Viewer.X, Viewer.Y);
 }
 
 void TRenderStages::PlaceThings() {
@@ -76,19 +65,6 @@ void TRenderStages::PlaceThings() {
     if (set >= Scene.Sprites.size() || Scene.Sprites[set].Rotations.empty()) {
       p.Open = false;
       continue;
-    }
-    p.ReachLeft = p.ReachRight = -std::numeric_limits<double>::infinity();
-    for (const TSpritePicture& pic : Scene.Sprites[set].Rotations) {
-      p.ReachLeft = std::max(p.ReachLeft, static_cast<double>(pic.Left));
-      p.ReachRight = std::max(p.ReachRight, static_cast<double>(pic.Width) - pic.Left);
-    }
-    if (Scene.Sprites[set].Rotations.size() == 8 && t.Angle >= 0 && t.Angle < 360) {
-      constexpr double kPi = 3.14159265358979323846;
-      const double start = (t.Angle - 202.5) * kPi / 180.0;
-      p.Facing = true;
-      p.FacingAngle = t.Angle;
-      p.FacingCos = std::cos(start);
-      p.FacingSin = std::sin(start);
     }
   }
   FindPictureRuns();
@@ -172,9 +148,16 @@ void TRenderStages::KeepPieceWindows() {
 // pass; the order they are found in does not matter, since the pass sorts them.
 void TRenderStages::ProjectThings() {
   Sprites.clear();
-  for (const TThingGroup& g : ThingGroups) {
-    if (GroupOutOfSight(g)) continue;
-    for (uint32_t k = g.First; k < g.End; ++k) ProjectThing(GroupedThings[k]);
+  for (size_t at = 0; at < ThingGroups.size();) {
+    const TThingGroup& g = ThingGroups[at];
+    if (GroupOutOfSight(g)) {
+      at = g.Next;
+    } else if (g.End - g.First <= kGroupSize) {
+      for (uint32_t k = g.First; k < g.End; ++k) ProjectThing(ThingSpots[k]);
+      at = g.Next;
+    } else {
+      ++at;  // its halves
+    }
   }
   std::fill(std::begin(NearestSprite), std::end(NearestSprite), std::numeric_limits<double>::infinity());
   std::fill(std::begin(FarthestSprite), std::end(FarthestSprite), -std::numeric_limits<double>::infinity());
@@ -182,32 +165,89 @@ void TRenderStages::ProjectThings() {
   std::fill(std::begin(LastLink), std::end(LastLink), -1);
   for (const TSprite& sp : Sprites) {
     MarkColumns(UnsettledMask, sp.FirstCol, sp.EndCol);
-    for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col) {
-      NearestSprite[col] = std::min(NearestSprite[col], sp.Z);
-      FarthestSprite[col] = std::max(FarthestSprite[col], sp.Z);
+    const double z = sp.Z;
+    for (int32_t col = sp.FirstCol, end = sp.EndCol; col < end; ++col) {
+      NearestSprite[col] = std::min(NearestSprite[col], z);
+      FarthestSprite[col] = std::max(FarthestSprite[col], z);
     }
   }
 }
 
-void TRenderStages::ProjectThing(size_t i) {
-  const TThing& t = Scene.Things[i];
-  const double x = Sub32(t.X, Viewer.X), y = Sub32(t.Y, Viewer.Y);
+void TRenderStages::ProjectThing(const TThingSpot& spot) {
+  const double x = Sub32(spot.X, Viewer.X), y = Sub32(spot.Y, Viewer.Y);
   const double vx = Single(x * CosA - y * SinA), vz = Single(x * SinA + y * CosA);
   if (vz < 1.0) return;
   // Off the screen in every rotation: the sums below are exact and the rounding of the
   // products is monotonic, so no rotation's columns would meet the screen.
   const double scale = 320.0 / vz;
-  const TThingPlace& place = ThingPlaces[i];
-  if (320.0 + (vx + place.ReachRight) * scale <= 0 || 320.0 + (vx - place.ReachLeft) * scale >= kScreenWidth) return;
-  const TPictureSet& set = Scene.Sprites[static_cast<size_t>(t.Picture)];
-  const size_t rotation = set.Rotations.size() == 8 ? RotationFacingEye(i) : 0;
-  const TSpritePicture& pic = set.Rotations[rotation];
+  if (320.0 + (vx + spot.ReachRight) * scale <= 0 || 320.0 + (vx - spot.ReachLeft) * scale >= kScreenWidth) return;
+  const size_t rotation = spot.EightRotations ? RotationFacingEye(spot) : 0;
+  const TPictureSpan& pic = PictureSpans[spot.FirstSpan + rotation];
   const double left = vx - pic.Left;
   // Clamped to the screen before the conversion: a thing far to the side lies beyond int32_t.
   const int32_t firstCol = ScreenIndex(std::ceil(320.0 + left * scale), kScreenWidth);
   const int32_t endCol = ScreenIndex(std::ceil(320.0 + (left + pic.Width) * scale), kScreenWidth);
-  if (firstCol < endCol) Sprites.push_back({i, vx, vz, &pic, &SpriteRuns[static_cast<size_t>(t.Picture)][rotation], firstCol, endCol});
+  if (firstCol < endCol)
+    Sprites.push_back({spot.Thing, vx, vz, &Scene.Sprites[spot.Set].Rotations[rotation], &SpriteRuns[spot.Set][rotation],
+                       firstCol, endCol});
 }
+
+namespace {
+
+// What the screen rows of a sprite show, the same in every column: the picture row of each
+// (rowTexel), the first screen row of each picture row (firstRowOf), the shade row, the step
+// from a row's pixel to the next row's, and whether a picture row covers more than one row.
+struct TSpriteRows {
+  const int32_t* RowTexel;
+  const int32_t* FirstRowOf;
+  const uint8_t* Shade;
+  ptrdiff_t Down;
+  bool Magnified;
+};
+
+// The opaque runs run .. end - 1 of the picture column texels, in the screen rows from .. to - 1
+// of the column whose row 0 pixel is `column`, each pixel written by put(pixel, colour).
+// Everything it reads is in its arguments, so the compiler need not load it again after each
+// pixel it writes.
+template <class Put>
+void DrawRunsWith(uint8_t* column, const TRenderStages::TPictureRuns::TRun* run, const TRenderStages::TPictureRuns::TRun* end,
+                  const uint8_t* texels, int32_t from, int32_t to, const TSpriteRows rows, Put put) {
+  const int32_t* const rowTexel = rows.RowTexel;
+  const int32_t* const firstRowOf = rows.FirstRowOf;
+  const uint8_t* const shade = rows.Shade;
+  const ptrdiff_t down = rows.Down;
+  for (; run != end; ++run) {
+    const int32_t runFrom = std::max(from, firstRowOf[run->First]), runTo = std::min(to, firstRowOf[run->End]);
+    if (runFrom >= to) break;
+    uint8_t* dst = column + down * runFrom;
+    for (int32_t row = runFrom; row < runTo; ++row, dst += down) put(dst, shade[texels[rowTexel[row]]]);
+  }
+}
+
+// DrawRunsWith over `width` neighbouring columns (1 to 8) that show the same picture column in
+// the same rows: a row's pixels are written by one or two stores of several bytes, which may
+// overlap, instead of one store each.
+void DrawRuns(uint8_t* column, int32_t width, const TRenderStages::TPictureRuns::TRun* run,
+              const TRenderStages::TPictureRuns::TRun* end, const uint8_t* texels, int32_t from, int32_t to,
+              const TSpriteRows rows) {
+  if (width == 1) {
+    DrawRunsWith(column, run, end, texels, from, to, rows, [](uint8_t* dst, uint8_t c) { *dst = c; });
+  } else if (width < 4) {
+    DrawRunsWith(column, run, end, texels, from, to, rows, [width](uint8_t* dst, uint8_t c) {
+      const uint16_t bytes = static_cast<uint16_t>(c * 0x0101u);
+      std::memcpy(dst, &bytes, 2);
+      std::memcpy(dst + width - 2, &bytes, 2);
+    });
+  } else {
+    DrawRunsWith(column, run, end, texels, from, to, rows, [width](uint8_t* dst, uint8_t c) {
+      const uint32_t bytes = c * 0x01010101u;
+      std::memcpy(dst, &bytes, 4);
+      std::memcpy(dst + width - 4, &bytes, 4);
+    });
+  }
+}
+
+}  // namespace
 
 bool TRenderStages::HiddenEverywhere(const TSprite& sp) const {
   if (!AnyUnsettled(sp.FirstCol, sp.EndCol - 1)) return true;
@@ -252,15 +292,16 @@ void TRenderStages::DrawThings() {
   int32_t top[kScreenWidth], bottom[kScreenWidth];
   int32_t rowTexel[kScreenHeight], firstRowOf[kMaxSpriteSide + 1];
   // Far to near, ties by their order in the scene. A sprite hidden in every column is passed
-  // over before the sort, unless middle textures are drawn at its turn.
-  if (MidPieces.empty())
-    Sprites.erase(std::remove_if(Sprites.begin(), Sprites.end(), [&](const TSprite& sp) { return HiddenEverywhere(sp); }),
-                  Sprites.end());
+  // over before the sort, unless fragments of middle textures in its columns are drawn at its
+  // turn.
+  Sprites.erase(std::remove_if(Sprites.begin(), Sprites.end(),
+                               [&](const TSprite& sp) { return HiddenEverywhere(sp) && !AnyMid(sp.FirstCol, sp.EndCol - 1); }),
+                Sprites.end());
   std::sort(Sprites.begin(), Sprites.end(),
             [](const TSprite& a, const TSprite& b) { return a.Z > b.Z || (a.Z == b.Z && a.Thing < b.Thing); });
   for (const TSprite& sp : Sprites) {
     const int32_t firstCol = sp.FirstCol, endCol = sp.EndCol;
-    if (!MidPieces.empty()) DrawMidsBehind(firstCol, endCol, sp.Z);
+    if (AnyMid(firstCol, endCol - 1)) DrawMidsBehind(firstCol, endCol, sp.Z);
     if (!AnyUnsettled(firstCol, endCol - 1)) continue;
     const TSpritePicture& pic = *sp.Picture;
     const TThingPlace& place = ThingPlaces[sp.Thing];
@@ -292,34 +333,31 @@ void TRenderStages::DrawThings() {
       while (v <= pic.Height) firstRowOf[v++] = tableTo;
     }
     const ptrdiff_t down = DIB->DownStep();
-    const bool magnified = pixelSize320 < 1.0;  // more screen rows than picture rows
-    for (int32_t col = firstCol; col < endCol; ++col) {
+    const TSpriteRows rows{rowTexel, firstRowOf, shade, down, pixelSize320 < 1.0};
+    const auto pictureColumn = [&](int32_t col) {
+      return std::clamp(static_cast<int32_t>(std::floor((col - 320) * pixelSize320 - left)), 0, pic.Width - 1);
+    };
+    // A magnified picture column covers neighbouring screen columns, which draw alike where
+    // their windows give the same rows.
+    constexpr int32_t kWidest = 8;
+    const bool joined = byRuns && rows.Magnified;
+    int64_t drawn = 0;
+    for (int32_t col = firstCol, width = 1; col < endCol; col += width) {
+      width = 1;
       const int32_t from = std::max(firstRow, top[col]);
       const int32_t to = std::min(endRow, bottom[col]);
       if (from >= to) continue;
-      const int32_t u = std::clamp(static_cast<int32_t>(std::floor((col - 320) * pixelSize320 - left)), 0, pic.Width - 1);
+      const int32_t u = pictureColumn(col);
       const uint8_t* texels = pic.Pixels.data() + static_cast<size_t>(u) * static_cast<size_t>(pic.Height);
-      ++Stats.SpriteColumns;
+      if (joined)
+        while (width < kWidest && col + width < endCol && std::max(firstRow, top[col + width]) == from &&
+               std::min(endRow, bottom[col + width]) == to && pictureColumn(col + width) == u)
+          ++width;
+      drawn += width;
       if (byRuns) {
-        const TPictureRuns& runs = *sp.Runs;
-        uint8_t* const column = DIB->Row(0) + col;
-        for (uint32_t k = runs.ColumnStart[static_cast<size_t>(u)]; k < runs.ColumnStart[static_cast<size_t>(u) + 1]; ++k) {
-          const TPictureRuns::TRun run = runs.Runs[k];
-          const int32_t runFrom = std::max(from, firstRowOf[run.First]), runTo = std::min(to, firstRowOf[run.End]);
-          if (runFrom >= to) break;
-          uint8_t* dst = column + down * runFrom;
-          if (magnified) {
-            // Picture row v over the screen rows up to firstRowOf[v + 1]: one look-up for all.
-            int32_t row = runFrom;
-            for (int32_t v = rowTexel[runFrom]; row < runTo; ++v) {
-              const int32_t end = std::min(runTo, firstRowOf[v + 1]);
-              const uint8_t c = shade[texels[v]];
-              for (; row < end; ++row, dst += down) *dst = c;
-            }
-          } else {
-            for (int32_t row = runFrom; row < runTo; ++row, dst += down) *dst = shade[texels[rowTexel[row]]];
-          }
-        }
+        const TPictureRuns::TRun* runs = sp.Runs->Runs.data();
+        DrawRuns(DIB->Row(0) + col, width, runs + sp.Runs->ColumnStart[static_cast<size_t>(u)],
+                 runs + sp.Runs->ColumnStart[static_cast<size_t>(u) + 1], texels, from, to, rows);
       } else if (inside) {
         uint8_t* dst = DIB->Row(from) + col;
         for (int32_t row = from; row < to; ++row, dst += down)
@@ -329,6 +367,7 @@ void TRenderStages::DrawThings() {
           if (const uint8_t c = texels[rowTexel[row]]; c != kSpriteTransparent) DIB->PutPixel(col, row, shade[c]);
       }
     }
+    Stats.SpriteColumns += drawn;
   }
   if (!MidPieces.empty()) DrawMidsBehind(0, kScreenWidth, -1.0);
 }

@@ -29,6 +29,7 @@ void TRenderStages::RecordMidPiece(const TSeg& s, int32_t FromX, int32_t ToX) {
   m.ShadeOffset = render::ShadeOffset(LightLevelOf(s.FrontLight));
   m.Done = MidDone.size();
   MidPieces.push_back(m);
+  MarkColumns(MidMask, first, end);
   MidDone.resize(MidDone.size() + static_cast<size_t>(end - first), 0);
 }
 

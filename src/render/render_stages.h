@@ -191,14 +191,6 @@ class TRenderStages {
     bool Hangs = false;
     int32_t Floor = 0, Ceiling = 0;  // of its space
     int32_t Light = kFullLight;
-    // How far its pictures reach left and right of its position, in picture columns: the
-    // largest Left and Width - Left over its rotations.
-    double ReachLeft = 0, ReachRight = 0;
-    // For a thing of eight rotations facing FacingAngle degrees (0..359): the cosine and sine
-    // of the direction where the sector of its rotation 0 begins, FacingAngle - 202.5 degrees.
-    bool Facing = false;
-    int32_t FacingAngle = 0;
-    double FacingCos = 0, FacingSin = 0;
     // The height of the top row of the picture pic: its top offset above the floor, or for a
     // hanging thing the ceiling, whichever rotation it shows.
     double TopHeight(const TSpritePicture& pic) const {
@@ -206,23 +198,48 @@ class TRenderStages {
     }
   };
   std::vector<TThingPlace> ThingPlaces;
-  // The rotation of thing i that faces the eye, as RotationSeen works it out, mostly without
-  // its arc tangent.
-  size_t RotationFacingEye(size_t i) const;
-  // The things in open space in small groups of neighbours (thing_groups.cpp), made with the
-  // places: each group's things are GroupedThings[First] .. GroupedThings[End - 1], with the
-  // box of their positions and the largest reach of their pictures on either side, so that
-  // ProjectThings passes over a group wholly behind the eye or beside the screen at once.
+  // The things in open space as ProjectThings looks at them, made with the places
+  // (thing_groups.cpp): all it needs of a thing in one record, and the records in groups of
+  // neighbours, each group's being ThingSpots[First] .. ThingSpots[End - 1], with the box of
+  // their positions and the largest reach of their pictures on either side, so that a group
+  // wholly behind the eye or beside the screen is passed over at once. The groups halve each
+  // other down to at most kGroupSize things: a group's halves follow it, and the entry after
+  // all of them is Next.
+  struct TThingSpot {
+    int32_t X, Y, Angle;
+    uint32_t Thing, Set;
+    uint32_t FirstSpan;  // its set's rotation 0 in PictureSpans
+    // How far its pictures reach left and right of its position, in picture columns: the
+    // largest Left and Width - Left over its rotations.
+    double ReachLeft, ReachRight;
+    bool EightRotations;
+    // For a thing of eight rotations facing Angle degrees (0..359): the cosine and sine of the
+    // direction where the sector of its rotation 0 begins, Angle - 202.5 degrees.
+    bool Facing;
+    double FacingCos, FacingSin;
+  };
   struct TThingGroup {
     int32_t MinX, MinY, MaxX, MaxY;
     double ReachLeft, ReachRight;
     uint32_t First, End;
+    uint32_t Next;
   };
+  static constexpr uint32_t kGroupSize = 8;
+  // The left offset and the width of every picture, set by set.
+  struct TPictureSpan {
+    int32_t Left, Width;
+  };
+  std::vector<TThingSpot> ThingSpots;
   std::vector<TThingGroup> ThingGroups;
-  std::vector<uint32_t> GroupedThings;
+  std::vector<TPictureSpan> PictureSpans;
   void GroupThings();
+  void GroupPart(uint32_t first, uint32_t end);
+  TThingSpot SpotOf(size_t i, uint32_t span) const;
   bool GroupOutOfSight(const TThingGroup& g) const;
-  void ProjectThing(size_t i);
+  void ProjectThing(const TThingSpot& spot);
+  // The rotation of the thing that faces the eye, as RotationSeen works it out, mostly without
+  // its arc tangent.
+  size_t RotationFacingEye(const TThingSpot& spot) const;
   bool AnyThingPlaced = false;  // some thing has a space and a picture, so frames may draw it
   // What the masked pass needs of the walk, recorded only for a scene with things to draw: one entry
   // per segment drawn, with its columns' depths and clip rows in PieceColumns.
@@ -321,6 +338,10 @@ class TRenderStages {
   };
   std::vector<TMidPiece> MidPieces;
   std::vector<uint8_t> MidDone;
+  // The columns some middle-texture piece covers, as a column mask: a sprite over none of
+  // them has no fragment to draw before it.
+  uint64_t MidMask[kScreenWidth / 64] = {};
+  bool AnyMid(int32_t first, int32_t last) const;
 
   // A compact mirror of the open columns (ClipTop < ClipBottom), bit i % 64 of word i / 64
   // for screen column i; the fillers clear a column's bit when they close it.
@@ -328,6 +349,8 @@ class TRenderStages {
   void MarkClosed(int32_t col) { OpenMask[col >> 6] &= ~(uint64_t{1} << (col & 63)); }
   // Whether any of the screen columns first..last (inclusive, 0..639) is open.
   bool AnyOpen(int32_t first, int32_t last) const;
+  // Sets the bits of the columns first .. end - 1 (0 <= first < end <= 640) in a column mask.
+  static void MarkColumns(uint64_t* mask, int32_t first, int32_t end);
 
   // The span steps and shade level of each screen row, for ceilings and for floors, with the
   // plane values they were made from; they are used again only while those values match. An

@@ -7,53 +7,70 @@
 #include "numerics.h"
 #include "renderer.h"
 
-namespace {
-constexpr size_t kGroupSize = 8;
-}  // namespace
-
-// Halves the things again and again across the longer side of their box, at the median
-// position (ties by their order in the scene), until a part holds at most kGroupSize.
+// The spots of the things in open space, then the groups (GroupPart).
 void TRenderStages::GroupThings() {
-  GroupedThings.clear();
+  PictureSpans.clear();
+  std::vector<uint32_t> firstSpan;
+  for (const TPictureSet& set : Scene.Sprites) {
+    firstSpan.push_back(static_cast<uint32_t>(PictureSpans.size()));
+    for (const TSpritePicture& pic : set.Rotations) PictureSpans.push_back({pic.Left, pic.Width});
+  }
+  ThingSpots.clear();
   ThingGroups.clear();
   for (size_t i = 0; i < ThingPlaces.size(); ++i)
-    if (ThingPlaces[i].Open) GroupedThings.push_back(static_cast<uint32_t>(i));
-  const auto box = [&](uint32_t first, uint32_t end) {
-    TThingGroup g{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
-                  std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min(),
-                  -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), first, end};
-    for (uint32_t k = first; k < end; ++k) {
-      const TThing& t = Scene.Things[GroupedThings[k]];
-      const TThingPlace& p = ThingPlaces[GroupedThings[k]];
-      g.MinX = std::min(g.MinX, t.X), g.MaxX = std::max(g.MaxX, t.X);
-      g.MinY = std::min(g.MinY, t.Y), g.MaxY = std::max(g.MaxY, t.Y);
-      g.ReachLeft = std::max(g.ReachLeft, p.ReachLeft), g.ReachRight = std::max(g.ReachRight, p.ReachRight);
-    }
-    return g;
-  };
-  // The parts still to halve, as ranges of GroupedThings; a stack, so that groups come out in
-  // the order of a walk over the halvings.
-  std::vector<std::pair<uint32_t, uint32_t>> parts;
-  if (!GroupedThings.empty()) parts.push_back({0, static_cast<uint32_t>(GroupedThings.size())});
-  while (!parts.empty()) {
-    const auto [first, end] = parts.back();
-    parts.pop_back();
-    const TThingGroup g = box(first, end);
-    if (end - first <= kGroupSize) {
-      ThingGroups.push_back(g);
-      continue;
-    }
+    if (ThingPlaces[i].Open) ThingSpots.push_back(SpotOf(i, firstSpan[static_cast<size_t>(Scene.Things[i].Picture)]));
+  if (!ThingSpots.empty()) GroupPart(0, static_cast<uint32_t>(ThingSpots.size()));
+}
+
+// The group of the spots first .. end - 1, and after it, if it holds more than kGroupSize,
+// the groups of its two halves across the longer side of its box, split at the median
+// position (ties by their order in the scene). Each half has half the spots, so the
+// recursion is no deeper than the number of bits of their count.
+void TRenderStages::GroupPart(uint32_t first, uint32_t end) {
+  TThingGroup g{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
+                std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min(),
+                -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), first, end, 0};
+  for (uint32_t k = first; k < end; ++k) {
+    const TThingSpot& t = ThingSpots[k];
+    g.MinX = std::min(g.MinX, t.X), g.MaxX = std::max(g.MaxX, t.X);
+    g.MinY = std::min(g.MinY, t.Y), g.MaxY = std::max(g.MaxY, t.Y);
+    g.ReachLeft = std::max(g.ReachLeft, t.ReachLeft), g.ReachRight = std::max(g.ReachRight, t.ReachRight);
+  }
+  const size_t at = ThingGroups.size();
+  ThingGroups.push_back(g);
+  if (end - first > kGroupSize) {
     const bool acrossX = int64_t{g.MaxX} - g.MinX >= int64_t{g.MaxY} - g.MinY;
-    const auto before = [&](uint32_t a, uint32_t b) {
-      const TThing &ta = Scene.Things[a], &tb = Scene.Things[b];
-      const int32_t ka = acrossX ? ta.X : ta.Y, kb = acrossX ? tb.X : tb.Y;
-      return ka < kb || (ka == kb && a < b);
+    const auto before = [&](const TThingSpot& a, const TThingSpot& b) {
+      const int32_t ka = acrossX ? a.X : a.Y, kb = acrossX ? b.X : b.Y;
+      return ka < kb || (ka == kb && a.Thing < b.Thing);
     };
     const uint32_t middle = first + (end - first) / 2;
-    std::nth_element(GroupedThings.begin() + first, GroupedThings.begin() + middle, GroupedThings.begin() + end, before);
-    parts.push_back({middle, end});
-    parts.push_back({first, middle});
+    std::nth_element(ThingSpots.begin() + first, ThingSpots.begin() + middle, ThingSpots.begin() + end, before);
+    GroupPart(first, middle);
+    GroupPart(middle, end);
   }
+  ThingGroups[at].Next = static_cast<uint32_t>(ThingGroups.size());
+}
+
+// Thing i, in open space with a picture set that is there, whose rotation 0 is PictureSpans[span].
+TRenderStages::TThingSpot TRenderStages::SpotOf(size_t i, uint32_t span) const {
+  const TThing& t = Scene.Things[i];
+  const TPictureSet& set = Scene.Sprites[static_cast<size_t>(t.Picture)];
+  TThingSpot spot{t.X, t.Y, t.Angle, static_cast<uint32_t>(i), static_cast<uint32_t>(t.Picture), span,
+                  -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                  set.Rotations.size() == 8, false, 0, 0};
+  for (const TSpritePicture& pic : set.Rotations) {
+    spot.ReachLeft = std::max(spot.ReachLeft, static_cast<double>(pic.Left));
+    spot.ReachRight = std::max(spot.ReachRight, static_cast<double>(pic.Width) - pic.Left);
+  }
+  if (spot.EightRotations && t.Angle >= 0 && t.Angle < 360) {
+    constexpr double kPi = 3.14159265358979323846;
+    const double start = (t.Angle - 202.5) * kPi / 180.0;
+    spot.Facing = true;
+    spot.FacingCos = std::cos(start);
+    spot.FacingSin = std::sin(start);
+  }
+  return spot;
 }
 
 // Whether no thing of the group can pass ProjectThing's tests. Inside the box every offset
