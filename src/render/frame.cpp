@@ -100,7 +100,11 @@ TFrameResult TRenderStages::RenderView(const TViewer& viewer) {
   // bounds of its own.
   if (!Bounds->MadeFrom(Scene.Level.Segs)) LevelChanged();
   BeginFrame();
-  if (RecordPieces) ProjectThings();
+  if (RecordPieces) {
+    ProjectThings();
+    // No sprite in sight: the walk records pieces only for middle textures, as without things.
+    RecordPieces = !Sprites.empty();
+  }
   InFrame = true;
   WalkTree(0);
   InFrame = false;

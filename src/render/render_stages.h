@@ -241,8 +241,8 @@ class TRenderStages {
   // its arc tangent.
   size_t RotationFacingEye(const TThingSpot& spot) const;
   bool AnyThingPlaced = false;  // some thing has a space and a picture, so frames may draw it
-  // What the masked pass needs of the walk, recorded only for a scene with things to draw: one entry
-  // per segment drawn, with its columns' depths and clip rows in PieceColumns.
+  // What the masked pass needs of the walk, recorded only for a frame with sprites in sight:
+  // one entry per segment drawn, with its columns' depths and clip rows in PieceColumns.
   bool RecordPieces = false;
   struct TPiece {
     int32_t FirstCol, EndCol;  // screen columns
