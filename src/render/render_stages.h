@@ -353,16 +353,19 @@ class TRenderStages {
   static void MarkColumns(uint64_t* mask, int32_t first, int32_t end);
 
   // The span steps and shade level of each screen row, for ceilings and for floors, with the
-  // plane values they were made from; they are used again only while those values match.
+  // plane values they were made from; they are used again only while those values match. An
+  // entry starts as the one made from a plane of height 0 with products 0 on the horizon row,
+  // so that no entry needs a mark of its own for whether it was made.
   struct TRowSteps {
-    uint32_t CosBits, SinBits;  // the plane's products, bit for bit
-    int32_t Height, RowDist;
-    uint16_t StepU, StepV;
-    int32_t Level;  // the raw distance shade, before the side's light and the clamping
-    bool Made;  // false until the entry is first made
+    uint64_t Products = 0;  // the plane's products Cos and Sin, bit for bit, Sin's in the high half
+    uint64_t Key = 0;       // the plane's height, and in the high half the row's distance from the horizon
+    uint16_t StepU = 0, StepV = 0;
+    uint16_t StartU = 0, StartV = 0;  // the row's start position at column 0 from the eye's
+    int32_t Level = 254;  // the raw distance shade, before the side's light and the clamping
   };
-  TRowSteps CeilingRowSteps[kScreenHeight] = {};
-  TRowSteps FloorRowSteps[kScreenHeight] = {};
+  // Rows outside the screen share the entry after the screen's rows.
+  TRowSteps CeilingRowSteps[kScreenHeight + 1] = {};
+  TRowSteps FloorRowSteps[kScreenHeight + 1] = {};
 
   // Passing over hidden subtrees changes no pixel; tests of the visiting order switch it off.
   bool SkipHiddenSubtrees = true;

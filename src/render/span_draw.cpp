@@ -134,29 +134,15 @@ inline void ShortSpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, Sh
 }
 #endif
 
-#if defined(__SSE2__) && defined(__x86_64__)
 template <class Shade>
 inline void SpanPixelsShaded(uint8_t* dst, uint32_t count, const uint8_t* tex, Shade shade, uint32_t u, uint32_t v,
                              uint32_t du, uint32_t dv) {
+#if defined(__SSE2__) && defined(__x86_64__)
   if (count >= 8)
     LongSpanPixels(dst, count, tex, shade, u, v, du, dv);
   else
     ShortSpanPixels(dst, count, tex, shade, u, v, du, dv);
-}
-#endif
-
-// The pixels of a span that lies inside its row; v goes down by dv a pixel, u up by du.
-// `unshaded` tells that `shade` leaves the texture's colours as they are, so that the lookup
-// may be left out.
-inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const uint8_t* shade, uint32_t u, uint32_t v,
-                       uint32_t du, uint32_t dv, bool unshaded) {
-#if defined(__SSE2__) && defined(__x86_64__)
-  if (unshaded)
-    SpanPixelsShaded(dst, count, tex, TUnshaded{}, u, v, du, dv);
-  else
-    SpanPixelsShaded(dst, count, tex, shade, u, v, du, dv);
 #else
-  (void)unshaded;
   TPackedSpan p(u, v);
   const TPackedSpan step(du, 0u - dv);
   const auto next = [&] {
@@ -174,125 +160,182 @@ inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const u
 #endif
 }
 
-}  // namespace
+// The pixels of a span that lies inside its row; v goes down by dv a pixel, u up by du. No
+// shade row (nullptr) stands for one that leaves the texture's colours as they are, so that
+// the lookup is left out.
+[[gnu::always_inline]] inline void SpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, const uint8_t* shade,
+                                              uint32_t u, uint32_t v, uint32_t du, uint32_t dv) {
+  if (!shade)
+    SpanPixelsShaded(dst, count, tex, TUnshaded{}, u, v, du, dv);
+  else
+    SpanPixelsShaded(dst, count, tex, shade, u, v, du, dv);
+}
 
-// DrawSpan with its inputs as values, so that the plane spans hand over what they have just
-// worked out instead of reading it back from the record.
-[[gnu::always_inline]] static inline void PaintSpan(TRenderStages& r, uint16_t X, uint16_t Y, uint16_t Count,
-                                                    const uint8_t* tex, const uint8_t* shade, uint32_t u,
-                                                    uint32_t v, uint32_t du, uint32_t dv, bool unshaded = false) {
-  TDIB256& dib = *r.DIB;
-  if (dib.Bits() && Y < dib.Height() && X + Count <= dib.Width()) {
-    SpanPixels(dib.Row(Y) + X, Count, tex, shade, u, v, du, dv, unshaded);
-  } else {
-    // Partly outside the buffer, or wrapping past column 65535: pixel by pixel.
-    for (uint32_t i = 0; i < Count; ++i)
-      dib.PutPixel(static_cast<uint16_t>(X + i), Y, shade[tex[FlatTexel(u + i * du, v - i * dv)]]);
+// The frame buffer as the spans of one call see it: a span wholly inside it is drawn by
+// SpanPixels, any other pixel by pixel.
+struct TSpanTarget {
+  TDIB256& Dib;
+  uint8_t* Top;    // row 0, when Height is not 0
+  ptrdiff_t Down;  // from a row to the one below it
+  int32_t Width;
+  int32_t Height;  // 0 for a buffer without pixels, so that no span counts as inside it
+  explicit TSpanTarget(TDIB256& dib)
+      : Dib(dib), Top(nullptr), Down(dib.DownStep()), Width(dib.Width()), Height(dib.Bits() ? dib.Height() : 0) {
+    if (Height > 0) Top = dib.Row(0);
   }
-  r.SpanU = static_cast<uint16_t>(u + Count * du);
-  r.SpanV = static_cast<uint16_t>(v - Count * dv);
-}
-
-void TRenderStages::DrawSpan(uint16_t X, uint16_t Y, uint16_t Count) {
-  PaintSpan(*this, X, Y, Count, SpanTexture, ShadeRow, SpanU, SpanV, SpanStepU, SpanStepV);
-}
-
-namespace {
-
-// One plane's view of a span: everything in which a ceiling span differs from a floor span.
-struct TPlane {
-  int32_t RowDist;   // rows from the horizon towards the plane
-  float Cos, Sin;    // plane height * 256 * CosA, SinA
-  int32_t Height;    // plane height relative to the eye, towards the plane
-  bool Shaded;       // whether the level is computed from the row distance
-  const uint8_t* Texture;
-  int32_t ShadeOffset;  // of the side's light
-  bool SameInFullLight;  // full light leaves Texture as it is
+  // Count pixels of a span from column X of row Y, which lies inside the row; v goes down by
+  // dv a pixel, u up by du.
+  [[gnu::always_inline]] void Paint(uint16_t X, uint16_t Y, uint16_t Count, const uint8_t* tex, const uint8_t* shade,
+                                    uint32_t u, uint32_t v, uint32_t du, uint32_t dv, bool unshaded) const {
+    if (Y < Height && X + Count <= Width) {
+      SpanPixels(Top + Y * Down + X, Count, tex, unshaded ? nullptr : shade, u, v, du, dv);
+    } else {
+      // Partly outside the buffer, or wrapping past column 65535: pixel by pixel.
+      for (uint32_t i = 0; i < Count; ++i)
+        Dib.PutPixel(static_cast<uint16_t>(X + i), Y, shade[tex[FlatTexel(u + i * du, v - i * dv)]]);
+    }
+  }
 };
 
 }  // namespace
 
-// The steps and the distance shade (before the side's light) of a row of a plane: three
-// divisions, the same for every span of that row and plane.
-static TRenderStages::TRowSteps RowSteps(const TPlane& p) {
-  TRenderStages::TRowSteps steps{std::bit_cast<uint32_t>(p.Cos), std::bit_cast<uint32_t>(p.Sin), p.Height, p.RowDist, 0, 0, 0, true};
-  if (p.RowDist != 0) {
-    steps.StepU = NearestU16(static_cast<double>(p.Cos) / p.RowDist);
-    steps.StepV = NearestU16(static_cast<double>(p.Sin) / p.RowDist);
-  }
-  steps.Level = p.Shaded ? RawShadeLevel(512.0 * p.RowDist / p.Height) : kFullBrightness;
-  return steps;
+void TRenderStages::DrawSpan(uint16_t X, uint16_t Y, uint16_t Count) {
+  TSpanTarget(*DIB).Paint(X, Y, Count, SpanTexture, ShadeRow, SpanU, SpanV, SpanStepU, SpanStepV, false);
+  SpanU = static_cast<uint16_t>(SpanU + Count * SpanStepU);
+  SpanV = static_cast<uint16_t>(SpanV - Count * SpanStepV);
 }
 
-// Shared by CeilingSpan and FloorSpan: start position, steps and shade of the row. Spans of
-// one row and plane often come several to a frame, cut apart by walls; `cache` keeps the
-// last row's steps together with everything they were made from.
-[[gnu::always_inline]] static inline void DrawPlaneSpan(TRenderStages& r, const TPlane& p, TRenderStages::TRowSteps* cache,
-                                                        int32_t X, int32_t Y, uint16_t Count) {
-  TRenderStages::TRowSteps steps;
-  if (Y >= 0 && Y < kScreenHeight) {
-    TRenderStages::TRowSteps& c = cache[Y];
-    if (!(c.Made && c.CosBits == std::bit_cast<uint32_t>(p.Cos) && c.SinBits == std::bit_cast<uint32_t>(p.Sin) &&
-          c.Height == p.Height && c.RowDist == p.RowDist))
-      c = RowSteps(p);
-    steps = c;
-  } else {
-    steps = RowSteps(p);
+namespace {
+
+// The steps and the distance shade (before the side's light) of a row of a plane, made into
+// the cache entry e together with the key they are made from: three divisions, the same for
+// every span of that row and plane. Rows level with the eye (rowDist 0) step by nothing.
+[[gnu::noinline]] void MakeRowSteps(TRenderStages::TRowSteps& e, uint64_t products, uint64_t key, float cos, float sin,
+                                    int32_t rowDist, int32_t height, bool shaded) {
+  e.Products = products;
+  e.Key = key;
+  uint16_t stepU = 0, stepV = 0;
+  if (rowDist != 0) {
+    stepU = NearestU16(static_cast<double>(cos) / rowDist);
+    stepV = NearestU16(static_cast<double>(sin) / rowDist);
   }
-  uint16_t u, v;
-  if (p.RowDist != 0) {
-    // PosX256 and PosY256 hold integers and the steps are integers, so the start position is an
-    // exact integer sum; its low 16 bits do not depend on how the steps are read.
-    const int64_t px = static_cast<int64_t>(r.PosX256), py = static_cast<int64_t>(r.PosY256);
-    const int64_t su = steps.StepU, sv = steps.StepV, dx = int64_t{X} - kCentreColumn;
-    u = static_cast<uint16_t>(static_cast<uint64_t>(px + kCentreColumn * sv + dx * su));
-    v = static_cast<uint16_t>(static_cast<uint64_t>(py + kCentreColumn * su - dx * sv));
-  } else {
-    steps.StepU = 0;
-    steps.StepV = 0;
-    u = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosX256)));
-    v = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(r.PosY256)));
-  }
-  const int32_t level = LitShadeLevel(steps.Level, p.ShadeOffset);
-  const uint8_t* shade = r.Scene.Assets.LightTable.get() + level * 256;
-  r.SpanStepU = steps.StepU;
-  r.SpanStepV = steps.StepV;
-  r.ShadeRow = shade;
-  r.SpanTexture = p.Texture;
-  PaintSpan(r, static_cast<uint16_t>(X), static_cast<uint16_t>(Y), Count, p.Texture, shade, u, v, steps.StepU,
-            steps.StepV, level == kFullBrightness && p.SameInFullLight);
+  e.StepU = stepU;
+  e.StepV = stepV;
+  // The start position at column x is the eye's plus StartU + x * StepU, StartV - x * StepV:
+  // the row's centre column lies (320 StepV, 320 StepU) from the eye.
+  e.StartU = static_cast<uint16_t>(kCentreColumn * (stepV - stepU));
+  e.StartV = static_cast<uint16_t>(kCentreColumn * (stepU + stepV));
+  e.Level = shaded ? RawShadeLevel(512.0 * rowDist / height) : kFullBrightness;
 }
 
-void TRenderStages::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) { PlaneSpan(CeilingPlane(), X, Y, Count); }
+// The entries of a row-steps cache start as those of the horizon row of a plane at the eye's
+// height, whose spans have no steps and full brightness.
+static_assert(TRenderStages::TRowSteps{}.Level == kFullBrightness && TRenderStages::TRowSteps{}.StepU == 0 &&
+              TRenderStages::TRowSteps{}.StepV == 0);
 
-void TRenderStages::FloorSpan(int32_t X, int32_t Y, uint16_t Count) { PlaneSpan(FloorPlane(), X, Y, Count); }
+// What the last span left for DrawSpan to go on from.
+struct TSpanEnd {
+  uint16_t StepU, StepV, U, V;
+  const uint8_t* Shade;
+};
+
+// The spans of one floor or ceiling plane: everything its rows have in common, worked out once
+// for all the spans a call draws of it. Spans of one row and plane often come several to a
+// frame, cut apart by walls, so each row's steps are kept in the renderer's cache for the
+// plane (CeilingRowSteps or FloorRowSteps) together with everything they were made from.
+class TPlaneRows {
+ public:
+  TPlaneRows(TRenderStages& r, bool ceiling, const uint8_t* texture, int32_t height, float cos, float sin,
+             int32_t shadeOffset, bool sameInFullLight)
+      : Target(*r.DIB),
+        Cache(ceiling ? r.CeilingRowSteps : r.FloorRowSteps),
+        Texture(texture),
+        LightTable(r.Scene.Assets.LightTable.get()),
+        Products(uint64_t{std::bit_cast<uint32_t>(cos)} | uint64_t{std::bit_cast<uint32_t>(sin)} << 32),
+        Cos(cos),
+        Sin(sin),
+        Height(height),
+        Horizon(Add32(kHorizonRow, r.Viewer.HorizonShift)),
+        ShadeOffset(shadeOffset),
+        RowSign(ceiling ? ~0u : 0u),
+        // PosX256 and PosY256 hold integers and the steps are integers, so the start position is
+        // an exact integer sum, of which only the low 16 bits count.
+        EyeU(static_cast<uint32_t>(static_cast<int64_t>(r.PosX256))),
+        EyeV(static_cast<uint32_t>(static_cast<int64_t>(r.PosY256))),
+        // A ceiling's distance shade counts only above the eye, a floor's above or below it.
+        Shaded(ceiling ? height > 0 : height != 0),
+        SameInFullLight(sameInFullLight) {}
+
+  // The span of Count pixels from column X of screen row Y.
+  [[gnu::always_inline]] TSpanEnd Span(int32_t X, int32_t Y, uint16_t Count) const {
+    // Rows from the horizon towards the plane: up for a ceiling, down for a floor.
+    const int32_t rowDist = Wrap32((static_cast<uint32_t>(Sub32(Y, Horizon)) ^ RowSign) - RowSign);
+    const uint64_t key = uint64_t{static_cast<uint32_t>(Height)} | uint64_t{static_cast<uint32_t>(rowDist)} << 32;
+    TRenderStages::TRowSteps& steps = Cache[Y >= 0 && Y < kScreenHeight ? Y : kScreenHeight];
+    if (steps.Products != Products || steps.Key != key)
+      MakeRowSteps(steps, Products, key, Cos, Sin, rowDist, Height, Shaded);
+    const uint32_t x = static_cast<uint32_t>(X), du = steps.StepU, dv = steps.StepV;
+    const uint16_t u = static_cast<uint16_t>(EyeU + steps.StartU + x * du);
+    const uint16_t v = static_cast<uint16_t>(EyeV + steps.StartV - x * dv);
+    const int32_t level = LitShadeLevel(steps.Level, ShadeOffset);
+    const uint8_t* shade = LightTable + level * 256;
+    Target.Paint(static_cast<uint16_t>(X), static_cast<uint16_t>(Y), Count, Texture, shade, u, v, du, dv,
+                 level == kFullBrightness && SameInFullLight);
+    return {static_cast<uint16_t>(du), static_cast<uint16_t>(dv), static_cast<uint16_t>(u + Count * du),
+            static_cast<uint16_t>(v - Count * dv), shade};
+  }
+
+ private:
+  TSpanTarget Target;
+  TRenderStages::TRowSteps* Cache;
+  const uint8_t* Texture;
+  const uint8_t* LightTable;
+  uint64_t Products;  // the plane's products bit for bit, as the cache's entries hold them
+  float Cos, Sin;     // plane height * 256 * CosA, SinA
+  int32_t Height;     // plane height relative to the eye, towards the plane
+  int32_t Horizon;    // the horizon's row
+  int32_t ShadeOffset;  // of the side's light
+  uint32_t RowSign;   // all ones for a ceiling, whose rows count up from the horizon
+  uint32_t EyeU, EyeV;
+  bool Shaded;           // whether the level is computed from the row distance
+  bool SameInFullLight;  // full light leaves Texture as it is
+};
+
+template <class Plane>
+TPlaneRows PlaneRowsOf(TRenderStages& r, const Plane& plane) {
+  return TPlaneRows(r, plane.Ceiling, plane.Texture, plane.Height, plane.Cos, plane.Sin, plane.ShadeOffset,
+                    plane.SameInFullLight);
+}
+
+// CeilingSpan and FloorSpan: PlaneSpan, which leaves the record as it is, and then the record's
+// span values as DrawSpan would go on from them.
+template <class Plane>
+void RecordedPlaneSpan(TRenderStages& r, const Plane& plane, int32_t X, int32_t Y, uint16_t Count) {
+  if (r.Listener) r.Listener->Span(plane.Ceiling, X, Y, Count);
+  if (plane.Sky) return r.SkySpan(X, Y, Count);
+  const TSpanEnd end = PlaneRowsOf(r, plane).Span(X, Y, Count);
+  r.SpanStepU = end.StepU;
+  r.SpanStepV = end.StepV;
+  r.SpanU = end.U;
+  r.SpanV = end.V;
+  r.ShadeRow = end.Shade;
+  r.SpanTexture = plane.Texture;
+}
+
+}  // namespace
+
+void TRenderStages::CeilingSpan(int32_t X, int32_t Y, uint16_t Count) {
+  RecordedPlaneSpan(*this, CeilingPlane(), X, Y, Count);
+}
+
+void TRenderStages::FloorSpan(int32_t X, int32_t Y, uint16_t Count) {
+  RecordedPlaneSpan(*this, FloorPlane(), X, Y, Count);
+}
 
 void TRenderStages::PlaneSpan(const TFlatPlane& plane, int32_t X, int32_t Y, uint16_t Count) {
   if (Listener) Listener->Span(plane.Ceiling, X, Y, Count);
   if (plane.Sky) return SkySpan(X, Y, Count);
-  if (plane.Ceiling) {
-    const int32_t rowDist = Sub32(Add32(kHorizonRow, Viewer.HorizonShift), Y);
-    DrawPlaneSpan(*this, {rowDist, plane.Cos, plane.Sin, plane.Height, plane.Height > 0, plane.Texture,
-                                 plane.ShadeOffset, plane.SameInFullLight},
-                  CeilingRowSteps, X, Y, Count);
-  } else {
-    const int32_t rowDist = Sub32(Sub32(Y, kHorizonRow), Viewer.HorizonShift);
-    DrawPlaneSpan(*this, {rowDist, plane.Cos, plane.Sin, plane.Height, plane.Height != 0, plane.Texture,
-                                 plane.ShadeOffset, plane.SameInFullLight},
-                  FloorRowSteps, X, Y, Count);
-  }
-}
-
-void TRenderStages::DrawSpansUpTo(TPendingSpans& p, int32_t endCol) {
-  for (int32_t r = p.First; r < p.End; ++r)
-    if (const int32_t count = endCol - p.Starts[r]; count > 0)
-      PlaneSpan(p.Plane, p.Starts[r], r, static_cast<uint16_t>(count));
-  p.First = p.End;
-}
-
-void TRenderStages::DrawPendingSpans(TPendingSpans& p) {
-  DrawSpansUpTo(p, p.EndCol);
-  p.EndCol = -1;
+  PlaneRowsOf(*this, plane).Span(X, Y, Count);
 }
 
 namespace {
@@ -355,18 +398,79 @@ const bool kHasByteShuffle = [] {
 
 }  // namespace
 
-void TRenderStages::SkySpan(int32_t X, int32_t Y, uint16_t Count) {
-  if (SkyRows.empty() || !DIB->Bits() || Y < 0 || Y >= DIB->Height()) return;
-  const int64_t below = (int64_t{Y} - kHorizonRow - Viewer.HorizonShift) >> 1;
-  const int64_t row = std::clamp<int64_t>(kSkyHorizonRow + below, 0, kSkyHeight - 1);
-  const int32_t first = std::max(X, 0), end = std::min({X + int32_t{Count}, DIB->Width(), kScreenWidth});
-  const int32_t facing = 8 * static_cast<int32_t>(Viewer.Heading);
-  const uint8_t* skyRow = SkyRows.data() + row * kSkyRowBytes;
-  uint8_t* dst = DIB->Row(Y);
+namespace {
+
+// The sky's spans of one call: what they have in common, worked out once for all of them.
+class TSkyRows {
+ public:
+  explicit TSkyRows(TRenderStages& r)
+      : Rows(r.SkyRows.data()),
+        Top(nullptr),
+        Down(r.DIB->DownStep()),
+        Height(r.SkyRows.empty() || !r.DIB->Bits() ? 0 : r.DIB->Height()),
+        End(std::min(r.DIB->Width(), kScreenWidth)),
+        Horizon(int64_t{kHorizonRow} + r.Viewer.HorizonShift),
+        Facing(8 * static_cast<int32_t>(r.Viewer.Heading)),
 #if defined(__SSE2__) && defined(__x86_64__)
-  if (kHasByteShuffle && DIB->Width() >= kScreenWidth) return SkyGroups(dst, skyRow, facing, first, end);
+        Groups(kHasByteShuffle && r.DIB->Width() >= kScreenWidth)
+#else
+        Groups(false)
 #endif
-  SkyPixels(dst, skyRow, facing, first, end);
+  {
+    if (Height > 0) Top = r.DIB->Row(0);
+  }
+
+  // The span of Count pixels from column X of screen row Y; the rows and columns outside the
+  // buffer are left out.
+  [[gnu::always_inline]] void Span(int32_t X, int32_t Y, uint16_t Count) const {
+    if (Y < 0 || Y >= Height) return;
+    const int64_t below = (int64_t{Y} - Horizon) >> 1;
+    const int64_t row = std::clamp<int64_t>(kSkyHorizonRow + below, 0, kSkyHeight - 1);
+    const int32_t first = std::max(X, 0), end = std::min(X + int32_t{Count}, End);
+    const uint8_t* skyRow = Rows + row * TRenderStages::kSkyRowBytes;
+    uint8_t* dst = Top + Y * Down;
+#if defined(__SSE2__) && defined(__x86_64__)
+    if (Groups) return SkyGroups(dst, skyRow, Facing, first, end);
+#endif
+    SkyPixels(dst, skyRow, Facing, first, end);
+  }
+
+ private:
+  const uint8_t* Rows;  // the panorama row by row
+  uint8_t* Top;         // row 0 of the frame, when Height is not 0
+  ptrdiff_t Down;       // from a row to the one below it
+  int32_t Height;       // of the frame; 0 without pixels or without a panorama, so that no row is drawn
+  int32_t End;          // the column past the last one drawn
+  int64_t Horizon;      // the horizon's row
+  int32_t Facing;       // the panorama column the heading faces
+  bool Groups;          // SkyGroups draws the rows
+};
+
+}  // namespace
+
+void TRenderStages::SkySpan(int32_t X, int32_t Y, uint16_t Count) { TSkyRows(*this).Span(X, Y, Count); }
+
+void TRenderStages::DrawSpansUpTo(TPendingSpans& p, int32_t endCol) {
+  const int32_t first = p.First, end = p.End;
+  const auto eachSpan = [&](const auto& span) {
+    for (int32_t r = first; r < end; ++r)
+      if (const int32_t count = endCol - p.Starts[r]; count > 0) span(p.Starts[r], r, static_cast<uint16_t>(count));
+  };
+  if (first < end) {
+    // Without a listener, the plane's set-up once for all its rows.
+    if (Listener)
+      eachSpan([&](int32_t x, int32_t y, uint16_t count) { PlaneSpan(p.Plane, x, y, count); });
+    else if (p.Plane.Sky)
+      eachSpan([rows = TSkyRows(*this)](int32_t x, int32_t y, uint16_t count) { rows.Span(x, y, count); });
+    else
+      eachSpan([rows = PlaneRowsOf(*this, p.Plane)](int32_t x, int32_t y, uint16_t count) { rows.Span(x, y, count); });
+  }
+  p.First = end;
+}
+
+void TRenderStages::DrawPendingSpans(TPendingSpans& p) {
+  DrawSpansUpTo(p, p.EndCol);
+  p.EndCol = -1;
 }
 
 void TRenderStages::DrawWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_t VStep, uint16_t V) {

@@ -99,6 +99,30 @@ TEST_F(SpanDrawTest, FloorRunAtHeadingZeroStepsOnlyTheColumnFromTheViewerPositio
   for (int i = 0; i < 10; ++i) EXPECT_EQ(Pixel(100 + i, 264), 64 + ((23 + i / 2) & 63)) << i;
 }
 
+// Rows above and below the screen all keep their steps in one shared entry of the cache: each
+// must still get its own, whichever row was there before it.
+TEST_F(SpanDrawTest, RowsOffTheScreenGetTheStepsOfTheirOwnDistance) {
+  R->FloorBelow = 32;
+  R->FloorCos = 10000;
+  R->FloorSin = -20000;
+  const struct {
+    int32_t row;
+    uint16_t stepU, stepV;  // Cos and Sin over the rows from the horizon, nearest, in 16 bits
+  } cases[] = {
+      {450, 40, 65456},   // 250 rows below: 40, -80
+      {500, 33, 65469},   // 300: 33.3, -66.7
+      {450, 40, 65456},   // again after another row
+      {-30, 65493, 87},   // 230 rows above: -43.5 -> -43, 87
+      {199, 55536, 20000},  // on the screen, 1 row above
+      {-31, 65493, 87},   // 231: -43.3, 86.6 -> 87
+  };
+  for (const auto& c : cases) {
+    R->FloorSpan(100, c.row, 4);
+    EXPECT_EQ(R->SpanStepU, c.stepU) << "row " << c.row;
+    EXPECT_EQ(R->SpanStepV, c.stepV) << "row " << c.row;
+  }
+}
+
 TEST_F(SpanDrawTest, HorizonRowShowsTheTexelUnderTheViewer) {
   R->CeilAbove = 64;
   R->CeilCos = 12345;
