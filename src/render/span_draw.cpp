@@ -210,8 +210,10 @@ namespace {
 // The steps and the distance shade (before the side's light) of a row of a plane, made into
 // the cache entry e together with the key they are made from: three divisions, the same for
 // every span of that row and plane. Rows level with the eye (rowDist 0) step by nothing.
-[[gnu::noinline]] void MakeRowSteps(TRenderStages::TRowSteps& e, uint64_t products, uint64_t key, float cos, float sin,
-                                    int32_t rowDist, int32_t height, bool shaded) {
+[[gnu::noinline]] void MakeRowSteps(TRenderStages::TRowSteps& e, uint64_t products, uint64_t key, int32_t rowDist,
+                                    int32_t height, bool shaded) {
+  const float cos = std::bit_cast<float>(static_cast<uint32_t>(products));
+  const float sin = std::bit_cast<float>(static_cast<uint32_t>(products >> 32));
   e.Products = products;
   e.Key = key;
   uint16_t stepU = 0, stepV = 0;
@@ -252,8 +254,6 @@ class TPlaneRows {
         Texture(texture),
         LightTable(r.Scene.Assets.LightTable.get()),
         Products(uint64_t{std::bit_cast<uint32_t>(cos)} | uint64_t{std::bit_cast<uint32_t>(sin)} << 32),
-        Cos(cos),
-        Sin(sin),
         Height(height),
         Horizon(Add32(kHorizonRow, r.Viewer.HorizonShift)),
         ShadeOffset(shadeOffset),
@@ -273,7 +273,7 @@ class TPlaneRows {
     const uint64_t key = uint64_t{static_cast<uint32_t>(Height)} | uint64_t{static_cast<uint32_t>(rowDist)} << 32;
     TRenderStages::TRowSteps& steps = Cache[Y >= 0 && Y < kScreenHeight ? Y : kScreenHeight];
     if (steps.Products != Products || steps.Key != key)
-      MakeRowSteps(steps, Products, key, Cos, Sin, rowDist, Height, Shaded);
+      MakeRowSteps(steps, Products, key, rowDist, Height, Shaded);
     const uint32_t x = static_cast<uint32_t>(X), du = steps.StepU, dv = steps.StepV;
     const uint16_t u = static_cast<uint16_t>(EyeU + steps.StartU + x * du);
     const uint16_t v = static_cast<uint16_t>(EyeV + steps.StartV - x * dv);
@@ -290,8 +290,9 @@ class TPlaneRows {
   TRenderStages::TRowSteps* Cache;
   const uint8_t* Texture;
   const uint8_t* LightTable;
-  uint64_t Products;  // the plane's products bit for bit, as the cache's entries hold them
-  float Cos, Sin;     // plane height * 256 * CosA, SinA
+  // The plane's products, plane height * 256 * CosA and SinA, bit for bit as the cache's
+  // entries hold them.
+  uint64_t Products;
   int32_t Height;     // plane height relative to the eye, towards the plane
   int32_t Horizon;    // the horizon's row
   int32_t ShadeOffset;  // of the side's light
