@@ -225,15 +225,14 @@ class TFlatRegions {
   TSpanRegion Floor;
 };
 
-// The column loop of both fillers over the centred columns [FromX, ToX). The set-up hands
-// over the edges as heights above the horizon; they are turned into screen rows first, and
-// step in TColumnLanes with the filler's own two values `own`. In each open column
-// openColumn(flags, col, regions, lanes) moves the regions (TFlatRegions::OpenColumn or
-// EdgeColumn) and does the filler's own work; every column, open or closed, then steps the
-// lanes. The edges end up in the renderer's
-// record. `flags` is DrawFlags, as a std::integral_constant for the values the set-ups use, so
-// that each of those gets a loop of its own without the tests of the others; the edges are
-// kept in locals meanwhile, since the span calls could change the record's.
+// The column loop of both fillers over the centred columns [FromX, ToX). The set-up hands over
+// the edges as heights above the horizon; they are turned into screen rows first, and step in
+// TColumnLanes with the filler's own two values `own`. In each open column openColumn(flags,
+// col, regions, lanes) moves the regions (TFlatRegions::OpenColumn or EdgeColumn) and does the
+// filler's own work; every column, open or closed, then steps the lanes. The edges end up in
+// the renderer's record. `flags` is DrawFlags, as a std::integral_constant for the values the
+// set-ups use, so that each of those gets a loop of its own without the tests of the others;
+// the edges are kept in locals meanwhile, since the span calls could change the record's.
 template <class Flags, class OpenColumn>
 void FillColumns(TRenderStages& r, int32_t FromX, int32_t ToX, Flags flags, TOwnLanes own, OpenColumn openColumn) {
   // In screen rows an edge that rises to the right moves up, hence the subtraction of its step.

@@ -195,14 +195,13 @@ void TRenderStages::ProjectThing(const TThingSpot& spot) {
 namespace {
 
 // What the screen rows of a sprite show, the same in every column: the picture row of each
-// (rowTexel), the first screen row of each picture row (firstRowOf), the shade row, the step
-// from a row's pixel to the next row's, and whether a picture row covers more than one row.
+// (rowTexel), the first screen row of each picture row (firstRowOf), the shade row and the
+// step from a row's pixel to the next row's.
 struct TSpriteRows {
   const int32_t* RowTexel;
   const int32_t* FirstRowOf;
   const uint8_t* Shade;
   ptrdiff_t Down;
-  bool Magnified;
 };
 
 // The opaque runs run .. end - 1 of the picture column texels, in the screen rows from .. to - 1
@@ -333,14 +332,14 @@ void TRenderStages::DrawThings() {
       while (v <= pic.Height) firstRowOf[v++] = tableTo;
     }
     const ptrdiff_t down = DIB->DownStep();
-    const TSpriteRows rows{rowTexel, firstRowOf, shade, down, pixelSize320 < 1.0};
+    const TSpriteRows rows{rowTexel, firstRowOf, shade, down};
     const auto pictureColumn = [&](int32_t col) {
       return std::clamp(static_cast<int32_t>(std::floor((col - 320) * pixelSize320 - left)), 0, pic.Width - 1);
     };
-    // A magnified picture column covers neighbouring screen columns, which draw alike where
-    // their windows give the same rows.
+    // A magnified picture column (a picture pixel wider than a screen pixel) covers
+    // neighbouring screen columns, which draw alike where their windows give the same rows.
     constexpr int32_t kWidest = 8;
-    const bool joined = byRuns && rows.Magnified;
+    const bool joined = byRuns && pixelSize320 < 1.0;
     int64_t drawn = 0;
     for (int32_t col = firstCol, width = 1; col < endCol; col += width) {
       width = 1;

@@ -309,9 +309,10 @@ class TRenderStages {
   TRowRange SpriteWindows(const TSprite& sp, int32_t* top, int32_t* bottom) const;
   // A column is unsettled while some sprite over it may still show there: set by ProjectThings
   // for the columns sprites cover, cleared once a piece nearer than the nearest of them
-  // (NearestSprite) leaves the column closed, or is recorded there after it closed. Every sprite is then hidden in that column
-  // whatever the walk draws later, so the walk may pass over hidden subtrees that meet only
-  // closed, settled columns, and the pass over sprites with no unsettled column.
+  // (NearestSprite) leaves the column closed, or is recorded there after it closed. Every
+  // sprite is then hidden in that column whatever the walk draws later, so the walk may pass
+  // over hidden subtrees that meet only closed, settled columns, and the pass over sprites with
+  // no unsettled column.
   uint64_t UnsettledMask[kScreenWidth / 64] = {};
   // Of each unsettled column: the least and the largest depth of the sprites over it, and the
   // least depth of the pieces recorded there that left it closed (infinity for none), which

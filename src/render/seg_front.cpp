@@ -13,13 +13,14 @@ void TRenderStages::DrawSegFront(int32_t Index) {
   const float sx1 = p.SX1;
   const int32_t fromX = NearestRow(sx1), toX = NearestRow(p.SX2);
   const bool solid = s.BackFloor == s.BackCeiling;
-  // Over closed columns only the fillers would draw, clip and count nothing; the masked pass
-  // still wants the piece.
-  if (!AnyOpen(fromX + 320, toX + 319)) {
+  // What the masked pass wants of the piece, once its fillers are done.
+  const auto recordPieces = [&] {
     if (RecordPieces) RecordPiece(fromX, toX);
     if (!solid && RecordMids && HasMidTex(s)) RecordMidPiece(s, fromX, toX);
-    return;
-  }
+  };
+  // Over closed columns only the fillers would draw, clip and count nothing; the masked pass
+  // still wants the piece.
+  if (!AnyOpen(fromX + 320, toX + 319)) return recordPieces();
 
   DrawFlags = solid ? kDrawFloor | kClipBottomUp | kDrawCeiling | kClipTopDown : kDrawFloor | kClipBottomUp;
   Use(EdgeLines(Sub32(solid ? s.FrontCeiling : s.BackFloor, Viewer.EyeZ), Sub32(s.FrontFloor, Viewer.EyeZ), sx1));
@@ -40,14 +41,10 @@ void TRenderStages::DrawSegFront(int32_t Index) {
 
   if (SeenFlags) MarkSeen(Index, fromX, toX);
   FillFront(fromX, toX, num, den);
-  if (solid) {
-    if (RecordPieces) RecordPiece(fromX, toX);
-    return;
-  }
+  if (solid) return recordPieces();
 
   Use(EdgeLines(Sub32(s.FrontCeiling, Viewer.EyeZ), Sub32(s.BackCeiling, Viewer.EyeZ), sx1));
   DrawFlags = kDrawCeiling | kClipTopDown;
   FillFront(fromX, toX, num, den);
-  if (RecordPieces) RecordPiece(fromX, toX);
-  if (RecordMids && HasMidTex(s)) RecordMidPiece(s, fromX, toX);
+  recordPieces();
 }
