@@ -114,6 +114,10 @@ void TRenderStages::RecordPiece(int32_t FromX, int32_t ToX) {
   if (!any) return;
   const double nearest = piece.NearestDepth();
   const int32_t index = static_cast<int32_t>(Pieces.size() - 1);
+  if (PieceLinks.size() < static_cast<size_t>(LinkCount + (end - first)))
+    PieceLinks.resize(std::max(2 * PieceLinks.size(), static_cast<size_t>(LinkCount + kScreenWidth)));
+  TPieceLink* const links = PieceLinks.data();
+  int32_t count = LinkCount;
   for (int32_t w = w0; w <= w1; ++w) {
     const uint64_t head = w == w0 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0};
     const uint64_t tail = w == w1 ? ~uint64_t{0} >> (63 - ((end - 1) & 63)) : ~uint64_t{0};
@@ -121,8 +125,8 @@ void TRenderStages::RecordPiece(int32_t FromX, int32_t ToX) {
     for (uint64_t bits = covered & OpenMask[w]; bits; bits &= bits - 1) {
       const int32_t col = w * 64 + std::countr_zero(bits);
       if (!(nearest < FarthestSprite[col])) continue;
-      PieceLinks.push_back({index, LastLink[col], {static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col])}});
-      LastLink[col] = static_cast<int32_t>(PieceLinks.size() - 1);
+      links[count] = {index, LastLink[col], {static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col])}};
+      LastLink[col] = count++;
     }
     for (uint64_t bits = covered & ~OpenMask[w]; bits; bits &= bits - 1) {
       const int32_t col = w * 64 + std::countr_zero(bits);
@@ -131,6 +135,7 @@ void TRenderStages::RecordPiece(int32_t FromX, int32_t ToX) {
       if (ClosedNearest[col] < NearestSprite[col]) UnsettledMask[w] &= ~(uint64_t{1} << (col & 63));
     }
   }
+  LinkCount = count;
 }
 
 void TRenderStages::KeepPieceWindows() {

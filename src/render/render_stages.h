@@ -270,12 +270,15 @@ class TRenderStages {
   // The pieces that left an unsettled column open, latest first: a column's latest link is
   // LastLink[column] (-1 for none), each link names its piece, the column's clip rows once
   // the piece was drawn and the column's link before it. The pass looks for a sprite's
-  // windows along these, not through every piece.
+  // windows along these, not through every piece. The frame's links are the first LinkCount
+  // entries of PieceLinks, which only grows: RecordPiece makes room for a link in each of a
+  // piece's columns before its loop, which then stores them without a test of the room left.
   struct TPieceLink {
     int32_t Piece, Prev;
     TPieceColumn Window;
   };
   std::vector<TPieceLink> PieceLinks;
+  int32_t LinkCount = 0;
   int32_t LastLink[kScreenWidth] = {};
   // The opaque runs of a picture's columns: column u's runs of picture rows [First, End) are
   // Runs[ColumnStart[u]] .. Runs[ColumnStart[u + 1] - 1], top first.
