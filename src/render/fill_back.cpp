@@ -1,5 +1,7 @@
 // Column loop for an opening seen from behind: no wall, only the floor below and the ceiling
 // above the opening, after which each column's window is narrowed to the opening.
+#include <algorithm>
+
 #include "flat_regions.h"
 #include "renderer.h"
 
@@ -14,8 +16,10 @@ void TRenderStages::FillBack(int32_t FromX, int32_t ToX) {
     // Edges the wrong way round leave the ceiling area over the floor area, where the order
     // of the two planes' spans decides the picture.
     if (rows.Bottom < rows.Top) regions.MarkInside(flags);
-    if ((flags & kClipTopDown) && ClipTop[col] < rows.Top) ClipTop[col] = rows.Top;
-    if ((flags & kClipBottomUp) && ClipBottom[col] > rows.Bottom) ClipBottom[col] = rows.Bottom;
+    // Stored as the larger (smaller) value even when unchanged: which one it is follows no
+    // pattern from column to column, and a conditional move costs less than a missed branch.
+    if (flags & kClipTopDown) ClipTop[col] = std::max(ClipTop[col], rows.Top);
+    if (flags & kClipBottomUp) ClipBottom[col] = std::min(ClipBottom[col], rows.Bottom);
     if (ClipTop[col] >= ClipBottom[col]) MarkClosed(col);
   };
   WithDrawFlags(DrawFlags, [&](auto flags) { FillColumns(*this, FromX, ToX, flags, TOwnLanes{}, openColumn); });

@@ -96,12 +96,16 @@ class TSpanRegion {
 
   // Rows entering the region start their span at col; rows leaving it are drawn up to col - 1.
   // The starts are written before anything is drawn, so the rows of a gap between a new
-  // interval and an old one get no span.
+  // interval and an old one get no span. Whether an edge moved, and which way, changes from
+  // column to column with no pattern a branch predictor could learn, so the starts of the
+  // rows next to both edges are written every column (rows outside the region have no start
+  // that counts); only a move of more rows than that block, or rows leaving, take a branch.
   void Move(int32_t newFirst, int32_t newEnd, int32_t col) {
-    // Far from the viewer the edges keep their rows over several columns.
-    if (newFirst == First && newEnd == End) return;
-    for (int32_t r = newFirst; r < First; ++r) P.Starts[r] = col;
-    for (int32_t r = End; r < newEnd; ++r) P.Starts[r] = col;
+    constexpr int32_t kBlock = TRenderStages::TRowStarts::kRowPad;
+    P.Starts.FillBlock(First - kBlock, col);
+    P.Starts.FillBlock(End, col);
+    for (int32_t r = newFirst; r < First - kBlock; ++r) P.Starts[r] = col;
+    for (int32_t r = End + kBlock; r < newEnd; ++r) P.Starts[r] = col;
     for (int32_t r = First; r < newFirst; ++r) Emit(r, col);
     for (int32_t r = newEnd; r < End; ++r) Emit(r, col);
     First = newFirst;

@@ -466,6 +466,20 @@ class TRenderStages {
   }
   // A span of `plane`: CeilingSpan or FloorSpan with the plane's values in place of the record's.
   void PlaneSpan(const TFlatPlane& plane, int32_t X, int32_t Y, uint16_t Count);
+  // The start columns of a region's rows, indexed by row 0..kScreenHeight - 1, with kRowPad
+  // spare entries on either side: a region's edge that moves by up to kRowPad rows writes the
+  // starts of the rows that enter it as one block of kRowPad entries beside the edge, without
+  // testing how far it moved. The rows of that block outside the region are dead.
+  struct TRowStarts {
+    static constexpr int32_t kRowPad = 4;
+    int32_t& operator[](int32_t row) { return Entries[row + kRowPad]; }
+    int32_t operator[](int32_t row) const { return Entries[row + kRowPad]; }
+    // The kRowPad entries from row `from` on (-kRowPad <= from <= kScreenHeight) set to col.
+    void FillBlock(int32_t from, int32_t col) {
+      for (int32_t k = 0; k < kRowPad; ++k) Entries[from + kRowPad + k] = col;
+    }
+    int32_t Entries[kRowPad + kScreenHeight + kRowPad];
+  };
   // The spans a filler run left pending for the next run (flat_regions.h): the rows
   // [First, End), each from Starts[row] up to EndCol - 1, of Plane. EndCol is -1 when none
   // are pending. They lie outside the windows of their columns or are drawn before anything
@@ -476,7 +490,7 @@ class TRenderStages {
     TFlatPlane Plane{};
     int32_t First = 0, End = 0, EndCol = -1;
     bool Inside = false;
-    int32_t Starts[kScreenHeight];
+    TRowStarts Starts;
   };
   TPendingSpans PendingCeiling, PendingFloor;
   // Draws the rows of p up to endCol - 1 and leaves none in it.

@@ -54,7 +54,7 @@ class TSpanLanes {
  public:
   // The lanes of the pixels 0..7 of a span that starts at (u, v).
   TSpanLanes(uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
-      : U(Lanes(u, du)), V(Lanes(v, 0u - dv)), StepU(Broadcast(8 * du)), StepV(Broadcast(0u - 8 * dv)), Du(du), Dv(dv) {}
+      : U(Lanes(u, du)), V(Lanes(v, 0u - dv)), StepU(Broadcast(8 * du)), StepV(Broadcast(0u - 8 * dv)) {}
 
   __m128i Texels() const {
     const __m128i rowMask = _mm_set1_epi16(0xFC0), columnMask = _mm_set1_epi16(63);
@@ -64,11 +64,6 @@ class TSpanLanes {
   void Advance() {
     U = _mm_add_epi16(U, StepU);
     V = _mm_add_epi16(V, StepV);
-  }
-  // Back by `pixels`.
-  void Retreat(uint32_t pixels) {
-    U = _mm_sub_epi16(U, Broadcast(pixels * Du));
-    V = _mm_add_epi16(V, Broadcast(pixels * Dv));
   }
 
  private:
@@ -80,15 +75,6 @@ class TSpanLanes {
 
   __m128i U, V;
   const __m128i StepU, StepV;
-  const uint32_t Du, Dv;
-};
-
-// The texel numbers of eight pixels, as the pixel loops read them one by one.
-struct TTexelNumbers {
-  alignas(16) uint16_t At[8];
-  void Take(const TSpanLanes& lanes) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(At), lanes.Texels());
-  }
 };
 
 // Eight pixels from their texel numbers. The numbers come out of the register four at a time,
@@ -104,33 +90,27 @@ inline void DrawEight(uint8_t* dst, const uint8_t* tex, Shade shade, __m128i tex
   }
 }
 
-// Spans of eight pixels or more: eight at a time, and the last few as the eight that end the
-// span. Those overlap pixels drawn already, which are given the same values again, so no loop
-// runs over the pixels left over.
-template <class Shade>
-inline void LongSpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, Shade shade, uint32_t u, uint32_t v,
-                           uint32_t du, uint32_t dv) {
-  TSpanLanes lanes(u, v, du, dv);
-  for (uint32_t n = count / 8; n > 0; --n, dst += 8) {
-    DrawEight(dst, tex, shade, lanes.Texels());
-    lanes.Advance();
+// Where the pixels of a span's last group of eight go, by the number of them inside the span
+// (1..8): pixel k to min(k, number - 1). Those past the span's end all land on its last pixel,
+// and as the group is stored from its end backwards, the last store there is that pixel's own.
+struct TLastGroupOffsets {
+  uint8_t At[8][8];
+  constexpr TLastGroupOffsets() : At{} {
+    for (int n = 0; n < 8; ++n)
+      for (int k = 0; k < 8; ++k) At[n][k] = static_cast<uint8_t>(std::min(k, n));
   }
-  if (const uint32_t rest = count % 8; rest != 0) {
-    lanes.Retreat(8 - rest);
-    DrawEight(dst - (8 - rest), tex, shade, lanes.Texels());
-  }
-}
+};
+constexpr TLastGroupOffsets kLastGroup;
 
-// Spans of fewer than eight pixels: the texels of eight, and stores of as many as there are
-// pixels. Each store goes to its pixel or to a spare byte, chosen without a branch, so that a
-// span's length costs no mispredicted jump.
+// The last 1..8 pixels of a span, `inside` of them, from their texel numbers: eight stores at
+// offsets from kLastGroup, so that the span's length costs no jump that could be mispredicted.
 template <class Shade>
-inline void ShortSpanPixels(uint8_t* dst, uint32_t count, const uint8_t* tex, Shade shade, uint32_t u, uint32_t v,
-                            uint32_t du, uint32_t dv) {
-  TTexelNumbers texels;
-  texels.Take(TSpanLanes(u, v, du, dv));
-  uint8_t spare[8];
-  for (uint32_t k = 0; k < 8; ++k) (k < count ? dst : spare)[k] = shade[tex[texels.At[k]]];
+inline void DrawLastGroup(uint8_t* dst, uint32_t inside, const uint8_t* tex, Shade shade, __m128i texels) {
+  const uint8_t* at = kLastGroup.At[inside - 1];
+  const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(texels));
+  const uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(texels, texels)));
+  for (int k = 3; k >= 0; --k) dst[at[4 + k]] = shade[tex[(high >> (16 * k)) & 0xFFFFu]];
+  for (int k = 3; k >= 0; --k) dst[at[k]] = shade[tex[(low >> (16 * k)) & 0xFFFFu]];
 }
 #endif
 
@@ -138,10 +118,14 @@ template <class Shade>
 inline void SpanPixelsShaded(uint8_t* dst, uint32_t count, const uint8_t* tex, Shade shade, uint32_t u, uint32_t v,
                              uint32_t du, uint32_t dv) {
 #if defined(__SSE2__) && defined(__x86_64__)
-  if (count >= 8)
-    LongSpanPixels(dst, count, tex, shade, u, v, du, dv);
-  else
-    ShortSpanPixels(dst, count, tex, shade, u, v, du, dv);
+  // Every group but the last has eight pixels, the last one 1..8.
+  if (count == 0) return;
+  TSpanLanes lanes(u, v, du, dv);
+  for (uint32_t n = (count - 1) / 8; n > 0; --n, dst += 8) {
+    DrawEight(dst, tex, shade, lanes.Texels());
+    lanes.Advance();
+  }
+  DrawLastGroup(dst, (count - 1) % 8 + 1, tex, shade, lanes.Texels());
 #else
   TPackedSpan p(u, v);
   const TPackedSpan step(du, 0u - dv);

@@ -345,6 +345,49 @@ TEST_F(WallColumnTest, DirectWritesMatchPixelByPixelDrawingAnywhere) {
   }
 }
 
+// Spans are drawn eight pixels at a time, the last group of a span by stores that may land on
+// its last pixel more than once: spans of every length up to three groups, from places inside
+// a group and up to the row's end, shaded and left as the texture is under full light, match
+// pixel-by-pixel drawing and touch no pixel outside themselves.
+TEST_F(SpanDrawTest, SpansOfEveryShortLengthMatchPixelByPixelDrawing) {
+  // Full light leaves every colour as it is, so that both ways of drawing give the same bytes.
+  SetLightTable(Scene, [](int s, int c) { return static_cast<uint8_t>(s == 254 ? c : (c * 3 + s) % 256); });
+  SetFlatTextures(Scene, [](int, int u, int v) { return static_cast<uint8_t>(u * 7 + v * 13); });
+  TPlainFrame plainFrame(Scene);
+  TRenderStages& plain = *plainFrame.R;
+  TPlainDrawers drawers{plain};
+  R->CeilingTexture = plain.SpanTexture = Scene.Assets.FlatTextures[0].get();
+  R->CeilingSameInFullLight = true;
+  R->CeilAbove = -10;  // below the eye: full light on every row
+  R->CeilCos = 1234.5f;
+  R->CeilSin = -987.25f;
+  for (const bool unshaded : {false, true})
+    for (const uint16_t x : {0, 1, 5, 8, 301, 616, 620, 632, 639})
+      for (uint16_t count = 0; count <= 24 && x + count <= 640; ++count) {
+        const uint16_t y = static_cast<uint16_t>(100 + count);
+        if (unshaded) {
+          R->CeilingSpan(x, y, count);
+          // The record holds the position past the span's end.
+          plain.SpanStepU = R->SpanStepU;
+          plain.SpanStepV = R->SpanStepV;
+          plain.SpanU = static_cast<uint16_t>(R->SpanU - count * R->SpanStepU);
+          plain.SpanV = static_cast<uint16_t>(R->SpanV + count * R->SpanStepV);
+          plain.ShadeRow = Scene.Assets.LightTable.get() + 254 * 256;
+        } else {
+          R->SpanTexture = plain.SpanTexture;
+          R->ShadeRow = plain.ShadeRow = Scene.Assets.LightTable.get() + (x % 200) * 256;
+          R->SpanU = plain.SpanU = static_cast<uint16_t>(x * 977 + count * 131);
+          R->SpanV = plain.SpanV = static_cast<uint16_t>(x * 613 + count * 89);
+          R->SpanStepU = plain.SpanStepU = static_cast<uint16_t>(300 + 37 * count);
+          R->SpanStepV = plain.SpanStepV = static_cast<uint16_t>(65000 - 53 * x);
+          R->DrawSpan(x, y, count);
+        }
+        drawers.Span(x, y, count);
+        ASSERT_EQ(0, std::memcmp(Dib.Bits(), plainFrame.Dib.Bits(), static_cast<size_t>(Dib.BufferSize())))
+            << (unshaded ? "unshaded " : "shaded ") << x << " + " << count;
+      }
+}
+
 // Slices of many columns queued together are drawn a band at a time, each band of each column
 // cut at its own 64-row steps: slices of every length, starting anywhere, in columns side by
 // side and spread out, come out as one column at a time pixel by pixel.
