@@ -403,15 +403,15 @@ class TRenderStages {
   };
   std::vector<TTreeWalkFrame> TreeWalkStack;
   std::unique_ptr<TSubtreeBounds> Bounds;
-  // Wall slices waiting to be drawn: the next row, the row past the end, and the position.
+  // Wall slices waiting to be drawn: Count rows from Dst down, and the position.
   // V and VStep hold the 16-bit texture position and step shifted to the top of 32 bits, so
   // that the texel row (bits 8..14 of the position) is the position's top 7 bits.
   static constexpr uint32_t kWallTexelShift = 25;
   static uint32_t WallTexelPosition(uint32_t v) { return v << (kWallTexelShift - 8); }
   template <ptrdiff_t kDown>
-  void DrawWallBands(ptrdiff_t down);
+  void DrawWallQueue(ptrdiff_t down);
   struct TQueuedWallColumn {
-    int32_t Next, End;
+    int32_t Count;
     uint32_t V, VStep;
     const uint8_t* Texels;
     const uint8_t* Shade;
@@ -428,8 +428,7 @@ class TRenderStages {
   // row Y (only its low 15 bits count).
   void QueueInsideSlice(int32_t X, int32_t Y, int32_t End, uint32_t VStep, uint32_t V) {
     TQueuedWallColumn& q = WallQueue[WallQueueLength++];
-    q.Next = Y;
-    q.End = End;
+    q.Count = End - Y;
     q.V = WallTexelPosition(V);
     q.VStep = WallTexelPosition(VStep);
     q.Texels = TexColumn;

@@ -475,80 +475,78 @@ void TRenderStages::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_
                    static_cast<uint32_t>(V) + static_cast<uint32_t>(first - Y) * VStep);
 }
 
-// Down one column the frame's rows are a row's length apart, so a column of 400 pixels falls
-// into a few of the cache's sets and every store misses once the column is longer than those
-// sets hold. The queued columns are therefore drawn a band of rows at a time: each column's
-// next 64 rows, all columns before the next band, so that neighbouring columns of a wall,
-// whose rows are much the same, load a band's rows once for all of them. The bands start at
-// each column's own first row, so that all but a slice's last band are 64 rows long, a
-// count the loops below run through the same way every time.
+// Down one column the frame's rows are a row's length apart, so a slice's rows fall into only
+// some of the first-level cache's sets: half of them for this frame's row length in a cache
+// of 64 sets. Each queued slice is drawn whole, from its top row down, and the next one, most
+// often the neighbouring column of the same wall, finds most of its rows' lines still there.
+// Bands of 64 rows drawn across the queue instead measured slower: the set-up and the loop
+// exit of every band cost more than the misses they spare.
 // Wall slices never share a pixel with each other or with a span of the same frame, so the
 // order of the stores does not change the picture.
 void TRenderStages::DrawQueuedWallColumns() {
   // The frame's own row length is a constant in the loop, so that the stores of an unrolled
   // slice address their rows by fixed offsets; other buffers take the general loop.
   if (DIB->DownStep() == -kScreenWidth)
-    DrawWallBands<-kScreenWidth>(DIB->DownStep());
+    DrawWallQueue<-kScreenWidth>(DIB->DownStep());
   else
-    DrawWallBands<0>(DIB->DownStep());
+    DrawWallQueue<0>(DIB->DownStep());
   WallQueueLength = 0;
 }
 
-// kDown is the step between rows when it is known at compile time, 0 when `down` holds it.
-template <ptrdiff_t kDown>
-void TRenderStages::DrawWallBands(ptrdiff_t down) {
+namespace {
+
+// Draws the n rows (n > 0) of one wall slice from dst down, the first at texture position v
+// (the texel row in its top 7 bits), each next one `step` further on. kDown is the step
+// between rows when it is known at compile time, 0 when `down` holds it. The slice's values
+// come in as arguments, so that the byte stores, which could alias anything, make the
+// compiler reload none of them.
+template <ptrdiff_t kDown, class TShade>
+inline void DrawSliceRows(uint8_t* dst, ptrdiff_t down, const uint8_t* texels, TShade shade, uint32_t v,
+                          uint32_t step, int32_t n) {
   if constexpr (kDown != 0) down = kDown;
-  constexpr int32_t kBand = 64;
-  for (bool more = true; more;) {
-    more = false;
-    for (int32_t i = 0; i < WallQueueLength; ++i) {
-      TQueuedWallColumn& q = WallQueue[i];
-      if (q.Next >= q.End) continue;
-      const int32_t stop = std::min(q.End, q.Next + kBand);
-      more |= stop < q.End;
-      const auto piece = [&](auto shade) {
-        const uint8_t* texels = q.Texels;
-        const uint32_t step = q.VStep;
-        const int32_t n = stop - q.Next;
-        const auto pixel = [&](uint32_t v) { return shade[texels[v >> kWallTexelShift]]; };
-        if (n >= 4) {
-          // Four rows at a time, each with a position of its own: one add a row would chain
-          // every row's texel to the row before it.
-          const uint32_t step4 = 4 * step;
-          uint32_t v0 = q.V, v1 = v0 + step, v2 = v1 + step, v3 = v2 + step;
-          uint8_t* dst = q.Dst;
-          for (int32_t k = n / 4; k > 0; --k) {
-            dst[0] = pixel(v0);
-            dst[down] = pixel(v1);
-            dst[2 * down] = pixel(v2);
-            dst[3 * down] = pixel(v3);
-            dst += 4 * down;
-            v0 += step4;
-            v1 += step4;
-            v2 += step4;
-            v3 += step4;
-          }
-          // The rows left over as the four that end the piece: those drawn already get the
-          // same bytes again, and no loop with a varying count runs over the last few.
-          if (n % 4 != 0) {
-            dst = q.Dst + (n - 4) * down;
-            v0 = q.V + static_cast<uint32_t>(n - 4) * step;
-            dst[0] = pixel(v0);
-            dst[down] = pixel(v0 + step);
-            dst[2 * down] = pixel(v0 + 2 * step);
-            dst[3 * down] = pixel(v0 + 3 * step);
-          }
-        } else {
-          for (int32_t k = 0; k < n; ++k) q.Dst[k * down] = pixel(q.V + static_cast<uint32_t>(k) * step);
-        }
-        q.Dst += n * down;
-        q.V += static_cast<uint32_t>(n) * step;
-      };
-      if (q.Shade)
-        piece(q.Shade);
-      else
-        piece(TUnshaded{});
-      q.Next = stop;
-    }
+  constexpr uint32_t kShift = 25;  // TRenderStages::kWallTexelShift
+  const auto pixel = [&](uint32_t at) { return shade[texels[at >> kShift]]; };
+  if (n < 4) {
+    for (int32_t k = 0; k < n; ++k) dst[k * down] = pixel(v + static_cast<uint32_t>(k) * step);
+    return;
+  }
+  // The rows left over as the four that end the slice: those drawn already get the same
+  // bytes again, and no loop with a varying count runs over the last few.
+  if (n % 4 != 0) {
+    uint8_t* const last = dst + (n - 4) * down;
+    const uint32_t at = v + static_cast<uint32_t>(n - 4) * step;
+    last[0] = pixel(at);
+    last[down] = pixel(at + step);
+    last[2 * down] = pixel(at + 2 * step);
+    last[3 * down] = pixel(at + 3 * step);
+  }
+  // Four rows at a time, each with a position of its own: one add a row would chain every
+  // row's texel to the row before it.
+  const uint32_t step4 = 4 * step;
+  uint32_t v0 = v, v1 = v0 + step, v2 = v1 + step, v3 = v2 + step;
+  for (int32_t k = n / 4; k > 0; --k) {
+    dst[0] = pixel(v0);
+    dst[down] = pixel(v1);
+    dst[2 * down] = pixel(v2);
+    dst[3 * down] = pixel(v3);
+    dst += 4 * down;
+    v0 += step4;
+    v1 += step4;
+    v2 += step4;
+    v3 += step4;
+  }
+}
+
+}  // namespace
+
+template <ptrdiff_t kDown>
+void TRenderStages::DrawWallQueue(ptrdiff_t down) {
+  static_assert(kWallTexelShift == 25, "DrawSliceRows takes the texel row from the top 7 bits");
+  for (int32_t i = 0; i < WallQueueLength; ++i) {
+    const TQueuedWallColumn q = WallQueue[i];
+    if (q.Shade)
+      DrawSliceRows<kDown>(q.Dst, down, q.Texels, q.Shade, q.V, q.VStep, q.Count);
+    else
+      DrawSliceRows<kDown>(q.Dst, down, q.Texels, TUnshaded{}, q.V, q.VStep, q.Count);
   }
 }

@@ -388,9 +388,9 @@ TEST_F(SpanDrawTest, SpansOfEveryShortLengthMatchPixelByPixelDrawing) {
       }
 }
 
-// Slices of many columns queued together are drawn a band at a time, each band of each column
-// cut at its own 64-row steps: slices of every length, starting anywhere, in columns side by
-// side and spread out, come out as one column at a time pixel by pixel.
+// Slices of many columns queued together are drawn one after another by the unrolled loops:
+// slices of every length, starting anywhere, in columns side by side and spread out, come out
+// as one column at a time pixel by pixel.
 TEST_F(WallColumnTest, QueuedColumnsMatchPixelByPixelDrawing) {
   SetLightTable(Scene, [](int s, int c) { return static_cast<uint8_t>((c * 5 + s) % 256); });
   SetWallTextures(Scene, [](int, int u, int v) { return static_cast<uint8_t>(u * 3 + v); });
