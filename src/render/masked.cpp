@@ -128,10 +128,15 @@ void TRenderStages::RecordPiece(int32_t FromX, int32_t ToX) {
       links[count] = {index, LastLink[col], {static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col])}};
       LastLink[col] = count++;
     }
-    for (uint64_t bits = covered & ~OpenMask[w]; bits; bits &= bits - 1) {
+    // A piece no nearer than ClosedBound lowers the ClosedNearest of none of the word's recorded
+    // columns, and looks only at those closed since a piece was last recorded there.
+    const uint64_t closed = covered & ~OpenMask[w], fresh = closed & ~ClosedRecorded[w];
+    for (uint64_t bits = nearest < ClosedBound[w] ? closed : fresh; bits; bits &= bits - 1) {
       const int32_t col = w * 64 + std::countr_zero(bits);
       if (!(nearest < ClosedNearest[col])) continue;
       ClosedNearest[col] = std::min(ClosedNearest[col], piece.DepthAt(col));
+      ClosedBound[w] = std::max(ClosedBound[w], ClosedNearest[col]);
+      ClosedRecorded[w] |= uint64_t{1} << (col & 63);
       if (ClosedNearest[col] < NearestSprite[col]) UnsettledMask[w] &= ~(uint64_t{1} << (col & 63));
     }
   }
@@ -167,6 +172,8 @@ void TRenderStages::ProjectThings() {
   std::fill(std::begin(NearestSprite), std::end(NearestSprite), std::numeric_limits<float>::infinity());
   std::fill(std::begin(FarthestSprite), std::end(FarthestSprite), -std::numeric_limits<float>::infinity());
   std::fill(std::begin(ClosedNearest), std::end(ClosedNearest), std::numeric_limits<double>::infinity());
+  std::fill(std::begin(ClosedRecorded), std::end(ClosedRecorded), 0);
+  std::fill(std::begin(ClosedBound), std::end(ClosedBound), -std::numeric_limits<double>::infinity());
   std::fill(std::begin(LastLink), std::end(LastLink), -1);
   for (const TSprite& sp : Sprites) {
     MarkColumns(UnsettledMask, sp.FirstCol, sp.EndCol);

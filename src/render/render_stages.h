@@ -323,6 +323,11 @@ class TRenderStages {
   float NearestSprite[kScreenWidth] = {};  // sprites' depths are rounded to float
   float FarthestSprite[kScreenWidth] = {};
   double ClosedNearest[kScreenWidth] = {};
+  // Of each word of the column masks: the columns whose ClosedNearest a piece has set (the
+  // others closed since the last piece recorded there, if at all), and the largest value it
+  // was set to, which none of them exceeds since: a piece no nearer than that lowers none.
+  uint64_t ClosedRecorded[kScreenWidth / 64] = {};
+  double ClosedBound[kScreenWidth / 64] = {};
   bool AnyUnsettled(int32_t first, int32_t last) const;
   // Some record of the level has a middle texture (worked out by LevelChanged): only then does
   // the walk record the openings that show one.
