@@ -46,7 +46,7 @@ void TRenderStages::BeginFrame() {
   RecordPieces = AnyThingPlaced;
   Pieces.clear();
   PieceColumns.clear();
-  PieceLinks.clear();
+  LinkCount = 0;
   Sprites.clear();
   for (uint64_t& w : UnsettledMask) w = 0;
   MidPieces.clear();

@@ -114,6 +114,10 @@ void TRenderStages::RecordPiece(int32_t FromX, int32_t ToX) {
   if (!any) return;
   const double nearest = piece.NearestDepth();
   const int32_t index = static_cast<int32_t>(Pieces.size() - 1);
+  if (PieceLinks.size() < static_cast<size_t>(LinkCount + (end - first)))
+    PieceLinks.resize(std::max(2 * PieceLinks.size(), static_cast<size_t>(LinkCount + kScreenWidth)));
+  TPieceLink* const links = PieceLinks.data();
+  int32_t count = LinkCount;
   for (int32_t w = w0; w <= w1; ++w) {
     const uint64_t head = w == w0 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0};
     const uint64_t tail = w == w1 ? ~uint64_t{0} >> (63 - ((end - 1) & 63)) : ~uint64_t{0};
@@ -121,16 +125,22 @@ void TRenderStages::RecordPiece(int32_t FromX, int32_t ToX) {
     for (uint64_t bits = covered & OpenMask[w]; bits; bits &= bits - 1) {
       const int32_t col = w * 64 + std::countr_zero(bits);
       if (!(nearest < FarthestSprite[col])) continue;
-      PieceLinks.push_back({index, LastLink[col], {static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col])}});
-      LastLink[col] = static_cast<int32_t>(PieceLinks.size() - 1);
+      links[count] = {index, LastLink[col], {static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col])}};
+      LastLink[col] = count++;
     }
-    for (uint64_t bits = covered & ~OpenMask[w]; bits; bits &= bits - 1) {
+    // A piece no nearer than ClosedBound lowers the ClosedNearest of none of the word's recorded
+    // columns, and looks only at those closed since a piece was last recorded there.
+    const uint64_t closed = covered & ~OpenMask[w], fresh = closed & ~ClosedRecorded[w];
+    for (uint64_t bits = nearest < ClosedBound[w] ? closed : fresh; bits; bits &= bits - 1) {
       const int32_t col = w * 64 + std::countr_zero(bits);
       if (!(nearest < ClosedNearest[col])) continue;
       ClosedNearest[col] = std::min(ClosedNearest[col], piece.DepthAt(col));
+      ClosedBound[w] = std::max(ClosedBound[w], ClosedNearest[col]);
+      ClosedRecorded[w] |= uint64_t{1} << (col & 63);
       if (ClosedNearest[col] < NearestSprite[col]) UnsettledMask[w] &= ~(uint64_t{1} << (col & 63));
     }
   }
+  LinkCount = count;
 }
 
 void TRenderStages::KeepPieceWindows() {
@@ -162,6 +172,8 @@ void TRenderStages::ProjectThings() {
   std::fill(std::begin(NearestSprite), std::end(NearestSprite), std::numeric_limits<float>::infinity());
   std::fill(std::begin(FarthestSprite), std::end(FarthestSprite), -std::numeric_limits<float>::infinity());
   std::fill(std::begin(ClosedNearest), std::end(ClosedNearest), std::numeric_limits<double>::infinity());
+  std::fill(std::begin(ClosedRecorded), std::end(ClosedRecorded), 0);
+  std::fill(std::begin(ClosedBound), std::end(ClosedBound), -std::numeric_limits<double>::infinity());
   std::fill(std::begin(LastLink), std::end(LastLink), -1);
   for (const TSprite& sp : Sprites) {
     MarkColumns(UnsettledMask, sp.FirstCol, sp.EndCol);

@@ -270,12 +270,15 @@ class TRenderStages {
   // The pieces that left an unsettled column open, latest first: a column's latest link is
   // LastLink[column] (-1 for none), each link names its piece, the column's clip rows once
   // the piece was drawn and the column's link before it. The pass looks for a sprite's
-  // windows along these, not through every piece.
+  // windows along these, not through every piece. The frame's links are the first LinkCount
+  // entries of PieceLinks, which only grows: RecordPiece makes room for a link in each of a
+  // piece's columns before its loop, which then stores them without a test of the room left.
   struct TPieceLink {
     int32_t Piece, Prev;
     TPieceColumn Window;
   };
   std::vector<TPieceLink> PieceLinks;
+  int32_t LinkCount = 0;
   int32_t LastLink[kScreenWidth] = {};
   // The opaque runs of a picture's columns: column u's runs of picture rows [First, End) are
   // Runs[ColumnStart[u]] .. Runs[ColumnStart[u + 1] - 1], top first.
@@ -320,6 +323,11 @@ class TRenderStages {
   float NearestSprite[kScreenWidth] = {};  // sprites' depths are rounded to float
   float FarthestSprite[kScreenWidth] = {};
   double ClosedNearest[kScreenWidth] = {};
+  // Of each word of the column masks: the columns whose ClosedNearest a piece has set (the
+  // others closed since the last piece recorded there, if at all), and the largest value it
+  // was set to, which none of them exceeds since: a piece no nearer than that lowers none.
+  uint64_t ClosedRecorded[kScreenWidth / 64] = {};
+  double ClosedBound[kScreenWidth / 64] = {};
   bool AnyUnsettled(int32_t first, int32_t last) const;
   // Some record of the level has a middle texture (worked out by LevelChanged): only then does
   // the walk record the openings that show one.
