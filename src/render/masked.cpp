@@ -260,10 +260,19 @@ void DrawRuns(uint8_t* column, int32_t width, const TRenderStages::TPictureRuns:
 
 }  // namespace
 
+// Word by word of the column masks: a word whose unsettled columns have all been recorded
+// closed, none farther than the word's bound, which lies nearer than the sprite, hides it in
+// all of them at once; in the others each unsettled column is looked at.
 bool TRenderStages::HiddenEverywhere(const TSprite& sp) const {
-  if (!AnyUnsettled(sp.FirstCol, sp.EndCol - 1)) return true;
-  for (int32_t col = sp.FirstCol; col < sp.EndCol; ++col)
-    if ((UnsettledMask[col >> 6] >> (col & 63) & 1) && !(ClosedNearest[col] < sp.Z)) return false;
+  const int32_t w0 = sp.FirstCol >> 6, w1 = (sp.EndCol - 1) >> 6;
+  for (int32_t w = w0; w <= w1; ++w) {
+    const uint64_t head = w == w0 ? ~uint64_t{0} << (sp.FirstCol & 63) : ~uint64_t{0};
+    const uint64_t tail = w == w1 ? ~uint64_t{0} >> (63 - ((sp.EndCol - 1) & 63)) : ~uint64_t{0};
+    const uint64_t unsettled = UnsettledMask[w] & head & tail;
+    if (!(unsettled & ~ClosedRecorded[w]) && ClosedBound[w] < sp.Z) continue;
+    for (uint64_t bits = unsettled; bits; bits &= bits - 1)
+      if (!(ClosedNearest[w * 64 + std::countr_zero(bits)] < sp.Z)) return false;
+  }
   return true;
 }
 
