@@ -441,6 +441,12 @@ class TRenderStages {
     q.V = WallTexelPosition(V);
     q.VStep = WallTexelPosition(VStep);
     q.Texels = TexColumn;
+    // The texture column's cache lines (two, or three when it straddles them) are asked for
+    // now, so that they have most often arrived by the time the queue is drawn: the frame's
+    // stores keep evicting them.
+    __builtin_prefetch(TexColumn);
+    __builtin_prefetch(TexColumn + 64);
+    __builtin_prefetch(TexColumn + 127);
     // No shade row (nullptr) stands for one that leaves the texels as they are.
     q.Shade = WallSameInFullLight && ShadeRow == Scene.Assets.LightTable.get() + (kLightLevels - 1) * 256 ? nullptr
                                                                                                        : ShadeRow;
