@@ -408,7 +408,8 @@ class TRenderStages {
   };
   std::vector<TTreeWalkFrame> TreeWalkStack;
   std::unique_ptr<TSubtreeBounds> Bounds;
-  // Wall slices waiting to be drawn: Count rows from Dst down, and the position.
+  // Wall slices waiting to be drawn: Count rows from row Y of column X (at Dst) down, and the
+  // position.
   // V and VStep hold the 16-bit texture position and step shifted to the top of 32 bits, so
   // that the texel row (bits 8..14 of the position) is the position's top 7 bits.
   static constexpr uint32_t kWallTexelShift = 25;
@@ -416,6 +417,7 @@ class TRenderStages {
   template <ptrdiff_t kDown>
   void DrawWallQueue(ptrdiff_t down);
   struct TQueuedWallColumn {
+    int32_t X, Y;  // the column and the top row
     int32_t Count;
     uint32_t V, VStep;
     const uint8_t* Texels;
@@ -433,6 +435,8 @@ class TRenderStages {
   // row Y (only its low 15 bits count).
   void QueueInsideSlice(int32_t X, int32_t Y, int32_t End, uint32_t VStep, uint32_t V) {
     TQueuedWallColumn& q = WallQueue[WallQueueLength++];
+    q.X = X;
+    q.Y = Y;
     q.Count = End - Y;
     q.V = WallTexelPosition(V);
     q.VStep = WallTexelPosition(VStep);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
@@ -477,10 +478,10 @@ void TRenderStages::QueueWallColumn(int32_t X, int32_t Y, int32_t Count, uint16_
 
 // Down one column the frame's rows are a row's length apart, so a slice's rows fall into only
 // some of the first-level cache's sets: half of them for this frame's row length in a cache
-// of 64 sets. Each queued slice is drawn whole, from its top row down, and the next one, most
-// often the neighbouring column of the same wall, finds most of its rows' lines still there.
-// Bands of 64 rows drawn across the queue instead measured slower: the set-up and the loop
-// exit of every band cost more than the misses they spare.
+// of 64 sets. Each queued slice (or pair, see DrawWallQueue) is drawn whole, from its top row
+// down, and the next one, most often the neighbouring column of the same wall, finds most of
+// its rows' lines still there. Bands of 64 rows drawn across the queue instead measured
+// slower: the set-up and the loop exit of every band cost more than the misses they spare.
 // Wall slices never share a pixel with each other or with a span of the same frame, so the
 // order of the stores does not change the picture.
 void TRenderStages::DrawQueuedWallColumns() {
@@ -495,40 +496,31 @@ void TRenderStages::DrawQueuedWallColumns() {
 
 namespace {
 
-// Draws the n rows (n > 0) of one wall slice from dst down, the first at texture position v
-// (the texel row in its top 7 bits), each next one `step` further on. kDown is the step
-// between rows when it is known at compile time, 0 when `down` holds it. The slice's values
-// come in as arguments, so that the byte stores, which could alias anything, make the
-// compiler reload none of them.
-template <ptrdiff_t kDown, class TShade>
-inline void DrawSliceRows(uint8_t* dst, ptrdiff_t down, const uint8_t* texels, TShade shade, uint32_t v,
-                          uint32_t step, int32_t n) {
+// Calls put(row, position) for the n rows (n >= 4) of a slice from dst down, the first at
+// texture position v (the texel row in its top 7 bits), each next one `step` further on.
+// kDown is the step between rows when it is known at compile time, 0 when `down` holds it.
+template <ptrdiff_t kDown, class TPut>
+inline void EachSliceRow(uint8_t* dst, ptrdiff_t down, uint32_t v, uint32_t step, int32_t n, TPut put) {
   if constexpr (kDown != 0) down = kDown;
-  constexpr uint32_t kShift = 25;  // TRenderStages::kWallTexelShift
-  const auto pixel = [&](uint32_t at) { return shade[texels[at >> kShift]]; };
-  if (n < 4) {
-    for (int32_t k = 0; k < n; ++k) dst[k * down] = pixel(v + static_cast<uint32_t>(k) * step);
-    return;
-  }
   // The rows left over as the four that end the slice: those drawn already get the same
   // bytes again, and no loop with a varying count runs over the last few.
   if (n % 4 != 0) {
     uint8_t* const last = dst + (n - 4) * down;
     const uint32_t at = v + static_cast<uint32_t>(n - 4) * step;
-    last[0] = pixel(at);
-    last[down] = pixel(at + step);
-    last[2 * down] = pixel(at + 2 * step);
-    last[3 * down] = pixel(at + 3 * step);
+    put(last, at);
+    put(last + down, at + step);
+    put(last + 2 * down, at + 2 * step);
+    put(last + 3 * down, at + 3 * step);
   }
   // Four rows at a time, each with a position of its own: one add a row would chain every
   // row's texel to the row before it.
   const uint32_t step4 = 4 * step;
   uint32_t v0 = v, v1 = v0 + step, v2 = v1 + step, v3 = v2 + step;
   for (int32_t k = n / 4; k > 0; --k) {
-    dst[0] = pixel(v0);
-    dst[down] = pixel(v1);
-    dst[2 * down] = pixel(v2);
-    dst[3 * down] = pixel(v3);
+    put(dst, v0);
+    put(dst + down, v1);
+    put(dst + 2 * down, v2);
+    put(dst + 3 * down, v3);
     dst += 4 * down;
     v0 += step4;
     v1 += step4;
@@ -537,16 +529,81 @@ inline void DrawSliceRows(uint8_t* dst, ptrdiff_t down, const uint8_t* texels, T
   }
 }
 
+constexpr uint32_t kTexelShift = 25;  // TRenderStages::kWallTexelShift
+
+// Draws the n rows (n > 0) of one wall slice from dst down, as EachSliceRow steps through
+// them. The slice's values come in as arguments, so that the byte stores, which could alias
+// anything, make the compiler reload none of them.
+template <ptrdiff_t kDown, class TShade>
+inline void DrawSliceRows(uint8_t* dst, ptrdiff_t down, const uint8_t* texels, TShade shade, uint32_t v,
+                          uint32_t step, int32_t n) {
+  if constexpr (kDown != 0) down = kDown;
+  const auto pixel = [&](uint32_t at) { return shade[texels[at >> kTexelShift]]; };
+  if (n < 4) {
+    for (int32_t k = 0; k < n; ++k) dst[k * down] = pixel(v + static_cast<uint32_t>(k) * step);
+    return;
+  }
+  EachSliceRow<kDown>(dst, down, v, step, n, [&](uint8_t* at, uint32_t pos) { *at = pixel(pos); });
+}
+
+// Draws the n rows (n >= 4) of two slices side by side, a from dst and b from dst + 1, that
+// step through the texture alike: one position gives both their texel rows, and each row's
+// two pixels go out as one 16-bit store, a's byte first in memory.
+template <ptrdiff_t kDown, class TShadeA, class TShadeB>
+inline void DrawPairRows(uint8_t* dst, ptrdiff_t down, const uint8_t* texelsA, TShadeA shadeA, const uint8_t* texelsB,
+                         TShadeB shadeB, uint32_t v, uint32_t step, int32_t n) {
+  EachSliceRow<kDown>(dst, down, v, step, n, [&](uint8_t* at, uint32_t pos) {
+    const uint32_t row = pos >> kTexelShift;
+    const auto pair = static_cast<uint16_t>(shadeA[texelsA[row]] | shadeB[texelsB[row]] << 8);
+    std::memcpy(at, &pair, 2);
+  });
+}
+
 }  // namespace
 
+// Two neighbouring columns of a wall, queued one after the other, often have the same step,
+// and then the same position on every row: the rows they have in common, when there are
+// enough of them to pay for the extra set-up, are drawn as pairs, with half the stores and
+// one position for both.
 template <ptrdiff_t kDown>
 void TRenderStages::DrawWallQueue(ptrdiff_t down) {
-  static_assert(kWallTexelShift == 25, "DrawSliceRows takes the texel row from the top 7 bits");
-  for (int32_t i = 0; i < WallQueueLength; ++i) {
-    const TQueuedWallColumn q = WallQueue[i];
+  static_assert(kWallTexelShift == kTexelShift, "the row loops take the texel row from the top 7 bits");
+  if constexpr (kDown != 0) down = kDown;
+  constexpr int32_t kLeastPairRows = 16;
+  // The rows [from, to) of slice q.
+  const auto rows = [&](const TQueuedWallColumn& q, int32_t from, int32_t to) {
+    if (from >= to) return;
+    const int32_t skip = from - q.Y;
+    uint8_t* const dst = q.Dst + skip * down;
+    const uint32_t v = q.V + static_cast<uint32_t>(skip) * q.VStep;
     if (q.Shade)
-      DrawSliceRows<kDown>(q.Dst, down, q.Texels, q.Shade, q.V, q.VStep, q.Count);
+      DrawSliceRows<kDown>(dst, down, q.Texels, q.Shade, v, q.VStep, to - from);
     else
-      DrawSliceRows<kDown>(q.Dst, down, q.Texels, TUnshaded{}, q.V, q.VStep, q.Count);
+      DrawSliceRows<kDown>(dst, down, q.Texels, TUnshaded{}, v, q.VStep, to - from);
+  };
+  // A pair of one slice without a shade row and one with takes the full-light row, which
+  // leaves the first one's texels as they are, for it.
+  const uint8_t* const fullLight = Scene.Assets.LightTable.get() + (kLightLevels - 1) * 256;
+  for (int32_t i = 0; i < WallQueueLength; ++i) {
+    const TQueuedWallColumn& a = WallQueue[i];
+    const TQueuedWallColumn& b = WallQueue[std::min(i + 1, WallQueueLength - 1)];
+    const int32_t top = std::max(a.Y, b.Y), end = std::min(a.Y + a.Count, b.Y + b.Count);
+    const uint32_t v = a.V + static_cast<uint32_t>(top - a.Y) * a.VStep;
+    if (b.X != a.X + 1 || end - top < kLeastPairRows || b.VStep != a.VStep ||
+        b.V + static_cast<uint32_t>(top - b.Y) * b.VStep != v) {
+      rows(a, a.Y, a.Y + a.Count);
+      continue;
+    }
+    rows(a, a.Y, top);
+    rows(b, b.Y, top);
+    uint8_t* const dst = a.Dst + (top - a.Y) * down;
+    if (!a.Shade && !b.Shade)
+      DrawPairRows<kDown>(dst, down, a.Texels, TUnshaded{}, b.Texels, TUnshaded{}, v, a.VStep, end - top);
+    else
+      DrawPairRows<kDown>(dst, down, a.Texels, a.Shade ? a.Shade : fullLight, b.Texels, b.Shade ? b.Shade : fullLight,
+                          v, a.VStep, end - top);
+    rows(a, end, a.Y + a.Count);
+    rows(b, end, b.Y + b.Count);
+    ++i;
   }
 }
