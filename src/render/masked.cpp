@@ -40,8 +40,12 @@ size_t TRenderStages::RotationFacingEye(const TThingSpot& p) const {
     const double u = dx * p.FacingCos + dy * p.FacingSin, v = dy * p.FacingCos - dx * p.FacingSin;
     const double au = std::fabs(u), av = std::fabs(v), hair = (std::fabs(dx) + std::fabs(dy)) * 0x1p-30;
     if (au > hair && av > hair && std::fabs(au - av) > hair) {
-      if (v > 0) return u > 0 ? (av < au ? 0 : 1) : (av > au ? 2 : 3);
-      return u < 0 ? (av < au ? 4 : 5) : (av > au ? 6 : 7);
+      // Neither coordinate is 0 and they differ in size here. The quarter of the turn (v > 0
+      // and u > 0 first, then counter-clockwise) gives two rotations, and the larger
+      // coordinate which of them: worked out by comparisons, not branches, since things face
+      // every way.
+      const size_t below = v < 0, quarter = 2 * below + ((u < 0) ^ below);
+      return 2 * quarter + ((av > au) ^ (quarter & 1));
     }
   }
   return RotationSeen(p.X, p.Y, p.Angle, Viewer.X, Viewer.Y);
