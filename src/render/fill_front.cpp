@@ -30,7 +30,7 @@ void TRenderStages::FillFront(int32_t FromX, int32_t ToX, float Num, float Den) 
     const int32_t level = pixelSize > 0 && static_cast<double>(kFullBrightness - ShadeOffset) * pixelSize < 512.0
                               ? kFullBrightness
                               : LitShadeLevel(RawShadeLevel(512.0 / pixelSize), ShadeOffset);
-    ShadeRow = Scene.Assets.LightTable.get() + level * 256;
+    ShadeRow = LightRow(level);
     const uint32_t vStep = NearestU16(static_cast<double>(pixelSize) * 256.0);
     const uint32_t rowsFromHorizon = static_cast<uint32_t>(Sub32(Sub32(rows.Top, 200), Viewer.HorizonShift));
     const uint32_t texY = static_cast<uint32_t>(Add32(SegTexY, Viewer.EyeZ));

@@ -335,7 +335,7 @@ void TRenderStages::DrawThings() {
     if (windows.First >= windows.End) continue;
     const double pixelSize = Single(sp.Z / 320.0);
     const int32_t level = LitShadeLevel(RawShadeLevel(512.0 / pixelSize), render::ShadeOffset(LightLevelOf(place.Light)));
-    const uint8_t* shade = Scene.Assets.LightTable.get() + level * 256;
+    const uint8_t* shade = LightRow(level);
     const double rowOfTop = 200.0 + Viewer.HorizonShift + (Viewer.EyeZ - place.TopHeight(pic)) * scale;
     const int32_t firstRow = ScreenIndex(std::ceil(rowOfTop), kScreenHeight);
     const int32_t endRow = ScreenIndex(std::ceil(rowOfTop + pic.Height * scale), kScreenHeight);

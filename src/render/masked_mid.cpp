@@ -74,7 +74,7 @@ void TRenderStages::DrawMidColumn(const TMidPiece& m, const TPiece& piece, int32
   const uint8_t* texels = m.Texture + static_cast<size_t>(u) * kWallSize;
   const float pixelSize = Single(pixelSize320);
   const int32_t level = LitShadeLevel(RawShadeLevel(512.0 / pixelSize), m.ShadeOffset);
-  const uint8_t* shade = Scene.Assets.LightTable.get() + level * 256;
+  const uint8_t* shade = LightRow(level);
   ++Stats.MidColumns;
   // row >= rowOfTop here, so truncation is the floor.
   const auto texel = [&](int32_t row) {

@@ -172,6 +172,8 @@ class TRenderStages {
   // Whether full light leaves WallTexture, FloorTexture and CeilingTexture as they are (their
   // slots' marks in the assets), so that their pixels in full light skip the light table.
   bool WallSameInFullLight = false, FloorSameInFullLight = false, CeilingSameInFullLight = false;
+  // The light table's row for a light level, 0 (darkest) .. kLightLevels - 1 (full light).
+  const uint8_t* LightRow(int32_t level) const { return Scene.Assets.LightTable.get() + level * 256; }
   const uint8_t* SpanTexture = nullptr;
   int32_t SegTexX = 0, SegTexY = 0;
   int32_t CeilAbove = 0, FloorBelow = 0;
@@ -448,8 +450,7 @@ class TRenderStages {
     __builtin_prefetch(TexColumn + 64);
     __builtin_prefetch(TexColumn + 127);
     // No shade row (nullptr) stands for one that leaves the texels as they are.
-    q.Shade = WallSameInFullLight && ShadeRow == Scene.Assets.LightTable.get() + (kLightLevels - 1) * 256 ? nullptr
-                                                                                                       : ShadeRow;
+    q.Shade = WallSameInFullLight && ShadeRow == LightRow(kLightLevels - 1) ? nullptr : ShadeRow;
     q.Dst = DIB->Row(Y) + X;
     if (WallQueueLength == kWallQueueSize) DrawQueuedWallColumns();
   }

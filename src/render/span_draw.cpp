@@ -583,7 +583,7 @@ void TRenderStages::DrawWallQueue(ptrdiff_t down) {
   };
   // A pair of one slice without a shade row and one with takes the full-light row, which
   // leaves the first one's texels as they are, for it.
-  const uint8_t* const fullLight = Scene.Assets.LightTable.get() + (kLightLevels - 1) * 256;
+  const uint8_t* const fullLight = LightRow(kLightLevels - 1);
   for (int32_t i = 0; i < WallQueueLength; ++i) {
     const TQueuedWallColumn& a = WallQueue[i];
     const TQueuedWallColumn& b = WallQueue[std::min(i + 1, WallQueueLength - 1)];
