@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <iomanip>
+#include <numeric>
 #include <ostream>
 #include <vector>
 
@@ -81,32 +82,38 @@ void RunBenchmark(const TScene& scene, TRenderer& renderer, TDIB256& dib, int64_
     return views.empty() ? PathView(start, i) : views[static_cast<size_t>(i % static_cast<int64_t>(views.size()))];
   };
 
-  std::vector<double> frameMs;
+  // Frames and fills are timed in alternating blocks, so that a change in the machine's speed
+  // during the run (a core's clock or a neighbour's load) reaches both: timed one after the
+  // other, a run could see the frames slow and the baseline fast, or the other way round.
+  constexpr int64_t kBlock = 16;
+  const int64_t fills = std::max<int64_t>(frames, 100);
+  std::vector<double> frameMs, fillMs;
   std::vector<int64_t> nodes, spriteColumns, midColumns;
   frameMs.reserve(static_cast<size_t>(frames));
-  nodes.reserve(static_cast<size_t>(frames));
-  const TClock::time_point all = TClock::now();
-  for (int64_t i = 0; i < frames; ++i) {
-    const TViewer viewer = viewOf(i);
-    const TClock::time_point t = TClock::now();
-    renderer.RenderView(viewer);
-    frameMs.push_back(MillisecondsSince(t));
-    nodes.push_back(renderer.Stats.NodesEntered);
-    spriteColumns.push_back(renderer.Stats.SpriteColumns);
-    midColumns.push_back(renderer.Stats.MidColumns);
-  }
-  const double totalMs = MillisecondsSince(all);
-  // What the frames left in the buffer, put back once the baseline and the samples are done.
-  const std::vector<uint8_t> rendered(dib.Bits(), dib.Bits() + dib.BufferSize());
-
-  const int64_t fills = std::max<int64_t>(frames, 100);
-  std::vector<double> fillMs;
   fillMs.reserve(static_cast<size_t>(fills));
-  for (int64_t i = 0; i < fills; ++i) {
-    const TClock::time_point t = TClock::now();
-    FillBaseline(scene, dib, static_cast<int32_t>(i));
-    fillMs.push_back(MillisecondsSince(t));
+  nodes.reserve(static_cast<size_t>(frames));
+  // What the frames left in the buffer: each block of frames starts from it, as if no fill
+  // had run in between, and it is put back once the baseline and the samples are done.
+  std::vector<uint8_t> rendered(dib.Bits(), dib.Bits() + dib.BufferSize());
+  for (int64_t block = 0; block < std::max(frames, fills); block += kBlock) {
+    if (block < frames) std::copy(rendered.begin(), rendered.end(), dib.Bits());
+    for (int64_t i = block; i < std::min(frames, block + kBlock); ++i) {
+      const TViewer viewer = viewOf(i);
+      const TClock::time_point t = TClock::now();
+      renderer.RenderView(viewer);
+      frameMs.push_back(MillisecondsSince(t));
+      nodes.push_back(renderer.Stats.NodesEntered);
+      spriteColumns.push_back(renderer.Stats.SpriteColumns);
+      midColumns.push_back(renderer.Stats.MidColumns);
+    }
+    if (block < frames) rendered.assign(dib.Bits(), dib.Bits() + dib.BufferSize());
+    for (int64_t i = block; i < std::min(fills, block + kBlock); ++i) {
+      const TClock::time_point t = TClock::now();
+      FillBaseline(scene, dib, static_cast<int32_t>(i));
+      fillMs.push_back(MillisecondsSince(t));
+    }
   }
+  const double totalMs = std::accumulate(frameMs.begin(), frameMs.end(), 0.0);
 
   // Background of up to kSamples of the frames drawn, spread over them: the listed views that
   // were timed, or the path. Sampling every listed view would draw a long list twice over
