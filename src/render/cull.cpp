@@ -9,16 +9,21 @@
 #include "renderer.h"
 
 namespace {
-// Whether any of the bits first..last (inclusive, 0..639) of a column mask is set.
-bool AnySet(const uint64_t* mask, int32_t first, int32_t last) {
+// Whether any of the bits first..last (inclusive, 0..639) of the column mask whose word w is
+// word(w) is set.
+template <class TWord>
+bool AnyBit(int32_t first, int32_t last, TWord word) {
   if (first > last) return false;
   const int32_t w0 = first >> 6, w1 = last >> 6;
   const uint64_t head = ~uint64_t{0} << (first & 63), tail = ~uint64_t{0} >> (63 - (last & 63));
-  if (w0 == w1) return (mask[w0] & head & tail) != 0;
-  if (mask[w0] & head) return true;
+  if (w0 == w1) return (word(w0) & head & tail) != 0;
+  if (word(w0) & head) return true;
   for (int32_t w = w0 + 1; w < w1; ++w)
-    if (mask[w]) return true;
-  return (mask[w1] & tail) != 0;
+    if (word(w)) return true;
+  return (word(w1) & tail) != 0;
+}
+bool AnySet(const uint64_t* mask, int32_t first, int32_t last) {
+  return AnyBit(first, last, [mask](int32_t w) { return mask[w]; });
 }
 }  // namespace
 
@@ -139,6 +144,8 @@ bool TRenderStages::SubtreeHidden(int32_t Index) const {
   }
   // An end at or behind the eye is drawn from a screen edge: any column may be reached. Its
   // pieces would be recorded in closed columns only, where they could hide no sprite that is not
-  // hidden there already, unless a column is still unsettled.
-  return !AnyOpen(first, last) && !(RecordPieces && AnyUnsettled(first, last));
+  // hidden there already, unless a column is still unsettled. Both masks are looked at in one
+  // pass over their words.
+  if (!RecordPieces) return !AnyOpen(first, last);
+  return !AnyBit(first, last, [this](int32_t w) { return OpenMask[w] | UnsettledMask[w]; });
 }
