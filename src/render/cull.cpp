@@ -50,6 +50,18 @@ namespace {
 struct TRange {
   double Low, High;
 };
+
+// The floor and the ceiling of a finite a below 2^52 in size, by truncation and a correction
+// instead of the library's rounding. The ratios below are under 2^33 in size (32-bit offsets
+// over depths above 0.5), so 320 times them is well inside the range.
+int64_t Floor(double a) {
+  const int64_t i = static_cast<int64_t>(a);
+  return i - (a < static_cast<double>(i));
+}
+int64_t Ceil(double a) {
+  const int64_t i = static_cast<int64_t>(a);
+  return i + (a > static_cast<double>(i));
+}
 #if defined(__SSE2__) && defined(__x86_64__)
 // Two corners in each pair of SSE2 lanes: the same products, sums and quotients as one corner
 // at a time, with the divisions of two corners in one instruction.
@@ -137,10 +149,10 @@ bool TRenderStages::SubtreeHidden(int32_t Index) const {
     // Wholly in front: every end projects between the extreme ratios of the widened corners.
     // Two columns more on each side cover the rounding of the projection and of the run ends.
     const TRange t = corners.Ratios(slack);
-    const double lo = std::floor(t.Low * 320.0) - 2, hi = std::ceil(t.High * 320.0) + 2;
+    const int64_t lo = Floor(t.Low * 320.0) - 2, hi = Ceil(t.High * 320.0) + 2;
     if (hi < -320 || lo >= 320) return true;
-    first = static_cast<int32_t>(std::max(lo, -320.0)) + 320;
-    last = static_cast<int32_t>(std::min(hi, 319.0)) + 320;
+    first = static_cast<int32_t>(std::max<int64_t>(lo, -320)) + 320;
+    last = static_cast<int32_t>(std::min<int64_t>(hi, 319)) + 320;
   }
   // An end at or behind the eye is drawn from a screen edge: any column may be reached. Its
   // pieces would be recorded in closed columns only, where they could hide no sprite that is not
