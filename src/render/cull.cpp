@@ -28,12 +28,7 @@ bool AnySet(const uint64_t* mask, int32_t first, int32_t last) {
 }  // namespace
 
 void TRenderStages::MarkColumns(uint64_t* mask, int32_t first, int32_t end) {
-  const int32_t w0 = first >> 6, w1 = (end - 1) >> 6;
-  for (int32_t w = w0; w <= w1; ++w) {
-    const uint64_t head = w == w0 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0};
-    const uint64_t tail = w == w1 ? ~uint64_t{0} >> (63 - ((end - 1) & 63)) : ~uint64_t{0};
-    mask[w] |= head & tail;
-  }
+  for (int32_t w = first >> 6; w <= (end - 1) >> 6; ++w) mask[w] |= ColumnBits(w, first, end - 1);
 }
 
 bool TRenderStages::AnyOpen(int32_t first, int32_t last) const { return AnySet(OpenMask, first, last); }

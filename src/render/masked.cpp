@@ -123,9 +123,7 @@ void TRenderStages::RecordPiece(int32_t FromX, int32_t ToX) {
   TPieceLink* const links = PieceLinks.data();
   int32_t count = LinkCount;
   for (int32_t w = w0; w <= w1; ++w) {
-    const uint64_t head = w == w0 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0};
-    const uint64_t tail = w == w1 ? ~uint64_t{0} >> (63 - ((end - 1) & 63)) : ~uint64_t{0};
-    const uint64_t covered = UnsettledMask[w] & head & tail;
+    const uint64_t covered = UnsettledMask[w] & ColumnBits(w, first, end - 1);
     for (uint64_t bits = covered & OpenMask[w]; bits; bits &= bits - 1) {
       const int32_t col = w * 64 + std::countr_zero(bits);
       if (!(nearest < FarthestSprite[col])) continue;
@@ -270,9 +268,7 @@ void DrawRuns(uint8_t* column, int32_t width, const TRenderStages::TPictureRuns:
 bool TRenderStages::HiddenEverywhere(const TSprite& sp) const {
   const int32_t w0 = sp.FirstCol >> 6, w1 = (sp.EndCol - 1) >> 6;
   for (int32_t w = w0; w <= w1; ++w) {
-    const uint64_t head = w == w0 ? ~uint64_t{0} << (sp.FirstCol & 63) : ~uint64_t{0};
-    const uint64_t tail = w == w1 ? ~uint64_t{0} >> (63 - ((sp.EndCol - 1) & 63)) : ~uint64_t{0};
-    const uint64_t unsettled = UnsettledMask[w] & head & tail;
+    const uint64_t unsettled = UnsettledMask[w] & ColumnBits(w, sp.FirstCol, sp.EndCol - 1);
     if (!(unsettled & ~ClosedRecorded[w]) && ClosedBound[w] < sp.Z) continue;
     for (uint64_t bits = unsettled; bits; bits &= bits - 1)
       if (!(ClosedNearest[w * 64 + std::countr_zero(bits)] < sp.Z)) return false;

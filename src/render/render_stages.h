@@ -362,6 +362,13 @@ class TRenderStages {
   bool AnyOpen(int32_t first, int32_t last) const;
   // Sets the bits of the columns first .. end - 1 (0 <= first < end <= 640) in a column mask.
   static void MarkColumns(uint64_t* mask, int32_t first, int32_t end);
+  // The bits of word w of a column mask that stand for the columns first..last (inclusive,
+  // first >> 6 <= w <= last >> 6).
+  static uint64_t ColumnBits(int32_t w, int32_t first, int32_t last) {
+    const uint64_t head = w == first >> 6 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0};
+    const uint64_t tail = w == last >> 6 ? ~uint64_t{0} >> (63 - (last & 63)) : ~uint64_t{0};
+    return head & tail;
+  }
 
   // The span steps and shade level of each screen row, for ceilings and for floors, with the
   // plane values they were made from; they are used again only while those values match. An
