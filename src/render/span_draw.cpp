@@ -7,6 +7,7 @@
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "numerics.h"
@@ -384,6 +385,19 @@ const bool kHasByteShuffle = [] {
 
 }  // namespace
 
+bool TRenderStages::BytePermutesAvailable() {
+#if defined(__SSE2__) && defined(__x86_64__)
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+  }();
+  return available;
+#else
+  return false;
+#endif
+}
+
 namespace {
 
 // The sky's spans of one call: what they have in common, worked out once for all of them.
@@ -568,12 +582,136 @@ inline void DrawPairRows(uint8_t* dst, ptrdiff_t down, const uint8_t* texelsA, T
   });
 }
 
+#if defined(__SSE2__) && defined(__x86_64__)
+// The wall loops by byte permutes (AVX-512 VBMI): a texture column (128 bytes) fits in two
+// registers and a shade row (256 bytes) in four, so that 16 rows' texels and shades come from
+// registers instead of two loads a pixel, and the pixels of neighbouring slices are put side
+// by side in registers before they are stored.
+#define WALL_PERMUTES __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+// GCC 12's AVX-512 intrinsics pass an undefined vector for the lanes a full mask leaves alone,
+// which -Wuninitialized reports once they are inlined here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+struct TShadeRegisters {
+  __m512i Part[4];
+};
+
+// The shade row in registers; none (nullptr) leaves them unused.
+WALL_PERMUTES inline TShadeRegisters LoadShade(const uint8_t* row) {
+  TShadeRegisters r;
+  for (int32_t k = 0; k < 4; ++k) r.Part[k] = row ? _mm512_loadu_si512(row + 64 * k) : _mm512_setzero_si512();
+  return r;
+}
+
+// The shades of the 64 colours in t: bit 7 picks the row's half, bits 0..6 the byte in it.
+WALL_PERMUTES inline __m512i ShadeBytes(__m512i t, const TShadeRegisters& r) {
+  const __m512i low = _mm512_permutex2var_epi8(r.Part[0], t, r.Part[1]);
+  const __m512i high = _mm512_permutex2var_epi8(r.Part[2], t, r.Part[3]);
+  return _mm512_mask_blend_epi8(_mm512_movepi8_mask(t), low, high);
+}
+
+// The texel rows of the 16 rows from the one at position v as bytes (the low 16 of the result).
+WALL_PERMUTES inline __m512i TexelRows(uint32_t v, __m512i steps) {
+  const __m512i positions = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(v)), steps);
+  return _mm512_castsi128_si512(_mm512_cvtepi32_epi8(_mm512_srli_epi32(positions, kTexelShift)));
+}
+
+WALL_PERMUTES inline __m512i RowSteps(uint32_t step) {
+  return _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                            _mm512_set1_epi32(static_cast<int32_t>(step)));
+}
+
+// A texture column's 16 texels at the rows in rows, from the column held in c0 and c1.
+WALL_PERMUTES inline __m128i ColumnTexels(__m512i rows, __m512i c0, __m512i c1) {
+  return _mm512_castsi512_si128(_mm512_permutex2var_epi8(c0, rows, c1));
+}
+
+// Calls block(first) for the 16-row blocks of n rows (n >= 16): whole blocks from the top, and
+// the rows past the last of them as the 16 that end the slices, overlapping rows drawn before
+// with the same bytes.
+template <class TBlock>
+WALL_PERMUTES inline void EachBlockOf16(int32_t n, TBlock block) {
+  for (int32_t k = 0;; k += 16) {
+    const int32_t first = std::min(k, n - 16);
+    block(first);
+    if (first == n - 16) return;
+  }
+}
+
+// DrawPairRows by permutes (n >= 16): each block's two columns of texels interleaved into the
+// rows' 16-bit pairs, shaded, and stored from four 64-bit words. Either both shade rows are
+// given or neither.
+WALL_PERMUTES void PairRowsByPermutes(uint8_t* dst, ptrdiff_t down, const uint8_t* texelsA, const uint8_t* shadeA,
+                                      const uint8_t* texelsB, const uint8_t* shadeB, uint32_t v, uint32_t step,
+                                      int32_t n) {
+  const __m512i a0 = _mm512_loadu_si512(texelsA), a1 = _mm512_loadu_si512(texelsA + 64);
+  const __m512i b0 = _mm512_loadu_si512(texelsB), b1 = _mm512_loadu_si512(texelsB + 64);
+  const TShadeRegisters rowA = LoadShade(shadeA), rowB = LoadShade(shadeA == shadeB ? nullptr : shadeB);
+  const bool shaded = shadeA != nullptr, same = shadeA == shadeB;
+  const __m512i steps = RowSteps(step);
+  EachBlockOf16(n, [&](int32_t first) WALL_PERMUTES {
+    const __m512i rows = TexelRows(v + static_cast<uint32_t>(first) * step, steps);
+    __m128i ta = ColumnTexels(rows, a0, a1), tb = ColumnTexels(rows, b0, b1);
+    if (shaded && !same) {
+      ta = _mm512_castsi512_si128(ShadeBytes(_mm512_castsi128_si512(ta), rowA));
+      tb = _mm512_castsi512_si128(ShadeBytes(_mm512_castsi128_si512(tb), rowB));
+    }
+    __m512i pairs = _mm512_inserti32x4(_mm512_castsi128_si512(_mm_unpacklo_epi8(ta, tb)), _mm_unpackhi_epi8(ta, tb), 1);
+    if (shaded && same) pairs = ShadeBytes(pairs, rowA);
+    const __m128i low = _mm512_castsi512_si128(pairs), high = _mm512_extracti32x4_epi32(pairs, 1);
+    const uint64_t words[4] = {static_cast<uint64_t>(_mm_cvtsi128_si64(low)), static_cast<uint64_t>(_mm_extract_epi64(low, 1)),
+                               static_cast<uint64_t>(_mm_cvtsi128_si64(high)), static_cast<uint64_t>(_mm_extract_epi64(high, 1))};
+    uint8_t* const at = dst + first * down;
+    for (int32_t r = 0; r < 16; ++r) {
+      const auto pair = static_cast<uint16_t>(words[r / 4] >> (16 * (r % 4)));
+      std::memcpy(at + r * down, &pair, 2);
+    }
+  });
+}
+
+// Four slices side by side with one shade row (or none) that step alike, the same way (n >=
+// 16): each block's four columns of texels interleaved into the rows' 32-bit groups, the first
+// slice's byte first in memory, shaded in one go and stored.
+WALL_PERMUTES void QuadRowsByPermutes(uint8_t* dst, ptrdiff_t down, const uint8_t* const texels[4], const uint8_t* shade,
+                                      uint32_t v, uint32_t step, int32_t n) {
+  __m512i column[4][2];
+  for (int32_t k = 0; k < 4; ++k) {
+    column[k][0] = _mm512_loadu_si512(texels[k]);
+    column[k][1] = _mm512_loadu_si512(texels[k] + 64);
+  }
+  const TShadeRegisters row = LoadShade(shade);
+  const __m512i steps = RowSteps(step);
+  EachBlockOf16(n, [&](int32_t first) WALL_PERMUTES {
+    const __m512i rows = TexelRows(v + static_cast<uint32_t>(first) * step, steps);
+    const __m128i ta = ColumnTexels(rows, column[0][0], column[0][1]), tb = ColumnTexels(rows, column[1][0], column[1][1]);
+    const __m128i tc = ColumnTexels(rows, column[2][0], column[2][1]), td = ColumnTexels(rows, column[3][0], column[3][1]);
+    const __m128i abLow = _mm_unpacklo_epi8(ta, tb), abHigh = _mm_unpackhi_epi8(ta, tb);
+    const __m128i cdLow = _mm_unpacklo_epi8(tc, td), cdHigh = _mm_unpackhi_epi8(tc, td);
+    __m512i groups = _mm512_castsi128_si512(_mm_unpacklo_epi16(abLow, cdLow));
+    groups = _mm512_inserti32x4(groups, _mm_unpackhi_epi16(abLow, cdLow), 1);
+    groups = _mm512_inserti32x4(groups, _mm_unpacklo_epi16(abHigh, cdHigh), 2);
+    groups = _mm512_inserti32x4(groups, _mm_unpackhi_epi16(abHigh, cdHigh), 3);
+    if (shade) groups = ShadeBytes(groups, row);
+    alignas(64) uint32_t pixels[16];
+    _mm512_store_si512(pixels, groups);
+    uint8_t* const at = dst + first * down;
+    for (int32_t r = 0; r < 16; ++r) std::memcpy(at + r * down, &pixels[r], 4);
+  });
+}
+#pragma GCC diagnostic pop
+#endif
+
 }  // namespace
 
 // Two neighbouring columns of a wall, queued one after the other, often have the same step,
 // and then the same position on every row: the rows they have in common, when there are
 // enough of them to pay for the extra set-up, are drawn as pairs, with half the stores and
-// one position for both.
+// one position for both. Where the CPU has byte permutes, four such columns with one shade
+// row are drawn as a group, with a quarter of the stores.
 template <ptrdiff_t kDown>
 void TRenderStages::DrawWallQueue(ptrdiff_t down) {
   static_assert(kWallTexelShift == kTexelShift, "the row loops take the texel row from the top 7 bits");
@@ -593,6 +731,27 @@ void TRenderStages::DrawWallQueue(ptrdiff_t down) {
   // A pair of one slice without a shade row and one with takes the full-light row, which
   // leaves the first one's texels as they are, for it.
   const uint8_t* const fullLight = LightRow(kLightLevels - 1);
+#if defined(__SSE2__) && defined(__x86_64__)
+  // Slices i..i + 3 as a group of four where they lie side by side, step alike, share the
+  // shade row (or have none) and enough rows: whether it drew them.
+  const auto quad = [&](int32_t i) {
+    const TQueuedWallColumn* const q = WallQueue + i;
+    const int32_t top = std::max(std::max(q[0].Y, q[1].Y), std::max(q[2].Y, q[3].Y));
+    const int32_t end = std::min(std::min(q[0].Y + q[0].Count, q[1].Y + q[1].Count),
+                                 std::min(q[2].Y + q[2].Count, q[3].Y + q[3].Count));
+    const uint32_t v = q[0].V + static_cast<uint32_t>(top - q[0].Y) * q[0].VStep;
+    for (int32_t k = 1; k < 4; ++k)
+      if (q[k].X != q[0].X + k || q[k].VStep != q[0].VStep || q[k].Shade != q[0].Shade ||
+          q[k].V + static_cast<uint32_t>(top - q[k].Y) * q[k].VStep != v)
+        return false;
+    if (end - top < kLeastPairRows) return false;
+    for (int32_t k = 0; k < 4; ++k) rows(q[k], q[k].Y, top);
+    const uint8_t* const texels[4] = {q[0].Texels, q[1].Texels, q[2].Texels, q[3].Texels};
+    QuadRowsByPermutes(q[0].Dst + (top - q[0].Y) * down, down, texels, q[0].Shade, v, q[0].VStep, end - top);
+    for (int32_t k = 0; k < 4; ++k) rows(q[k], end, q[k].Y + q[k].Count);
+    return true;
+  };
+#endif
   for (int32_t i = 0; i < WallQueueLength; ++i) {
     const TQueuedWallColumn& a = WallQueue[i];
     const TQueuedWallColumn& b = WallQueue[std::min(i + 1, WallQueueLength - 1)];
@@ -603,9 +762,22 @@ void TRenderStages::DrawWallQueue(ptrdiff_t down) {
       rows(a, a.Y, a.Y + a.Count);
       continue;
     }
+#if defined(__SSE2__) && defined(__x86_64__)
+    if (WallPermutes && i + 3 < WallQueueLength && quad(i)) {
+      i += 3;
+      continue;
+    }
+#endif
     rows(a, a.Y, top);
     rows(b, b.Y, top);
     uint8_t* const dst = a.Dst + (top - a.Y) * down;
+#if defined(__SSE2__) && defined(__x86_64__)
+    if (WallPermutes) {
+      const bool shaded = a.Shade || b.Shade;
+      PairRowsByPermutes(dst, down, a.Texels, shaded && !a.Shade ? fullLight : a.Shade, b.Texels,
+                         shaded && !b.Shade ? fullLight : b.Shade, v, a.VStep, end - top);
+    } else
+#endif
     if (!a.Shade && !b.Shade)
       DrawPairRows<kDown>(dst, down, a.Texels, TUnshaded{}, b.Texels, TUnshaded{}, v, a.VStep, end - top);
     else
