@@ -583,7 +583,7 @@ inline void DrawPairRows(uint8_t* dst, ptrdiff_t down, const uint8_t* texelsA, T
 }
 
 #if defined(__SSE2__) && defined(__x86_64__)
-// The wall loops by byte permutes (AVX-512 VBMI): a texture column (128 bytes) fits in two
+// The wall loop by byte permutes (AVX-512 VBMI): a texture column (128 bytes) fits in two
 // registers and a shade row (256 bytes) in four, so that 16 rows' texels and shades come from
 // registers instead of two loads a pixel, and the pixels of neighbouring slices are put side
 // by side in registers before they are stored.
@@ -642,64 +642,53 @@ WALL_PERMUTES inline void EachBlockOf16(int32_t n, TBlock block) {
   }
 }
 
-// DrawPairRows by permutes (n >= 16): each block's two columns of texels interleaved into the
-// rows' 16-bit pairs, shaded, and stored from four 64-bit words. Either both shade rows are
-// given or neither.
-WALL_PERMUTES void PairRowsByPermutes(uint8_t* dst, ptrdiff_t down, const uint8_t* texelsA, const uint8_t* shadeA,
-                                      const uint8_t* texelsB, const uint8_t* shadeB, uint32_t v, uint32_t step,
-                                      int32_t n) {
-  const __m512i a0 = _mm512_loadu_si512(texelsA), a1 = _mm512_loadu_si512(texelsA + 64);
-  const __m512i b0 = _mm512_loadu_si512(texelsB), b1 = _mm512_loadu_si512(texelsB + 64);
-  const TShadeRegisters rowA = LoadShade(shadeA), rowB = LoadShade(shadeA == shadeB ? nullptr : shadeB);
-  const bool shaded = shadeA != nullptr, same = shadeA == shadeB;
-  const __m512i steps = RowSteps(step);
-  EachBlockOf16(n, [&](int32_t first) WALL_PERMUTES {
-    const __m512i rows = TexelRows(v + static_cast<uint32_t>(first) * step, steps);
-    __m128i ta = ColumnTexels(rows, a0, a1), tb = ColumnTexels(rows, b0, b1);
-    if (shaded && !same) {
-      ta = _mm512_castsi512_si128(ShadeBytes(_mm512_castsi128_si512(ta), rowA));
-      tb = _mm512_castsi512_si128(ShadeBytes(_mm512_castsi128_si512(tb), rowB));
-    }
-    __m512i pairs = _mm512_inserti32x4(_mm512_castsi128_si512(_mm_unpacklo_epi8(ta, tb)), _mm_unpackhi_epi8(ta, tb), 1);
-    if (shaded && same) pairs = ShadeBytes(pairs, rowA);
-    const __m128i low = _mm512_castsi512_si128(pairs), high = _mm512_extracti32x4_epi32(pairs, 1);
-    const uint64_t words[4] = {static_cast<uint64_t>(_mm_cvtsi128_si64(low)), static_cast<uint64_t>(_mm_extract_epi64(low, 1)),
-                               static_cast<uint64_t>(_mm_cvtsi128_si64(high)), static_cast<uint64_t>(_mm_extract_epi64(high, 1))};
-    uint8_t* const at = dst + first * down;
-    for (int32_t r = 0; r < 16; ++r) {
-      const auto pair = static_cast<uint16_t>(words[r / 4] >> (16 * (r % 4)));
-      std::memcpy(at + r * down, &pair, 2);
-    }
-  });
-}
-
-// Four slices side by side with one shade row (or none) that step alike, the same way (n >=
-// 16): each block's four columns of texels interleaved into the rows' 32-bit groups, the first
-// slice's byte first in memory, shaded in one go and stored.
-WALL_PERMUTES void QuadRowsByPermutes(uint8_t* dst, ptrdiff_t down, const uint8_t* const texels[4], const uint8_t* shade,
-                                      uint32_t v, uint32_t step, int32_t n) {
-  __m512i column[4][2];
-  for (int32_t k = 0; k < 4; ++k) {
+// Two or four slices side by side by permutes, each with its own position and step (n >= 16):
+// each block's columns of texels interleaved into the rows' 16- or 32-bit groups, the first
+// slice's byte first in memory, and stored. The shade rows are all given or none; four slices
+// share one.
+template <int32_t kSlices>
+WALL_PERMUTES void SideBySideByPermutes(uint8_t* dst, ptrdiff_t down, const uint8_t* const texels[kSlices],
+                                        const uint8_t* const shades[kSlices], const uint32_t v[kSlices],
+                                        const uint32_t step[kSlices], int32_t n) {
+  __m512i column[kSlices][2], steps[kSlices];
+  for (int32_t k = 0; k < kSlices; ++k) {
     column[k][0] = _mm512_loadu_si512(texels[k]);
     column[k][1] = _mm512_loadu_si512(texels[k] + 64);
+    steps[k] = RowSteps(step[k]);
   }
-  const TShadeRegisters row = LoadShade(shade);
-  const __m512i steps = RowSteps(step);
+  const bool shaded = shades[0] != nullptr, same = shades[0] == shades[kSlices - 1];
+  const TShadeRegisters rowA = LoadShade(shades[0]), rowB = LoadShade(same ? nullptr : shades[kSlices - 1]);
   EachBlockOf16(n, [&](int32_t first) WALL_PERMUTES {
-    const __m512i rows = TexelRows(v + static_cast<uint32_t>(first) * step, steps);
-    const __m128i ta = ColumnTexels(rows, column[0][0], column[0][1]), tb = ColumnTexels(rows, column[1][0], column[1][1]);
-    const __m128i tc = ColumnTexels(rows, column[2][0], column[2][1]), td = ColumnTexels(rows, column[3][0], column[3][1]);
-    const __m128i abLow = _mm_unpacklo_epi8(ta, tb), abHigh = _mm_unpackhi_epi8(ta, tb);
-    const __m128i cdLow = _mm_unpacklo_epi8(tc, td), cdHigh = _mm_unpackhi_epi8(tc, td);
-    __m512i groups = _mm512_castsi128_si512(_mm_unpacklo_epi16(abLow, cdLow));
-    groups = _mm512_inserti32x4(groups, _mm_unpackhi_epi16(abLow, cdLow), 1);
-    groups = _mm512_inserti32x4(groups, _mm_unpacklo_epi16(abHigh, cdHigh), 2);
-    groups = _mm512_inserti32x4(groups, _mm_unpackhi_epi16(abHigh, cdHigh), 3);
-    if (shade) groups = ShadeBytes(groups, row);
-    alignas(64) uint32_t pixels[16];
-    _mm512_store_si512(pixels, groups);
+    __m128i t[kSlices];
+    for (int32_t k = 0; k < kSlices; ++k)
+      t[k] = ColumnTexels(TexelRows(v[k] + static_cast<uint32_t>(first) * step[k], steps[k]), column[k][0], column[k][1]);
     uint8_t* const at = dst + first * down;
-    for (int32_t r = 0; r < 16; ++r) std::memcpy(at + r * down, &pixels[r], 4);
+    if constexpr (kSlices == 2) {
+      if (shaded && !same) {
+        t[0] = _mm512_castsi512_si128(ShadeBytes(_mm512_castsi128_si512(t[0]), rowA));
+        t[1] = _mm512_castsi512_si128(ShadeBytes(_mm512_castsi128_si512(t[1]), rowB));
+      }
+      __m512i pairs = _mm512_inserti32x4(_mm512_castsi128_si512(_mm_unpacklo_epi8(t[0], t[1])), _mm_unpackhi_epi8(t[0], t[1]), 1);
+      if (shaded && same) pairs = ShadeBytes(pairs, rowA);
+      const __m128i low = _mm512_castsi512_si128(pairs), high = _mm512_extracti32x4_epi32(pairs, 1);
+      const uint64_t words[4] = {static_cast<uint64_t>(_mm_cvtsi128_si64(low)), static_cast<uint64_t>(_mm_extract_epi64(low, 1)),
+                                 static_cast<uint64_t>(_mm_cvtsi128_si64(high)), static_cast<uint64_t>(_mm_extract_epi64(high, 1))};
+      for (int32_t r = 0; r < 16; ++r) {
+        const auto pair = static_cast<uint16_t>(words[r / 4] >> (16 * (r % 4)));
+        std::memcpy(at + r * down, &pair, 2);
+      }
+    } else {
+      const __m128i abLow = _mm_unpacklo_epi8(t[0], t[1]), abHigh = _mm_unpackhi_epi8(t[0], t[1]);
+      const __m128i cdLow = _mm_unpacklo_epi8(t[2], t[3]), cdHigh = _mm_unpackhi_epi8(t[2], t[3]);
+      __m512i groups = _mm512_castsi128_si512(_mm_unpacklo_epi16(abLow, cdLow));
+      groups = _mm512_inserti32x4(groups, _mm_unpackhi_epi16(abLow, cdLow), 1);
+      groups = _mm512_inserti32x4(groups, _mm_unpacklo_epi16(abHigh, cdHigh), 2);
+      groups = _mm512_inserti32x4(groups, _mm_unpackhi_epi16(abHigh, cdHigh), 3);
+      if (shaded) groups = ShadeBytes(groups, rowA);
+      alignas(64) uint32_t pixels[16];
+      _mm512_store_si512(pixels, groups);
+      for (int32_t r = 0; r < 16; ++r) std::memcpy(at + r * down, &pixels[r], 4);
+    }
   });
 }
 #pragma GCC diagnostic pop
@@ -710,8 +699,9 @@ WALL_PERMUTES void QuadRowsByPermutes(uint8_t* dst, ptrdiff_t down, const uint8_
 // Two neighbouring columns of a wall, queued one after the other, often have the same step,
 // and then the same position on every row: the rows they have in common, when there are
 // enough of them to pay for the extra set-up, are drawn as pairs, with half the stores and
-// one position for both. Where the CPU has byte permutes, four such columns with one shade
-// row are drawn as a group, with a quarter of the stores.
+// one position for both. Where the CPU has byte permutes, neighbouring columns are drawn four
+// or two side by side on the rows they share whatever their steps, each with its own
+// positions, which cost little there: a quarter or half of the stores.
 template <ptrdiff_t kDown>
 void TRenderStages::DrawWallQueue(ptrdiff_t down) {
   static_assert(kWallTexelShift == kTexelShift, "the row loops take the texel row from the top 7 bits");
@@ -732,29 +722,51 @@ void TRenderStages::DrawWallQueue(ptrdiff_t down) {
   // leaves the first one's texels as they are, for it.
   const uint8_t* const fullLight = LightRow(kLightLevels - 1);
 #if defined(__SSE2__) && defined(__x86_64__)
-  // Slices i..i + 3 as a group of four where they lie side by side, step alike, share the
-  // shade row (or have none) and enough rows: whether it drew them.
-  const auto quad = [&](int32_t i) {
-    const TQueuedWallColumn* const q = WallQueue + i;
-    const int32_t top = std::max(std::max(q[0].Y, q[1].Y), std::max(q[2].Y, q[3].Y));
-    const int32_t end = std::min(std::min(q[0].Y + q[0].Count, q[1].Y + q[1].Count),
-                                 std::min(q[2].Y + q[2].Count, q[3].Y + q[3].Count));
-    const uint32_t v = q[0].V + static_cast<uint32_t>(top - q[0].Y) * q[0].VStep;
-    for (int32_t k = 1; k < 4; ++k)
-      if (q[k].X != q[0].X + k || q[k].VStep != q[0].VStep || q[k].Shade != q[0].Shade ||
-          q[k].V + static_cast<uint32_t>(top - q[k].Y) * q[k].VStep != v)
-        return false;
+  // Slices q[0..count) side by side by permutes on the rows they share, where they are
+  // neighbours, share enough rows and (four of them) one shade row: whether it drew them.
+  const auto group = [&](const TQueuedWallColumn* q, auto slices) {
+    constexpr int32_t count = decltype(slices)::value;
+    int32_t top = q[0].Y, end = q[0].Y + q[0].Count;
+    for (int32_t k = 1; k < count; ++k) {
+      if (q[k].X != q[0].X + k || (count == 4 && q[k].Shade != q[0].Shade)) return false;
+      top = std::max(top, q[k].Y);
+      end = std::min(end, q[k].Y + q[k].Count);
+    }
     if (end - top < kLeastPairRows) return false;
-    for (int32_t k = 0; k < 4; ++k) rows(q[k], q[k].Y, top);
-    const uint8_t* const texels[4] = {q[0].Texels, q[1].Texels, q[2].Texels, q[3].Texels};
-    QuadRowsByPermutes(q[0].Dst + (top - q[0].Y) * down, down, texels, q[0].Shade, v, q[0].VStep, end - top);
-    for (int32_t k = 0; k < 4; ++k) rows(q[k], end, q[k].Y + q[k].Count);
+    const uint8_t* texels[count];
+    const uint8_t* shades[count];
+    uint32_t v[count], step[count];
+    bool shaded = false;
+    for (int32_t k = 0; k < count; ++k) {
+      rows(q[k], q[k].Y, top);
+      texels[k] = q[k].Texels;
+      shaded = shaded || q[k].Shade;
+      v[k] = q[k].V + static_cast<uint32_t>(top - q[k].Y) * q[k].VStep;
+      step[k] = q[k].VStep;
+    }
+    for (int32_t k = 0; k < count; ++k) shades[k] = shaded && !q[k].Shade ? fullLight : q[k].Shade;
+    SideBySideByPermutes<count>(q[0].Dst + (top - q[0].Y) * down, down, texels, shades, v, step, end - top);
+    for (int32_t k = 0; k < count; ++k) rows(q[k], end, q[k].Y + q[k].Count);
     return true;
   };
 #endif
   for (int32_t i = 0; i < WallQueueLength; ++i) {
     const TQueuedWallColumn& a = WallQueue[i];
     const TQueuedWallColumn& b = WallQueue[std::min(i + 1, WallQueueLength - 1)];
+#if defined(__SSE2__) && defined(__x86_64__)
+    if (WallPermutes) {
+      if (i + 3 < WallQueueLength && group(WallQueue + i, std::integral_constant<int32_t, 4>{})) {
+        i += 3;
+        continue;
+      }
+      if (i + 1 < WallQueueLength && group(WallQueue + i, std::integral_constant<int32_t, 2>{})) {
+        ++i;
+        continue;
+      }
+      rows(a, a.Y, a.Y + a.Count);
+      continue;
+    }
+#endif
     const int32_t top = std::max(a.Y, b.Y), end = std::min(a.Y + a.Count, b.Y + b.Count);
     const uint32_t v = a.V + static_cast<uint32_t>(top - a.Y) * a.VStep;
     if (b.X != a.X + 1 || end - top < kLeastPairRows || b.VStep != a.VStep ||
@@ -762,22 +774,9 @@ void TRenderStages::DrawWallQueue(ptrdiff_t down) {
       rows(a, a.Y, a.Y + a.Count);
       continue;
     }
-#if defined(__SSE2__) && defined(__x86_64__)
-    if (WallPermutes && i + 3 < WallQueueLength && quad(i)) {
-      i += 3;
-      continue;
-    }
-#endif
     rows(a, a.Y, top);
     rows(b, b.Y, top);
     uint8_t* const dst = a.Dst + (top - a.Y) * down;
-#if defined(__SSE2__) && defined(__x86_64__)
-    if (WallPermutes) {
-      const bool shaded = a.Shade || b.Shade;
-      PairRowsByPermutes(dst, down, a.Texels, shaded && !a.Shade ? fullLight : a.Shade, b.Texels,
-                         shaded && !b.Shade ? fullLight : b.Shade, v, a.VStep, end - top);
-    } else
-#endif
     if (!a.Shade && !b.Shade)
       DrawPairRows<kDown>(dst, down, a.Texels, TUnshaded{}, b.Texels, TUnshaded{}, v, a.VStep, end - top);
     else

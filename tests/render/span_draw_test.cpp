@@ -416,13 +416,13 @@ TEST_F(WallColumnTest, QueuedColumnsMatchPixelByPixelDrawing) {
   }
 }
 
-// Neighbouring slices that step through the texture alike are drawn as pairs on the rows they
-// share, and four such slices with one shade row as a group: slices side by side that share
-// many rows, few or none, with gaps, other steps and positions one unit off among them,
-// shaded alike, each its own way, left as they are under full light or a mix, in the frame's
-// own row length and in another, by byte permutes where the CPU has them and without, match
-// pixel-by-pixel drawing.
-TEST_F(WallColumnTest, NeighbouringSlicesSteppingAlikeMatchPixelByPixelDrawing) {
+// Neighbouring slices are drawn together on the rows they share: as pairs where they step
+// through the texture alike, and by byte permutes, where the CPU has them, two or four side by
+// side whatever their steps. Slices side by side that share many rows, few or none, with
+// gaps, other steps and positions one unit off among them or a step that changes from column
+// to column, shaded alike, each its own way, left as they are under full light or a mix, in
+// the frame's own row length and in another, both ways, match pixel-by-pixel drawing.
+TEST_F(WallColumnTest, NeighbouringSlicesDrawnTogetherMatchPixelByPixelDrawing) {
   // Full light leaves every colour as it is, so that both ways of drawing give the same bytes.
   SetLightTable(Scene, [](int s, int c) { return static_cast<uint8_t>(s == 254 ? c : (c * 5 + s) % 256); });
   SetWallTextures(Scene, [](int, int u, int v) { return static_cast<uint8_t>(u * 3 + v); });
@@ -449,11 +449,13 @@ TEST_F(WallColumnTest, NeighbouringSlicesSteppingAlikeMatchPixelByPixelDrawing) 
         const auto base = static_cast<uint16_t>(any(0, 65535));
         // Most slices take the round's shade row, as a wall's neighbouring columns do.
         const int32_t roundLevel = any(0, 3) ? any(0, 253) : 254;
+        // A wall seen at an angle: the step changes by the same amount every column.
+        const int32_t slope = any(0, 2) ? 0 : any(-40, 40);
         for (int32_t k = 0, x = any(0, width - 1); k < slices && x < width; ++k, x += any(0, 7) ? 1 : 2) {
           const int32_t y = any(0, 3) ? any(0, 60) : any(0, 399);
           const int32_t count = any(0, 3) ? any(1, 400 - y) : any(1, std::min(20, 400 - y));
           const bool odd = any(0, 9) == 0;  // another step or a position one unit off
-          const auto step = static_cast<uint16_t>(odd && any(0, 1) ? vStep + 1 : vStep);
+          const auto step = static_cast<uint16_t>((odd && any(0, 1) ? vStep + 1 : vStep) + slope * k);
           const auto v = static_cast<uint16_t>(base + (y - baseRow) * step + (odd ? 1 : 0));
           const int32_t level = any(0, 9) < 7 ? roundLevel : any(0, 1) ? 254 : any(0, 253);
           R->ShadeRow = plain.ShadeRow = Scene.Assets.LightTable.get() + level * 256;
