@@ -196,7 +196,10 @@ namespace {
 // The steps and the distance shade (before the side's light) of a row of a plane, made into
 // the cache entry e together with the key they are made from: three divisions, the same for
 // every span of that row and plane. Rows level with the eye (rowDist 0) step by nothing.
-[[gnu::noinline]] void MakeRowSteps(TRenderStages::TRowSteps& e, uint64_t products, uint64_t key, int32_t rowDist,
+// It is part of the span loops, not a call, so that the third or so of the spans that miss
+// the cache pay for no call and need not read the values back from the entry: measured, the
+// frames of maps with many spans are a little faster so.
+[[gnu::always_inline]] inline void MakeRowSteps(TRenderStages::TRowSteps& e, uint64_t products, uint64_t key, int32_t rowDist,
                                     int32_t height, bool shaded) {
   const float cos = std::bit_cast<float>(static_cast<uint32_t>(products));
   const float sin = std::bit_cast<float>(static_cast<uint32_t>(products >> 32));
