@@ -172,6 +172,10 @@ class TRenderStages {
   // Whether full light leaves WallTexture, FloorTexture and CeilingTexture as they are (their
   // slots' marks in the assets), so that their pixels in full light skip the light table.
   bool WallSameInFullLight = false, FloorSameInFullLight = false, CeilingSameInFullLight = false;
+  // Whether the wall queue draws its pairs and groups of four slices by byte permutes, which
+  // the CPU may lack; off, it draws pairs by plain loads (tests check both ways).
+  static bool BytePermutesAvailable();
+  bool WallPermutes = BytePermutesAvailable();
   // The light table's row for a light level, 0 (darkest) .. kLightLevels - 1 (full light).
   const uint8_t* LightRow(int32_t level) const { return Scene.Assets.LightTable.get() + level * 256; }
   const uint8_t* SpanTexture = nullptr;

@@ -7,6 +7,7 @@
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "numerics.h"
@@ -384,6 +385,19 @@ const bool kHasByteShuffle = [] {
 
 }  // namespace
 
+bool TRenderStages::BytePermutesAvailable() {
+#if defined(__SSE2__) && defined(__x86_64__)
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+  }();
+  return available;
+#else
+  return false;
+#endif
+}
+
 namespace {
 
 // The sky's spans of one call: what they have in common, worked out once for all of them.
@@ -559,12 +573,126 @@ inline void DrawPairRows(uint8_t* dst, ptrdiff_t down, const uint8_t* texelsA, T
   });
 }
 
+#if defined(__SSE2__) && defined(__x86_64__)
+// The wall loop by byte permutes (AVX-512 VBMI): a texture column (128 bytes) fits in two
+// registers and a shade row (256 bytes) in four, so that 16 rows' texels and shades come from
+// registers instead of two loads a pixel, and the pixels of neighbouring slices are put side
+// by side in registers before they are stored.
+#define WALL_PERMUTES __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+// GCC 12's AVX-512 intrinsics pass an undefined vector for the lanes a full mask leaves alone,
+// which -Wuninitialized reports once they are inlined here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+struct TShadeRegisters {
+  __m512i Part[4];
+};
+
+// The shade row in registers; none (nullptr) leaves them unused.
+WALL_PERMUTES inline TShadeRegisters LoadShade(const uint8_t* row) {
+  TShadeRegisters r;
+  for (int32_t k = 0; k < 4; ++k) r.Part[k] = row ? _mm512_loadu_si512(row + 64 * k) : _mm512_setzero_si512();
+  return r;
+}
+
+// The shades of the 64 colours in t: bit 7 picks the row's half, bits 0..6 the byte in it.
+WALL_PERMUTES inline __m512i ShadeBytes(__m512i t, const TShadeRegisters& r) {
+  const __m512i low = _mm512_permutex2var_epi8(r.Part[0], t, r.Part[1]);
+  const __m512i high = _mm512_permutex2var_epi8(r.Part[2], t, r.Part[3]);
+  return _mm512_mask_blend_epi8(_mm512_movepi8_mask(t), low, high);
+}
+
+// The texel rows of the 16 rows from the one at position v as bytes (the low 16 of the result).
+WALL_PERMUTES inline __m512i TexelRows(uint32_t v, __m512i steps) {
+  const __m512i positions = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(v)), steps);
+  return _mm512_castsi128_si512(_mm512_cvtepi32_epi8(_mm512_srli_epi32(positions, kTexelShift)));
+}
+
+WALL_PERMUTES inline __m512i RowSteps(uint32_t step) {
+  return _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                            _mm512_set1_epi32(static_cast<int32_t>(step)));
+}
+
+// A texture column's 16 texels at the rows in rows, from the column held in c0 and c1.
+WALL_PERMUTES inline __m128i ColumnTexels(__m512i rows, __m512i c0, __m512i c1) {
+  return _mm512_castsi512_si128(_mm512_permutex2var_epi8(c0, rows, c1));
+}
+
+// Calls block(first) for the 16-row blocks of n rows (n >= 16): whole blocks from the top, and
+// the rows past the last of them as the 16 that end the slices, overlapping rows drawn before
+// with the same bytes.
+template <class TBlock>
+WALL_PERMUTES inline void EachBlockOf16(int32_t n, TBlock block) {
+  for (int32_t k = 0;; k += 16) {
+    const int32_t first = std::min(k, n - 16);
+    block(first);
+    if (first == n - 16) return;
+  }
+}
+
+// Two or four slices side by side by permutes, each with its own position and step (n >= 16):
+// each block's columns of texels interleaved into the rows' 16- or 32-bit groups, the first
+// slice's byte first in memory, and stored. The shade rows are all given or none; four slices
+// share one.
+template <int32_t kSlices>
+WALL_PERMUTES void SideBySideByPermutes(uint8_t* dst, ptrdiff_t down, const uint8_t* const texels[kSlices],
+                                        const uint8_t* const shades[kSlices], const uint32_t v[kSlices],
+                                        const uint32_t step[kSlices], int32_t n) {
+  __m512i column[kSlices][2], steps[kSlices];
+  for (int32_t k = 0; k < kSlices; ++k) {
+    column[k][0] = _mm512_loadu_si512(texels[k]);
+    column[k][1] = _mm512_loadu_si512(texels[k] + 64);
+    steps[k] = RowSteps(step[k]);
+  }
+  const bool shaded = shades[0] != nullptr, same = shades[0] == shades[kSlices - 1];
+  const TShadeRegisters rowA = LoadShade(shades[0]), rowB = LoadShade(same ? nullptr : shades[kSlices - 1]);
+  EachBlockOf16(n, [&](int32_t first) WALL_PERMUTES {
+    __m128i t[kSlices];
+    for (int32_t k = 0; k < kSlices; ++k)
+      t[k] = ColumnTexels(TexelRows(v[k] + static_cast<uint32_t>(first) * step[k], steps[k]), column[k][0], column[k][1]);
+    uint8_t* const at = dst + first * down;
+    if constexpr (kSlices == 2) {
+      if (shaded && !same) {
+        t[0] = _mm512_castsi512_si128(ShadeBytes(_mm512_castsi128_si512(t[0]), rowA));
+        t[1] = _mm512_castsi512_si128(ShadeBytes(_mm512_castsi128_si512(t[1]), rowB));
+      }
+      __m512i pairs = _mm512_inserti32x4(_mm512_castsi128_si512(_mm_unpacklo_epi8(t[0], t[1])), _mm_unpackhi_epi8(t[0], t[1]), 1);
+      if (shaded && same) pairs = ShadeBytes(pairs, rowA);
+      const __m128i low = _mm512_castsi512_si128(pairs), high = _mm512_extracti32x4_epi32(pairs, 1);
+      const uint64_t words[4] = {static_cast<uint64_t>(_mm_cvtsi128_si64(low)), static_cast<uint64_t>(_mm_extract_epi64(low, 1)),
+                                 static_cast<uint64_t>(_mm_cvtsi128_si64(high)), static_cast<uint64_t>(_mm_extract_epi64(high, 1))};
+      for (int32_t r = 0; r < 16; ++r) {
+        const auto pair = static_cast<uint16_t>(words[r / 4] >> (16 * (r % 4)));
+        std::memcpy(at + r * down, &pair, 2);
+      }
+    } else {
+      const __m128i abLow = _mm_unpacklo_epi8(t[0], t[1]), abHigh = _mm_unpackhi_epi8(t[0], t[1]);
+      const __m128i cdLow = _mm_unpacklo_epi8(t[2], t[3]), cdHigh = _mm_unpackhi_epi8(t[2], t[3]);
+      __m512i groups = _mm512_castsi128_si512(_mm_unpacklo_epi16(abLow, cdLow));
+      groups = _mm512_inserti32x4(groups, _mm_unpackhi_epi16(abLow, cdLow), 1);
+      groups = _mm512_inserti32x4(groups, _mm_unpacklo_epi16(abHigh, cdHigh), 2);
+      groups = _mm512_inserti32x4(groups, _mm_unpackhi_epi16(abHigh, cdHigh), 3);
+      if (shaded) groups = ShadeBytes(groups, rowA);
+      alignas(64) uint32_t pixels[16];
+      _mm512_store_si512(pixels, groups);
+      for (int32_t r = 0; r < 16; ++r) std::memcpy(at + r * down, &pixels[r], 4);
+    }
+  });
+}
+#pragma GCC diagnostic pop
+#endif
+
 }  // namespace
 
 // Two neighbouring columns of a wall, queued one after the other, often have the same step,
 // and then the same position on every row: the rows they have in common, when there are
 // enough of them to pay for the extra set-up, are drawn as pairs, with half the stores and
-// one position for both.
+// one position for both. Where the CPU has byte permutes, neighbouring columns are drawn four
+// or two side by side on the rows they share whatever their steps, each with its own
+// positions, which cost little there: a quarter or half of the stores.
 template <ptrdiff_t kDown>
 void TRenderStages::DrawWallQueue(ptrdiff_t down) {
   static_assert(kWallTexelShift == kTexelShift, "the row loops take the texel row from the top 7 bits");
@@ -584,9 +712,52 @@ void TRenderStages::DrawWallQueue(ptrdiff_t down) {
   // A pair of one slice without a shade row and one with takes the full-light row, which
   // leaves the first one's texels as they are, for it.
   const uint8_t* const fullLight = LightRow(kLightLevels - 1);
+#if defined(__SSE2__) && defined(__x86_64__)
+  // Slices q[0..count) side by side by permutes on the rows they share, where they are
+  // neighbours, share enough rows and (four of them) one shade row: whether it drew them.
+  const auto group = [&](const TQueuedWallColumn* q, auto slices) {
+    constexpr int32_t count = decltype(slices)::value;
+    int32_t top = q[0].Y, end = q[0].Y + q[0].Count;
+    for (int32_t k = 1; k < count; ++k) {
+      if (q[k].X != q[0].X + k || (count == 4 && q[k].Shade != q[0].Shade)) return false;
+      top = std::max(top, q[k].Y);
+      end = std::min(end, q[k].Y + q[k].Count);
+    }
+    if (end - top < kLeastPairRows) return false;
+    const uint8_t* texels[count];
+    const uint8_t* shades[count];
+    uint32_t v[count], step[count];
+    bool shaded = false;
+    for (int32_t k = 0; k < count; ++k) {
+      rows(q[k], q[k].Y, top);
+      texels[k] = q[k].Texels;
+      shaded = shaded || q[k].Shade;
+      v[k] = q[k].V + static_cast<uint32_t>(top - q[k].Y) * q[k].VStep;
+      step[k] = q[k].VStep;
+    }
+    for (int32_t k = 0; k < count; ++k) shades[k] = shaded && !q[k].Shade ? fullLight : q[k].Shade;
+    SideBySideByPermutes<count>(q[0].Dst + (top - q[0].Y) * down, down, texels, shades, v, step, end - top);
+    for (int32_t k = 0; k < count; ++k) rows(q[k], end, q[k].Y + q[k].Count);
+    return true;
+  };
+#endif
   for (int32_t i = 0; i < WallQueueLength; ++i) {
     const TQueuedWallColumn& a = WallQueue[i];
     const TQueuedWallColumn& b = WallQueue[std::min(i + 1, WallQueueLength - 1)];
+#if defined(__SSE2__) && defined(__x86_64__)
+    if (WallPermutes) {
+      if (i + 3 < WallQueueLength && group(WallQueue + i, std::integral_constant<int32_t, 4>{})) {
+        i += 3;
+        continue;
+      }
+      if (i + 1 < WallQueueLength && group(WallQueue + i, std::integral_constant<int32_t, 2>{})) {
+        ++i;
+        continue;
+      }
+      rows(a, a.Y, a.Y + a.Count);
+      continue;
+    }
+#endif
     const int32_t top = std::max(a.Y, b.Y), end = std::min(a.Y + a.Count, b.Y + b.Count);
     const uint32_t v = a.V + static_cast<uint32_t>(top - a.Y) * a.VStep;
     if (b.X != a.X + 1 || end - top < kLeastPairRows || b.VStep != a.VStep ||

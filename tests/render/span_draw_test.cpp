@@ -416,11 +416,13 @@ TEST_F(WallColumnTest, QueuedColumnsMatchPixelByPixelDrawing) {
   }
 }
 
-// Neighbouring slices that step through the texture alike are drawn as pairs on the rows they
-// share: slices side by side that share many rows, few or none, with gaps, other steps and
-// positions one unit off among them, shaded, left as they are under full light or one of each,
-// in the frame's own row length and in another, match pixel-by-pixel drawing.
-TEST_F(WallColumnTest, NeighbouringSlicesSteppingAlikeMatchPixelByPixelDrawing) {
+// Neighbouring slices are drawn together on the rows they share: as pairs where they step
+// through the texture alike, and by byte permutes, where the CPU has them, two or four side by
+// side whatever their steps. Slices side by side that share many rows, few or none, with
+// gaps, other steps and positions one unit off among them or a step that changes from column
+// to column, shaded alike, each its own way, left as they are under full light or a mix, in
+// the frame's own row length and in another, both ways, match pixel-by-pixel drawing.
+TEST_F(WallColumnTest, NeighbouringSlicesDrawnTogetherMatchPixelByPixelDrawing) {
   // Full light leaves every colour as it is, so that both ways of drawing give the same bytes.
   SetLightTable(Scene, [](int s, int c) { return static_cast<uint8_t>(s == 254 ? c : (c * 5 + s) % 256); });
   SetWallTextures(Scene, [](int, int u, int v) { return static_cast<uint8_t>(u * 3 + v); });
@@ -431,29 +433,40 @@ TEST_F(WallColumnTest, NeighbouringSlicesSteppingAlikeMatchPixelByPixelDrawing) 
   R->WallSameInFullLight = true;
   std::mt19937 rng(11);
   auto any = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
-  for (const int32_t width : {640, 600}) {
-    Dib.SetWidth(width);
-    plainDib.SetWidth(width);
-    FillFrame(250);
-    std::memset(plainDib.Bits(), 250, static_cast<size_t>(plainDib.BufferSize()));
-    for (int round = 0; round < 60; ++round) {
-      // Every slice's position follows from one position at one row, as a wall's do.
-      const auto vStep = static_cast<uint16_t>(any(0, 3) ? any(0, 600) : any(0, 65535));
-      const int32_t baseRow = any(-100, 500), slices = any(1, 45);
-      const auto base = static_cast<uint16_t>(any(0, 65535));
-      for (int32_t k = 0, x = any(0, width - 1); k < slices && x < width; ++k, x += any(0, 7) ? 1 : 2) {
-        const int32_t y = any(0, 3) ? any(0, 60) : any(0, 399);
-        const int32_t count = any(0, 3) ? any(1, 400 - y) : any(1, std::min(20, 400 - y));
-        const bool odd = any(0, 9) == 0;  // another step or a position one unit off
-        const auto step = static_cast<uint16_t>(odd && any(0, 1) ? vStep + 1 : vStep);
-        const auto v = static_cast<uint16_t>(base + (y - baseRow) * step + (odd ? 1 : 0));
-        R->ShadeRow = plain.ShadeRow = Scene.Assets.LightTable.get() + (any(0, 1) ? 254 : any(0, 253)) * 256;
-        R->TexColumn = plain.TexColumn = Scene.Assets.WallTextures[0].get() + any(0, 127) * 128;
-        R->QueueWallColumn(x, y, count, step, v);
-        drawers.Column(x, y, count, step, v);
+  std::vector<bool> ways{false};
+  if (TRenderStages::BytePermutesAvailable()) ways.push_back(true);
+  for (const bool permutes : ways) {
+    R->WallPermutes = permutes;
+    for (const int32_t width : {640, 600}) {
+      Dib.SetWidth(width);
+      plainDib.SetWidth(width);
+      FillFrame(250);
+      std::memset(plainDib.Bits(), 250, static_cast<size_t>(plainDib.BufferSize()));
+      for (int round = 0; round < 60; ++round) {
+        // Every slice's position follows from one position at one row, as a wall's do.
+        const auto vStep = static_cast<uint16_t>(any(0, 3) ? any(0, 600) : any(0, 65535));
+        const int32_t baseRow = any(-100, 500), slices = any(1, 45);
+        const auto base = static_cast<uint16_t>(any(0, 65535));
+        // Most slices take the round's shade row, as a wall's neighbouring columns do.
+        const int32_t roundLevel = any(0, 3) ? any(0, 253) : 254;
+        // A wall seen at an angle: the step changes by the same amount every column.
+        const int32_t slope = any(0, 2) ? 0 : any(-40, 40);
+        for (int32_t k = 0, x = any(0, width - 1); k < slices && x < width; ++k, x += any(0, 7) ? 1 : 2) {
+          const int32_t y = any(0, 3) ? any(0, 60) : any(0, 399);
+          const int32_t count = any(0, 3) ? any(1, 400 - y) : any(1, std::min(20, 400 - y));
+          const bool odd = any(0, 9) == 0;  // another step or a position one unit off
+          const auto step = static_cast<uint16_t>((odd && any(0, 1) ? vStep + 1 : vStep) + slope * k);
+          const auto v = static_cast<uint16_t>(base + (y - baseRow) * step + (odd ? 1 : 0));
+          const int32_t level = any(0, 9) < 7 ? roundLevel : any(0, 1) ? 254 : any(0, 253);
+          R->ShadeRow = plain.ShadeRow = Scene.Assets.LightTable.get() + level * 256;
+          R->TexColumn = plain.TexColumn = Scene.Assets.WallTextures[0].get() + any(0, 127) * 128;
+          R->QueueWallColumn(x, y, count, step, v);
+          drawers.Column(x, y, count, step, v);
+        }
+        R->DrawQueuedWallColumns();
+        ASSERT_EQ(0, std::memcmp(Dib.Bits(), plainDib.Bits(), static_cast<size_t>(Dib.BufferSize())))
+            << permutes << " " << width << " " << round;
       }
-      R->DrawQueuedWallColumns();
-      ASSERT_EQ(0, std::memcmp(Dib.Bits(), plainDib.Bits(), static_cast<size_t>(Dib.BufferSize()))) << width << " " << round;
     }
   }
 }
