@@ -118,16 +118,41 @@ class TSpanRegion {
     First = End;
   }
 
- private:
-  void Emit(int32_t row, int32_t col) {
-    const int32_t count = col - P.Starts[row];
-    if (count > 0) R.PlaneSpan(P.Plane, P.Starts[row], row, static_cast<uint16_t>(count));
+  // Draws the spans left so far; the run's end calls it.
+  void DrawLeft() {
+    if (LeftCount > 0) R.DrawLeftSpans(P.Plane, Left, LeftCount);
+    LeftCount = 0;
+  }
+  // Draws the spans left so far, and from now on each one as its row leaves.
+  void DrawLeftAtOnce() {
+    DrawLeft();
+    AtOnce = true;
   }
 
+ private:
+  // A row leaving the region ends its span, which most often has no pixels: the row entered
+  // the region at this column. Without a listener the span waits in Left to be drawn with the
+  // others of the run by DrawLeft, so that the plane's set-up is done once for all of them and
+  // not in the filler's column loop. The spans of one region never share a pixel, nor do they
+  // with the run's wall slices, so drawing them later leaves the picture as it is;
+  // TFlatRegions::MarkInside deals with the spans of the two regions. A listener still sees
+  // each span as the row leaves.
+  void Emit(int32_t row, int32_t col) {
+    const int32_t start = P.Starts[row], count = col - start;
+    if (count <= 0) return;
+    if (AtOnce) return R.PlaneSpan(P.Plane, start, row, static_cast<uint16_t>(count));
+    Left[LeftCount++] = {start, row, count};
+    if (LeftCount == kLeftSpans) DrawLeft();
+  }
+
+  static constexpr int32_t kLeftSpans = 64;
   TRenderStages& R;
   TRenderStages::TPendingSpans& P;
   int32_t First = 0, End = 0;
   bool Inside = false;
+  bool AtOnce = R.Listener != nullptr;  // each span is drawn as its row leaves
+  int32_t LeftCount = 0;
+  TRenderStages::TLeftSpan Left[kLeftSpans];
 };
 
 // Both regions of one filler run, and the column steps that the two fillers have in common.
@@ -145,6 +170,10 @@ class TFlatRegions {
     Begin(r.PendingFloor, flags & kDrawFloor, r.FloorPlane(), r.ClipBottom[firstCol], firstCol);
     if (flags & kDrawCeiling) Ceiling.Load();
     if (flags & kDrawFloor) Floor.Load();
+    // Rows that an earlier run's edges the wrong way round left in both regions are pending in
+    // both (see MarkInside), which marked both inside.
+    if ((flags & kDrawCeiling) && (flags & kDrawFloor) && (r.PendingCeiling.Inside || r.PendingFloor.Inside))
+      DrawLeftAtOnce();
     // A run that moves a region without moving the window's edge past it leaves its rows inside.
     if ((flags & kDrawCeiling) && !(flags & kClipTopDown)) Ceiling.MarkInside();
     if ((flags & kDrawFloor) && !(flags & kClipBottomUp)) Floor.MarkInside();
@@ -155,9 +184,16 @@ class TFlatRegions {
   // A front filler's piece in an open column had its bottom row above its top one, so the
   // window's edge moved to the nearer of them and some rows of the regions it moved may stay
   // inside the window.
+  //
+  // The two regions then share the rows between the edges, and their spans there overlap: the
+  // one drawn last shows. So the spans they have left are drawn now, and those they leave
+  // from now on one by one as their rows leave, in the order that decides the picture. The
+  // spans left before overlap none of the others, since up to this column no row lay in both
+  // regions at once.
   void MarkInside(int32_t flags) {
     if (flags & kDrawCeiling) Ceiling.MarkInside();
     if (flags & kDrawFloor) Floor.MarkInside();
+    if ((flags & kDrawCeiling) && (flags & kDrawFloor)) DrawLeftAtOnce();
   }
 
   void CloseColumn(int32_t flags, int32_t col) {
@@ -201,10 +237,12 @@ class TFlatRegions {
   // The run ends before endCol; its spans stay pending up to there.
   void End(int32_t flags, int32_t endCol) {
     if (flags & kDrawCeiling) {
+      Ceiling.DrawLeft();
       Ceiling.Store();
       R.PendingCeiling.EndCol = endCol;
     }
     if (flags & kDrawFloor) {
+      Floor.DrawLeft();
       Floor.Store();
       R.PendingFloor.EndCol = endCol;
     }
@@ -222,6 +260,11 @@ class TFlatRegions {
     p.Plane = plane;
     p.First = p.End = row;
     p.Inside = false;
+  }
+
+  void DrawLeftAtOnce() {
+    Ceiling.DrawLeftAtOnce();
+    Floor.DrawLeftAtOnce();
   }
 
   TRenderStages& R;

@@ -410,6 +410,10 @@ class TRenderStages {
   };
   TFrameStats Stats;
 
+  // Inside RenderView's walk, where the fillers leave their pending spans and slices to the
+  // runs after them; stage tests set it to run fillers one after another as the walk does.
+  bool InFrame = false;
+
  private:
   // The tree walk's own stack, kept between frames so that a frame allocates nothing once it
   // has grown to the depth of the tree. A node waits on it while its near side is walked.
@@ -467,7 +471,6 @@ class TRenderStages {
     q.Dst = DIB->Row(Y) + X;
     if (WallQueueLength == kWallQueueSize) DrawQueuedWallColumns();
   }
-  bool InFrame = false;  // inside RenderView's walk
 
   // A floor or ceiling plane as its spans are drawn: everything but the row that a span's
   // pixels depend on.
@@ -521,6 +524,15 @@ class TRenderStages {
     TRowStarts Starts;
   };
   TPendingSpans PendingCeiling, PendingFloor;
+  // A span a region left during a filler run, waiting to be drawn with the others of its run.
+  struct TLeftSpan {
+    int32_t X, Y, Count;
+  };
+  // The n spans of `plane` in spans, drawn with the plane's set-up once for all of them.
+  void DrawLeftSpans(const TFlatPlane& plane, const TLeftSpan* spans, int32_t n);
+  // Calls eachSpan(span), whose span(X, Y, Count) draws a span of `plane` (span_draw.cpp).
+  template <class EachSpan>
+  void WithPlaneRows(const TFlatPlane& plane, EachSpan eachSpan);
   // Draws the rows of p up to endCol - 1 and leaves none in it.
   void DrawSpansUpTo(TPendingSpans& p, int32_t endCol);
   void DrawPendingSpans(TPendingSpans& p);

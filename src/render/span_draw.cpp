@@ -450,21 +450,30 @@ class TSkyRows {
 
 void TRenderStages::SkySpan(int32_t X, int32_t Y, uint16_t Count) { TSkyRows(*this).Span(X, Y, Count); }
 
+// Without a listener the plane's set-up is done once for all the spans eachSpan draws.
+template <class EachSpan>
+void TRenderStages::WithPlaneRows(const TFlatPlane& plane, EachSpan eachSpan) {
+  if (Listener)
+    eachSpan([&](int32_t x, int32_t y, uint16_t count) { PlaneSpan(plane, x, y, count); });
+  else if (plane.Sky)
+    eachSpan([rows = TSkyRows(*this)](int32_t x, int32_t y, uint16_t count) { rows.Span(x, y, count); });
+  else
+    eachSpan([rows = PlaneRowsOf(*this, plane)](int32_t x, int32_t y, uint16_t count) { rows.Span(x, y, count); });
+}
+
+void TRenderStages::DrawLeftSpans(const TFlatPlane& plane, const TLeftSpan* spans, int32_t n) {
+  WithPlaneRows(plane, [&](const auto& span) {
+    for (int32_t i = 0; i < n; ++i) span(spans[i].X, spans[i].Y, static_cast<uint16_t>(spans[i].Count));
+  });
+}
+
 void TRenderStages::DrawSpansUpTo(TPendingSpans& p, int32_t endCol) {
   const int32_t first = p.First, end = p.End;
-  const auto eachSpan = [&](const auto& span) {
-    for (int32_t r = first; r < end; ++r)
-      if (const int32_t count = endCol - p.Starts[r]; count > 0) span(p.Starts[r], r, static_cast<uint16_t>(count));
-  };
-  if (first < end) {
-    // Without a listener, the plane's set-up once for all its rows.
-    if (Listener)
-      eachSpan([&](int32_t x, int32_t y, uint16_t count) { PlaneSpan(p.Plane, x, y, count); });
-    else if (p.Plane.Sky)
-      eachSpan([rows = TSkyRows(*this)](int32_t x, int32_t y, uint16_t count) { rows.Span(x, y, count); });
-    else
-      eachSpan([rows = PlaneRowsOf(*this, p.Plane)](int32_t x, int32_t y, uint16_t count) { rows.Span(x, y, count); });
-  }
+  if (first < end)
+    WithPlaneRows(p.Plane, [&](const auto& span) {
+      for (int32_t r = first; r < end; ++r)
+        if (const int32_t count = endCol - p.Starts[r]; count > 0) span(p.Starts[r], r, static_cast<uint16_t>(count));
+    });
   p.First = end;
 }
 

@@ -1,5 +1,7 @@
 // The front-face column filler: wall slices, region bookkeeping, clips and OpenColumns.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "render_fixture.h"
 
@@ -109,6 +111,91 @@ TEST_F(FillFrontTest, AClosedColumnEndsThePendingSpansAndTheRowsStartAgainAfterI
   EXPECT_EQ(Recorder.Calls, expected);
   EXPECT_EQ(R->OpenColumns, 638);  // the column that was already closed is not counted
   EXPECT_EQ(R->ClipTop[51], 200);
+}
+
+// Without a listener the spans that rows leaving a region end are drawn later in the run, all
+// together: runs whose edges move every column, runs that meet closed columns with hundreds of
+// rows pending, a sky ceiling, and edges the wrong way round come out the same as when a
+// listener watches, which sees each span drawn as its row leaves.
+TEST_F(FillFrontTest, SpansLeftDuringARunAreDrawnAsWhenTheirRowsLeave) {
+  SetLightTable(Scene, [](int s, int c) { return static_cast<uint8_t>((c * 3 + s) % 256); });
+  SetFlatTextures(Scene, [](int slot, int u, int v) { return static_cast<uint8_t>(slot * 31 + u * 7 + v * 13); });
+  Scene.Assets.Sky.reset(new uint8_t[kSkyBytes]);
+  for (int b = 0; b < kSkyBytes; ++b) Scene.Assets.Sky[b] = static_cast<uint8_t>(b * 11 + b / 97);
+  R->LevelChanged();
+  struct TCase {
+    int32_t flags;
+    float topRow, bottomRow, topStep, bottomStep;
+    int32_t first, count;
+    std::vector<int32_t> closed;  // columns closed before the run
+    bool skyCeiling;
+    size_t leastAtOnce;  // spans the listener sees one after another at least once
+  };
+  const TCase cases[] = {
+      {kSolid, 100, 300, -3, 2.5f, 40, 60, {}, false, 2},
+      {kSolid, 150, 250, 1.75f, -1.25f, 300, 90, {}, false, 2},
+      {kSolid, 120, 260, 0, 0, 500, 20, {505, 506, 515}, false, 260},  // 120 + 140 rows at 505
+      {kUpper, 180, 400, -2, 0, 0, 100, {50}, false, 80},          // 80 ceiling rows at column 50
+      {kLower, 0, 220, 0, 1.5f, 200, 150, {260}, false, 90},       // 90 floor rows at column 260
+      {kSolid, 140, 330, -0.5f, 0.75f, 100, 80, {130, 131}, true, 170},  // 125 sky rows, 48 floor rows
+      // Edges the wrong way round, from the start and from column 425 on: ceiling and floor
+      // share the rows between them, and the span drawn last shows.
+      {kSolid, 250, 150, -1.5f, 2, 60, 70, {100}, false, 2},
+      {kSolid, 150, 250, 2, -2, 400, 60, {}, false, 2},
+      {kSolid, 150, 250, 2, -2, 400, 60, {}, true, 2},
+  };
+  for (const TCase& c : cases) {
+    const auto draw = [&](TDrawListener* listener) {
+      R->BeginFrame();
+      R->Listener = listener;
+      R->CeilingSky = c.skyCeiling;
+      R->CeilCos = 1234.5f, R->CeilSin = -987.25f, R->FloorCos = -3210.75f, R->FloorSin = 456.5f;
+      FillFrame(7);
+      for (int32_t col : c.closed) R->ClipTop[col] = R->ClipBottom[col] = 200;
+      SetRows(c.topRow, c.bottomRow, c.topStep, c.bottomStep);
+      Fill(c.first, c.count, c.flags);
+      return Frame();
+    };
+    TRecorder seen;
+    const std::vector<uint8_t> watched = draw(&seen), unwatched = draw(nullptr);
+    EXPECT_TRUE(watched == unwatched) << "run from " << c.first;
+    EXPECT_NE(std::count(watched.begin(), watched.end(), 7), static_cast<std::ptrdiff_t>(watched.size()));
+    size_t atOnce = 0, most = 0;
+    for (const TCall& call : seen.Calls) {
+      atOnce = call.Kind == TCall::Wall ? 0 : atOnce + 1;
+      most = std::max(most, atOnce);
+    }
+    EXPECT_GE(most, c.leastAtOnce) << "run from " << c.first;
+  }
+}
+
+// A run with its edges the wrong way round leaves rows pending in both regions; the next run
+// goes on with both, and its rows leave the floor at its first column but the ceiling only
+// later, one by one: the ceiling's spans, drawn last, show over the columns of the first run,
+// with or without a listener.
+TEST_F(FillFrontTest, RowsPendingInBothRegionsKeepTheOrderOfTheirSpansInTheNextRun) {
+  SetLightTable(Scene, [](int s, int c) { return static_cast<uint8_t>((c * 3 + s) % 256); });
+  SetFlatTextures(Scene, [](int slot, int u, int v) { return static_cast<uint8_t>(slot * 31 + u * 7 + v * 13); });
+  const auto draw = [&](TDrawListener* listener) {
+    R->BeginFrame();
+    R->Listener = listener;
+    R->CeilCos = 1234.5f, R->CeilSin = -987.25f, R->FloorCos = -3210.75f, R->FloorSin = 456.5f;
+    FillFrame(7);
+    R->InFrame = true;
+    SetRows(250, 150);
+    Fill(100, 10, kSolid);
+    SetRows(200, 250, -2);
+    Fill(110, 40, kSolid);
+    R->InFrame = false;
+    Fill(150, 0, kSolid);  // draws the spans still pending
+    return Frame();
+  };
+  TRecorder seen;
+  const std::vector<uint8_t> watched = draw(&seen), unwatched = draw(nullptr);
+  EXPECT_TRUE(watched == unwatched);
+  // Row 180 shows the ceiling over the first run's columns: the floor left it at column 110.
+  EXPECT_NE(std::find(seen.Calls.begin(), seen.Calls.end(), TCall{TCall::Floor, 100, 180, 10}), seen.Calls.end());
+  EXPECT_NE(std::find(seen.Calls.begin(), seen.Calls.end(), TCall{TCall::Ceiling, 100, 180, 20}), seen.Calls.end());
 }
 
 TEST_F(FillFrontTest, RunOverClosedColumnsDrawsNothingButStepsTheEdges) {
