@@ -424,6 +424,8 @@ class TRenderStages {
     bool NearWalked;   // a near subtree exists and was walked
   };
   std::vector<TTreeWalkFrame> TreeWalkStack;
+  // Asks for the records and boxes of the grandchildren of record Index, which is entered.
+  void PrefetchGrandchildren(int32_t Index) const;
   std::unique_ptr<TSubtreeBounds> Bounds;
   // Wall slices waiting to be drawn: Count rows from row Y of column X (at Dst) down, and the
   // position.

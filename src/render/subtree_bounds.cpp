@@ -32,7 +32,7 @@ TSubtreeBounds::TSubtreeBounds(const std::vector<TSeg>& segs) : Data(segs.data()
   const size_t samples = std::min(kSamples, segs.size());
   for (size_t k = 0; k < samples; ++k) Sample.push_back(segs[SampleIndex(k, segs.size(), samples)]);
   const size_t n = segs.size();
-  Boxes.resize(n);
+  Entries.resize(n);
   // Post-order without recursion: a record's box is finished once both children's are.
   std::vector<uint8_t> seen(n, 0);
   std::vector<std::pair<int32_t, bool>> stack{{0, false}};
@@ -46,7 +46,7 @@ TSubtreeBounds::TSubtreeBounds(const std::vector<TSeg>& segs) : Data(segs.data()
       for (int32_t child : {s.FrontChild, s.BackChild}) {
         if (child <= 0) continue;
         if (static_cast<size_t>(child) >= n || seen[static_cast<size_t>(child)]) {
-          Boxes.clear();
+          Entries.clear();
           return;
         }
         seen[static_cast<size_t>(child)] = 1;
@@ -54,10 +54,15 @@ TSubtreeBounds::TSubtreeBounds(const std::vector<TSeg>& segs) : Data(segs.data()
       }
       continue;
     }
-    TBox b = SegBox(s);
-    for (int32_t child : {s.FrontChild, s.BackChild})
-      if (child > 0) Extend(b, Boxes[static_cast<size_t>(child)]);
-    Boxes[static_cast<size_t>(index)] = b;
+    TEntry& e = Entries[static_cast<size_t>(index)];
+    e.Box = SegBox(s);
+    int32_t* grandchild = e.Grandchildren;
+    for (int32_t child : {s.FrontChild, s.BackChild}) {
+      const TSeg* c = child > 0 ? &segs[static_cast<size_t>(child)] : nullptr;
+      if (c) Extend(e.Box, Box(child));
+      *grandchild++ = c ? std::max(c->FrontChild, 0) : 0;
+      *grandchild++ = c ? std::max(c->BackChild, 0) : 0;
+    }
   }
   Valid_ = true;
 }

@@ -9,6 +9,22 @@ int32_t NearChild(const TSeg& s, bool front) { return front ? s.FrontChild : s.B
 int32_t FarChild(const TSeg& s, bool front) { return front ? s.BackChild : s.FrontChild; }
 }  // namespace
 
+// Entering a record is a chain of waits: its children are known only once its own record
+// has arrived, and a child's box and record are read as soon as the child is tested and
+// entered, for the near child right after this record's side test. So on entering a record
+// the walk asks for the records (the first and the last line each spans) and the boxes of its
+// grandchildren: by the time one of them is tested, a level of the tree has passed. Record 0
+// stands in for a missing grandchild, so that no branch asks which exist.
+void TRenderStages::PrefetchGrandchildren(int32_t Index) const {
+  const int32_t* grandchildren = Bounds->Grandchildren(Index);
+  for (int k = 0; k < 4; ++k) {
+    const char* record = reinterpret_cast<const char*>(&Scene.Level.Segs[static_cast<size_t>(grandchildren[k])]);
+    __builtin_prefetch(record);
+    __builtin_prefetch(record + sizeof(TSeg) - 1);
+    __builtin_prefetch(&Bounds->Box(grandchildren[k]));
+  }
+}
+
 // For each node: decide the viewer's side, walk the near side, draw the node's segment as
 // seen from that side, walk the far side. Once every column is closed nothing more is
 // entered, and a node whose near side closed the last column returns without drawing. A
@@ -38,6 +54,7 @@ void TRenderStages::WalkTree(int32_t Index) {
         continue;
       }
       ++Stats.NodesEntered;
+      if (Bounds->Valid()) PrefetchGrandchildren(f.Index);
       f.SideDecided = true;
       f.Front = SideProducts(s, Viewer.X, Viewer.Y).Front();
       const int32_t nearChild = NearChild(s, f.Front);
