@@ -49,7 +49,13 @@ TViewer PathView(const TViewer& start, int64_t i) {
 }
 
 // The cheapest frame imaginable: every pixel once through a texture and a shade row.
-void FillBaseline(const TScene& scene, TDIB256& dib, int32_t pass) {
+//
+// Inlined into the bench, this loop's speed on a fast core moved by a tenth and more with
+// where the linker happened to put it (0.102 ms in one build, 0.115 ms in the next, whose
+// changes lay only in the renderer), and every ratio with it. A function of its own at a
+// 64-byte boundary, with its loops aligned too (see the CMakeLists), runs the same in every
+// build.
+[[gnu::noinline, gnu::aligned(64)]] void FillBaseline(const TScene& scene, TDIB256& dib, int32_t pass) {
   const uint8_t* tex = scene.Assets.FlatTextures[static_cast<size_t>(scene.Level.Segs[0].FrontFloorTex)].get();
   for (int32_t y = 0; y < dib.Height(); ++y) {
     const uint8_t* shade = scene.Assets.LightTable.get() + ((y + pass) % kLightLevels) * 256;
