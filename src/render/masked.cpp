@@ -1,6 +1,7 @@
 // The masked pass: the things of the scene drawn after the walk, far to near, column by
 // column, clipped by the walls the walk drew nearer than them.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -126,9 +127,11 @@ void TRenderStages::RecordPiece(int32_t FromX, int32_t ToX) {
     const uint64_t covered = UnsettledMask[w] & ColumnBits(w, first, end - 1);
     for (uint64_t bits = covered & OpenMask[w]; bits; bits &= bits - 1) {
       const int32_t col = w * 64 + std::countr_zero(bits);
-      if (!(nearest < FarthestSprite[col])) continue;
+      // Written whether it is kept or not, and kept by the count: the test follows no pattern.
+      const bool nearer = nearest < FarthestSprite[col];
       links[count] = {index, LastLink[col], {static_cast<int16_t>(ClipTop[col]), static_cast<int16_t>(ClipBottom[col])}};
-      LastLink[col] = count++;
+      LastLink[col] = nearer ? count : LastLink[col];
+      count += nearer;
     }
     // A piece no nearer than ClosedBound lowers the ClosedNearest of none of the word's recorded
     // columns, and looks only at those closed since a piece was last recorded there.
@@ -179,10 +182,31 @@ void TRenderStages::ProjectThings() {
   std::fill(std::begin(LastLink), std::end(LastLink), -1);
   for (const TSprite& sp : Sprites) {
     MarkColumns(UnsettledMask, sp.FirstCol, sp.EndCol);
-    const float z = Single(sp.Z);  // exact: the depth was rounded to float
-    for (int32_t col = sp.FirstCol, end = sp.EndCol; col < end; ++col) {
-      NearestSprite[col] = std::min(NearestSprite[col], z);
-      FarthestSprite[col] = std::max(FarthestSprite[col], z);
+    MarkSpriteDepths(sp);
+  }
+}
+
+// The sprite's depth taken into the least and the largest of its columns. Sprites are mostly a
+// few columns wide, and of every width: the columns go in whole blocks, those past its end
+// taking z + infinity into the least and z - infinity into the largest, which leaves them as
+// they are (z + 0 is z), so that the block's loop has no length of its own to mispredict.
+void TRenderStages::MarkSpriteDepths(const TSprite& sp) {
+  constexpr int32_t n = kSpriteDepthBlock;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  // past[n - left + k] is 0 for the block's columns k < left of the sprite, infinity beyond.
+  static constexpr auto past = [] {
+    std::array<float, 2 * n> a{};
+    for (int32_t k = n; k < 2 * n; ++k) a[static_cast<size_t>(k)] = kInf;
+    return a;
+  }();
+  const float z = Single(sp.Z);  // exact: the depth was rounded to float
+  for (int32_t col = sp.FirstCol, end = sp.EndCol; col < end; col += n) {
+    const float* over = past.data() + (n - std::min(end - col, n));
+    float* nearest = NearestSprite + col;
+    float* farthest = FarthestSprite + col;
+    for (int32_t k = 0; k < n; ++k) {
+      nearest[k] = std::min(nearest[k], z + over[k]);
+      farthest[k] = std::max(farthest[k], z - over[k]);
     }
   }
 }

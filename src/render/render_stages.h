@@ -325,9 +325,13 @@ class TRenderStages {
   uint64_t UnsettledMask[kScreenWidth / 64] = {};
   // Of each unsettled column: the least and the largest depth of the sprites over it, and the
   // least depth of the pieces recorded there that left it closed (infinity for none), which
-  // hide every sprite farther than that.
-  float NearestSprite[kScreenWidth] = {};  // sprites' depths are rounded to float
-  float FarthestSprite[kScreenWidth] = {};
+  // hide every sprite farther than that. The sprites' depths are set in blocks of
+  // kSpriteDepthBlock columns from a sprite's first, so the two depth tables reach that far
+  // past the screen's last column.
+  static constexpr int32_t kSpriteDepthBlock = 16;
+  float NearestSprite[kScreenWidth + kSpriteDepthBlock] = {};  // sprites' depths are rounded to float
+  float FarthestSprite[kScreenWidth + kSpriteDepthBlock] = {};
+  void MarkSpriteDepths(const TSprite& sp);
   double ClosedNearest[kScreenWidth] = {};
   // Of each word of the column masks: the columns whose ClosedNearest a piece has set (the
   // others closed since the last piece recorded there, if at all), and the largest value it

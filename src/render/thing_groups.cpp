@@ -48,6 +48,11 @@ void TRenderStages::GroupPart(uint32_t first, uint32_t end) {
     std::nth_element(ThingSpots.begin() + first, ThingSpots.begin() + middle, ThingSpots.begin() + end, before);
     GroupPart(first, middle);
     GroupPart(middle, end);
+  } else {
+    // The things of eight rotations first: ProjectThing asks which each is, and so asks it in
+    // runs instead of in the scene's mix.
+    std::stable_partition(ThingSpots.begin() + first, ThingSpots.begin() + end,
+                          [](const TThingSpot& t) { return t.EightRotations; });
   }
   ThingGroups[at].Next = static_cast<uint32_t>(ThingGroups.size());
 }
