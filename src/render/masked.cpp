@@ -201,7 +201,8 @@ void TRenderStages::MarkSpriteDepths(const TSprite& sp) {
   }();
   const float z = Single(sp.Z);  // exact: the depth was rounded to float
   for (int32_t col = sp.FirstCol, end = sp.EndCol; col < end; col += n) {
-    const float* over = past.data() + (n - std::min(end - col, n));
+    const int32_t left = std::min(end - col, n);  // the sprite's columns in this block
+    const float* over = past.data() + (n - left);
     float* nearest = NearestSprite + col;
     float* farthest = FarthestSprite + col;
     for (int32_t k = 0; k < n; ++k) {

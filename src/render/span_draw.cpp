@@ -753,30 +753,14 @@ void TRenderStages::DrawWallQueue(ptrdiff_t down) {
     return true;
   };
 #endif
-  for (int32_t i = 0; i < WallQueueLength; ++i) {
-    const TQueuedWallColumn& a = WallQueue[i];
-    const TQueuedWallColumn& b = WallQueue[std::min(i + 1, WallQueueLength - 1)];
-#if defined(__SSE2__) && defined(__x86_64__)
-    if (WallPermutes) {
-      if (i + 3 < WallQueueLength && group(WallQueue + i, std::integral_constant<int32_t, 4>{})) {
-        i += 3;
-        continue;
-      }
-      if (i + 1 < WallQueueLength && group(WallQueue + i, std::integral_constant<int32_t, 2>{})) {
-        ++i;
-        continue;
-      }
-      rows(a, a.Y, a.Y + a.Count);
-      continue;
-    }
-#endif
+  // Two neighbouring slices that step alike on the rows they share, as a pair: whether it
+  // drew them.
+  const auto pair = [&](const TQueuedWallColumn& a, const TQueuedWallColumn& b) {
     const int32_t top = std::max(a.Y, b.Y), end = std::min(a.Y + a.Count, b.Y + b.Count);
     const uint32_t v = a.V + static_cast<uint32_t>(top - a.Y) * a.VStep;
     if (b.X != a.X + 1 || end - top < kLeastPairRows || b.VStep != a.VStep ||
-        b.V + static_cast<uint32_t>(top - b.Y) * b.VStep != v) {
-      rows(a, a.Y, a.Y + a.Count);
-      continue;
-    }
+        b.V + static_cast<uint32_t>(top - b.Y) * b.VStep != v)
+      return false;
     rows(a, a.Y, top);
     rows(b, b.Y, top);
     uint8_t* const dst = a.Dst + (top - a.Y) * down;
@@ -787,6 +771,21 @@ void TRenderStages::DrawWallQueue(ptrdiff_t down) {
                           v, a.VStep, end - top);
     rows(a, end, a.Y + a.Count);
     rows(b, end, b.Y + b.Count);
-    ++i;
+    return true;
+  };
+  // How many of the `left` slices from q on it drew together: four, two or none.
+  const auto together = [&](const TQueuedWallColumn* q, int32_t left) -> int32_t {
+#if defined(__SSE2__) && defined(__x86_64__)
+    if (WallPermutes) {
+      if (left >= 4 && group(q, std::integral_constant<int32_t, 4>{})) return 4;
+      return left >= 2 && group(q, std::integral_constant<int32_t, 2>{}) ? 2 : 0;
+    }
+#endif
+    return left >= 2 && pair(q[0], q[1]) ? 2 : 0;
+  };
+  for (int32_t i = 0; i < WallQueueLength;) {
+    const int32_t drawn = together(WallQueue + i, WallQueueLength - i);
+    if (drawn == 0) rows(WallQueue[i], WallQueue[i].Y, WallQueue[i].Y + WallQueue[i].Count);
+    i += std::max(drawn, 1);
   }
 }
